@@ -1,0 +1,226 @@
+#include "core/json.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kelvora {
+
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out.push_back('"');
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out.push_back(hex[c >> 4]);
+          out.push_back(hex[c & 0xF]);
+        } else {
+          out.push_back(ch);
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+void appendJsonNumber(std::string& out, double number) {
+  if (!std::isfinite(number)) {  // JSON has no NaN or infinity
+    out += "null";
+    return;
+  }
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number);
+  std::string_view written(buf, static_cast<std::size_t>(end - buf));
+  out += written;
+  if (written.find_first_of(".eE") == std::string_view::npos) out += ".0";
+}
+
+void appendJsonText(std::string& out, const json::value& value) {
+  switch (value.kind()) {
+    case json::kind::null: out += "null"; break;
+    case json::kind::bool_: out += value.get_bool() ? "true" : "false"; break;
+    case json::kind::int64: {
+      char buf[24];
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value.get_int64());
+      out.append(buf, end);
+      break;
+    }
+    case json::kind::uint64: {
+      char buf[24];
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value.get_uint64());
+      out.append(buf, end);
+      break;
+    }
+    case json::kind::double_: appendJsonNumber(out, value.get_double()); break;
+    case json::kind::string: {
+      const auto& s = value.get_string();
+      appendJsonString(out, std::string_view(s.data(), s.size()));
+      break;
+    }
+    case json::kind::array: {
+      out.push_back('[');
+      bool first = true;
+      for (const auto& element : value.get_array()) {
+        if (!first) out.push_back(',');
+        first = false;
+        appendJsonText(out, element);
+      }
+      out.push_back(']');
+      break;
+    }
+    case json::kind::object: {
+      out.push_back('{');
+      bool first = true;
+      for (const auto& member : value.get_object()) {
+        if (!first) out.push_back(',');
+        first = false;
+        appendJsonString(out, std::string_view(member.key().data(), member.key().size()));
+        out.push_back(':');
+        appendJsonText(out, member.value());
+      }
+      out.push_back('}');
+      break;
+    }
+  }
+}
+
+std::string toJsonText(const json::value& value) {
+  std::string out;
+  appendJsonText(out, value);
+  return out;
+}
+
+ReadResult<json::value> parseJson(std::string_view text, std::string_view key) {
+  boost::system::error_code ec;
+  json::value value = json::parse(text, ec);
+  if (ec) return readFailure(std::string(key), "not valid JSON (" + ec.message() + ")");
+  return value;
+}
+
+std::string jsonKindName(const json::value& value) {
+  switch (value.kind()) {
+    case json::kind::null: return "null";
+    case json::kind::bool_: return "a true/false value";
+    case json::kind::int64:
+    case json::kind::uint64:
+    case json::kind::double_: return "a number";
+    case json::kind::string: return "a text";
+    case json::kind::array: return "a list";
+    case json::kind::object: return "a map";
+  }
+  return "an unknown value";
+}
+
+namespace {
+
+std::unexpected<ReadError> wrongKind(std::string_view key, const char* expected, const json::value& found) {
+  return readFailure(std::string(key), std::string("expected ") + expected + ", found " + jsonKindName(found));
+}
+
+const json::value* member(const json::object& map, std::string_view key) {
+  return map.if_contains(key);
+}
+
+template <class T, class Convert>
+ReadResult<T> required(const json::object& map, std::string_view key, Convert convert) {
+  const json::value* v = member(map, key);
+  if (v == nullptr) return readFailure(std::string(key), "missing");
+  return convert(*v, key);
+}
+
+template <class T, class Convert>
+ReadResult<std::optional<T>> optional(const json::object& map, std::string_view key, Convert convert) {
+  const json::value* v = member(map, key);
+  if (v == nullptr || v->is_null()) return std::optional<T>{};
+  auto r = convert(*v, key);
+  if (!r) return std::unexpected(r.error());
+  return std::optional<T>(std::move(*r));
+}
+
+}  // namespace
+
+ReadResult<std::string> asText(const json::value& value, std::string_view key) {
+  if (!value.is_string()) return wrongKind(key, "a text", value);
+  return std::string(value.get_string());
+}
+
+ReadResult<int64_t> asInt(const json::value& value, std::string_view key) {
+  if (value.is_int64()) return value.get_int64();
+  if (value.is_uint64()) {
+    if (value.get_uint64() > static_cast<uint64_t>(INT64_MAX)) return readFailure(std::string(key), "number too large");
+    return static_cast<int64_t>(value.get_uint64());
+  }
+  if (value.is_double()) {
+    // Some senders write whole numbers as 2.0; anything with a fraction is not an integer.
+    double d = value.get_double();
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18) return static_cast<int64_t>(d);
+    return readFailure(std::string(key), "expected a whole number");
+  }
+  return wrongKind(key, "a whole number", value);
+}
+
+ReadResult<double> asNumber(const json::value& value, std::string_view key) {
+  if (value.is_double()) return value.get_double();
+  if (value.is_int64()) return static_cast<double>(value.get_int64());
+  if (value.is_uint64()) return static_cast<double>(value.get_uint64());
+  return wrongKind(key, "a number", value);
+}
+
+ReadResult<bool> asBool(const json::value& value, std::string_view key) {
+  if (!value.is_bool()) return wrongKind(key, "true or false", value);
+  return value.get_bool();
+}
+
+ReadResult<const json::object*> asObject(const json::value& value, std::string_view key) {
+  if (!value.is_object()) return wrongKind(key, "a map", value);
+  return &value.get_object();
+}
+
+ReadResult<const json::array*> asArray(const json::value& value, std::string_view key) {
+  if (!value.is_array()) return wrongKind(key, "a list", value);
+  return &value.get_array();
+}
+
+ReadResult<std::string> readText(const json::object& map, std::string_view key) { return required<std::string>(map, key, asText); }
+ReadResult<int64_t> readInt(const json::object& map, std::string_view key) { return required<int64_t>(map, key, asInt); }
+ReadResult<double> readNumber(const json::object& map, std::string_view key) { return required<double>(map, key, asNumber); }
+ReadResult<bool> readBool(const json::object& map, std::string_view key) { return required<bool>(map, key, asBool); }
+ReadResult<const json::object*> readObject(const json::object& map, std::string_view key) {
+  return required<const json::object*>(map, key, asObject);
+}
+ReadResult<const json::array*> readArray(const json::object& map, std::string_view key) {
+  return required<const json::array*>(map, key, asArray);
+}
+
+ReadResult<std::optional<std::string>> readOptText(const json::object& map, std::string_view key) {
+  return optional<std::string>(map, key, asText);
+}
+ReadResult<std::optional<int64_t>> readOptInt(const json::object& map, std::string_view key) {
+  return optional<int64_t>(map, key, asInt);
+}
+ReadResult<std::optional<double>> readOptNumber(const json::object& map, std::string_view key) {
+  return optional<double>(map, key, asNumber);
+}
+ReadResult<std::optional<bool>> readOptBool(const json::object& map, std::string_view key) {
+  return optional<bool>(map, key, asBool);
+}
+ReadResult<const json::object*> readOptObject(const json::object& map, std::string_view key) {
+  const json::value* v = member(map, key);
+  if (v == nullptr || v->is_null()) return static_cast<const json::object*>(nullptr);
+  return asObject(*v, key);
+}
+ReadResult<const json::array*> readOptArray(const json::object& map, std::string_view key) {
+  const json::value* v = member(map, key);
+  if (v == nullptr || v->is_null()) return static_cast<const json::array*>(nullptr);
+  return asArray(*v, key);
+}
+
+}  // namespace kelvora

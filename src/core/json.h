@@ -1,0 +1,78 @@
+#pragma once
+
+#include <boost/json.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/read_error.h"
+
+namespace kelvora {
+
+namespace json = boost::json;
+
+// JSON text of a value: numbers in shortest round-trip form (a double keeps a ".0" so that it
+// reads back as a double), strings escaped as JSON requires, members in their stored order.
+std::string toJsonText(const json::value& value);
+void appendJsonText(std::string& out, const json::value& value);
+void appendJsonString(std::string& out, std::string_view text);
+void appendJsonNumber(std::string& out, double number);
+
+// Parses a JSON text; the error names `key` (the record-store key or field being read).
+ReadResult<json::value> parseJson(std::string_view text, std::string_view key = {});
+
+// Name of a JSON value's kind for error messages ("a text", "a list", ...).
+std::string jsonKindName(const json::value& value);
+
+// Typed readers of one member of a map. Each error names the member.
+// Required: the member must be present and of the kind; null is an error.
+ReadResult<std::string> readText(const json::object& map, std::string_view key);
+ReadResult<int64_t> readInt(const json::object& map, std::string_view key);
+ReadResult<double> readNumber(const json::object& map, std::string_view key);
+ReadResult<bool> readBool(const json::object& map, std::string_view key);
+ReadResult<const json::object*> readObject(const json::object& map, std::string_view key);
+ReadResult<const json::array*> readArray(const json::object& map, std::string_view key);
+
+// Optional: a missing member or null gives nullopt; any other wrong kind is an error.
+ReadResult<std::optional<std::string>> readOptText(const json::object& map, std::string_view key);
+ReadResult<std::optional<int64_t>> readOptInt(const json::object& map, std::string_view key);
+ReadResult<std::optional<double>> readOptNumber(const json::object& map, std::string_view key);
+ReadResult<std::optional<bool>> readOptBool(const json::object& map, std::string_view key);
+ReadResult<const json::object*> readOptObject(const json::object& map, std::string_view key);  // nullptr when absent
+ReadResult<const json::array*> readOptArray(const json::object& map, std::string_view key);    // nullptr when absent
+
+// Conversions of a value already found (used for list elements); `key` names it in errors.
+ReadResult<std::string> asText(const json::value& value, std::string_view key);
+ReadResult<int64_t> asInt(const json::value& value, std::string_view key);
+ReadResult<double> asNumber(const json::value& value, std::string_view key);
+ReadResult<bool> asBool(const json::value& value, std::string_view key);
+ReadResult<const json::object*> asObject(const json::value& value, std::string_view key);
+ReadResult<const json::array*> asArray(const json::value& value, std::string_view key);
+
+// Reads every element of a list with `read(const json::value&) -> ReadResult<T>`; an element's
+// error is reported under "key[index]".
+template <class T, class Reader>
+ReadResult<std::vector<T>> readList(const json::array& list, std::string_view key, Reader&& read) {
+  std::vector<T> out;
+  out.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    auto element = read(list[i]);
+    if (!element) return std::unexpected(element.error().within(std::string(key) + "[" + std::to_string(i) + "]"));
+    out.push_back(std::move(*element));
+  }
+  return out;
+}
+
+// Reads a list of records `T::fromMap(const json::object&)` stored under `key` of `map`.
+template <class T>
+ReadResult<std::vector<T>> readRecordList(const json::object& map, std::string_view key) {
+  KELVORA_TRY(list, readArray(map, key));
+  return readList<T>(*list, key, [](const json::value& v) -> ReadResult<T> {
+    if (!v.is_object()) return readFailure("", "expected a map, found " + jsonKindName(v));
+    return T::fromMap(v.get_object());
+  });
+}
+
+}  // namespace kelvora
