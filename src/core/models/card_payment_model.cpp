@@ -1,0 +1,19 @@
+#include "core/models/card_payment_model.h"
+
+namespace kelvora {
+
+ReadResult<CardPaymentModel> CardPaymentModel::fromMap(const json::object& map) {
+  KELVORA_TRY(txnId, readText(map, "txn_id"));
+  KELVORA_TRY(amount, readNumber(map, "amount"));
+  return CardPaymentModel{std::move(txnId), amount};
+}
+
+json::object CardPaymentModel::toMap() const {
+  json::object m;
+  m.reserve(2);
+  m.emplace("txn_id", txnId);
+  m.emplace("amount", amount);
+  return m;
+}
+
+}  // namespace kelvora

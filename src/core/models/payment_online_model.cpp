@@ -1,0 +1,21 @@
+#include "core/models/payment_online_model.h"
+
+namespace kelvora {
+
+ReadResult<PaymentOnlineModel> PaymentOnlineModel::fromMap(const json::object& map) {
+  KELVORA_TRY(provider, readText(map, "provider"));
+  KELVORA_TRY(txnId, readText(map, "txn_id"));
+  KELVORA_TRY(amount, readNumber(map, "amount"));
+  return PaymentOnlineModel{std::move(provider), std::move(txnId), amount};
+}
+
+json::object PaymentOnlineModel::toMap() const {
+  json::object m;
+  m.reserve(3);
+  m.emplace("provider", provider);
+  m.emplace("txn_id", txnId);
+  m.emplace("amount", amount);
+  return m;
+}
+
+}  // namespace kelvora
