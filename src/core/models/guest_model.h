@@ -39,19 +39,19 @@ struct GuestModel {
   // Replaceable fields; an absent member keeps the current value. For the tenders and the customer,
   // an engaged member holding none clears the value.
   struct Changes {
-    std::optional<std::vector<ProductQty>> pds;
-    std::optional<std::vector<ProductQty>> firedPds;
-    std::optional<std::string> name;
-    std::optional<std::string> contactNo;
-    std::optional<KotNotesModel> kotNotes;
-    std::optional<double> loyalty;
-    std::optional<double> wallet;
-    std::optional<bool> isPaid;
-    std::optional<std::optional<CardPaymentModel>> cardPayment;
-    std::optional<std::optional<double>> cash;
-    std::optional<std::optional<CreditPaymentModel>> credit;
-    std::optional<std::optional<std::string>> customerId;
-    std::optional<std::optional<PaymentOnlineModel>> onlinePayment;
+    std::optional<std::vector<ProductQty>> pds{};
+    std::optional<std::vector<ProductQty>> firedPds{};
+    std::optional<std::string> name{};
+    std::optional<std::string> contactNo{};
+    std::optional<KotNotesModel> kotNotes{};
+    std::optional<double> loyalty{};
+    std::optional<double> wallet{};
+    std::optional<bool> isPaid{};
+    std::optional<std::optional<CardPaymentModel>> cardPayment{};
+    std::optional<std::optional<double>> cash{};
+    std::optional<std::optional<CreditPaymentModel>> credit{};
+    std::optional<std::optional<std::string>> customerId{};
+    std::optional<std::optional<PaymentOnlineModel>> onlinePayment{};
   };
   GuestModel copyWith(Changes changes) const&;
   GuestModel copyWith(Changes changes) &&;

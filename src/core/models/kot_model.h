@@ -22,8 +22,8 @@ struct KotModel {
   TimePoint createdAt;
 
   struct Changes {
-    std::optional<std::vector<GuestModel>> guestList;
-    std::optional<bool> isComplete;
+    std::optional<std::vector<GuestModel>> guestList{};
+    std::optional<bool> isComplete{};
   };
   KotModel copyWith(Changes changes) const;
 

@@ -19,8 +19,13 @@ struct KotNotesModel {
   bool lessSalt = false;
 
   struct Changes {
-    std::optional<std::string> notes;
-    std::optional<bool> takeaway, forKids, lessSpicy, mediumSpicy, highSpicy, lessSalt;
+    std::optional<std::string> notes{};
+    std::optional<bool> takeaway{};
+    std::optional<bool> forKids{};
+    std::optional<bool> lessSpicy{};
+    std::optional<bool> mediumSpicy{};
+    std::optional<bool> highSpicy{};
+    std::optional<bool> lessSalt{};
   };
   KotNotesModel copyWith(const Changes& changes) const;
 

@@ -51,20 +51,20 @@ struct PosOrderModel {
   // Replaceable fields; an absent member keeps the current value. For discount, guestId, kotTime and
   // printBillTime an engaged member holding none clears the value.
   struct Changes {
-    std::optional<std::vector<ProductQty>> pds;
-    std::optional<std::vector<OtherChargeModel>> otherCharges;
-    std::optional<KotNotesModel> kotNotes;
-    std::optional<bool> isPaid;
-    std::optional<std::vector<GuestModel>> guestList;
-    std::optional<bool> applyServiceTax;
-    std::optional<std::vector<KotModel>> kotList;
-    std::optional<std::vector<SplitGuestModel>> splitGuestList;
-    std::optional<bool> modify;
-    std::optional<bool> roundedBill;
-    std::optional<std::optional<DiscountModel>> discount;
-    std::optional<std::optional<std::string>> guestId;
-    std::optional<std::optional<TimePoint>> kotTime;
-    std::optional<std::optional<TimePoint>> printBillTime;
+    std::optional<std::vector<ProductQty>> pds{};
+    std::optional<std::vector<OtherChargeModel>> otherCharges{};
+    std::optional<KotNotesModel> kotNotes{};
+    std::optional<bool> isPaid{};
+    std::optional<std::vector<GuestModel>> guestList{};
+    std::optional<bool> applyServiceTax{};
+    std::optional<std::vector<KotModel>> kotList{};
+    std::optional<std::vector<SplitGuestModel>> splitGuestList{};
+    std::optional<bool> modify{};
+    std::optional<bool> roundedBill{};
+    std::optional<std::optional<DiscountModel>> discount{};
+    std::optional<std::optional<std::string>> guestId{};
+    std::optional<std::optional<TimePoint>> kotTime{};
+    std::optional<std::optional<TimePoint>> printBillTime{};
   };
   PosOrderModel copyWith(Changes changes) const&;
   PosOrderModel copyWith(Changes changes) &&;

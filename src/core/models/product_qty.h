@@ -35,9 +35,9 @@ struct ProductQty {
   double finalPrice() const { return price + tax; }
 
   struct Changes {
-    std::optional<CourseType> course;
-    std::optional<KotProcessType> kotProcessType;
-    std::optional<int64_t> quantity;
+    std::optional<CourseType> course{};
+    std::optional<KotProcessType> kotProcessType{};
+    std::optional<int64_t> quantity{};
   };
   ProductQty copyWith(const Changes& changes) const;
 

@@ -14,8 +14,8 @@ struct SerialNumberModel {
   int64_t kotCountId = 0;
 
   struct Changes {
-    std::optional<int64_t> orderCountId;
-    std::optional<int64_t> kotCountId;
+    std::optional<int64_t> orderCountId{};
+    std::optional<int64_t> kotCountId{};
   };
   SerialNumberModel copyWith(const Changes& changes) const;
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/date_time.h"
+#include "core/models/kot_model.h"
+#include "core/models/kot_notes_model.h"
+#include "core/models/pos_order_model.h"
+#include "core/models/serial_number_model.h"
+
+namespace kelvora {
+
+// Number of KOTs recorded on all the stored orders.
+int64_t storedKotCount(std::span<const PosOrderModel> orderList);
+
+// The number of the next KOT: one more than the larger of the stored KOT count and the highest
+// number issued so far (kotCountId). Counting alone would repeat numbers once an order with KOTs
+// is removed; the stored high-water mark prevents that and leaves the usual numbering unchanged.
+int64_t nextKotNumber(std::span<const PosOrderModel> orderList, const SerialNumberModel& serialNumber);
+
+// "KOT " and the number.
+std::string kotName(int64_t number);
+
+// Whether the order has lines not yet sent to the kitchen (order-level or any guest's).
+bool hasUnfiredLines(const PosOrderModel& order);
+
+// Refusal text before firing ("Please add Item to guest or table"), or none when there is something to fire.
+std::optional<std::string_view> fireAllRefusal(const PosOrderModel& order);
+// Refusal text before paying or printing the bill ("Please Fire All KOT", "Your KOT is empty"), or none.
+std::optional<std::string_view> billRefusal(const PosOrderModel& order);
+
+// What one firing produces.
+struct FiredOrder {
+  PosOrderModel order;             // for OrderService.updateOrder
+  KotModel kot;                    // to print, with the order as it was before firing
+  SerialNumberModel serialNumber;  // kotCountId raised to the new KOT's number; store it
+};
+
+// Fires every unfired line of `order` as one KOT numbered across `orderList` (the stored orders,
+// this one included): the KOT records the order-level lines and copies of the guests as they were;
+// the new order has no unfired lines, each guest's lines merged into its fired lines, the KOT
+// appended and kot_time set to `now`. Firing an order with nothing unfired gives an empty KOT;
+// callers check fireAllRefusal first.
+FiredOrder fireAll(const PosOrderModel& order, std::span<const PosOrderModel> orderList,
+                   const SerialNumberModel& serialNumber, TimePoint now);
+
+// The ticket text of kitchen notes: "NOTES : <notes> - (<flags>)" with the set flags as
+// "Takeaway, Less_spicy, Medium spicy, High spicy, For kids, Less salt, "; just the notes when no flag
+// is set; "" when both are blank.
+std::string getKotNoteText(const KotNotesModel& notes);
+
+}  // namespace kelvora

@@ -1,0 +1,48 @@
+#include "core/order/product_qty_merge.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace kelvora {
+
+namespace {
+
+std::vector<std::string_view> sortedAddonIds(const ProductQty& line) {
+  std::vector<std::string_view> ids;
+  ids.reserve(line.addons.size());
+  for (const AddonsModel& addon : line.addons) ids.emplace_back(addon.id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+}  // namespace
+
+bool isSamePQ(const ProductQty& a, const ProductQty& b) {
+  // Product and variant are compared in their own places, so that a product id can never match a
+  // variant or add-on id of the other line.
+  if (a.productId != b.productId || a.variantId != b.variantId || a.addons.size() != b.addons.size()) return false;
+  if (a.addons.empty()) return true;
+  return sortedAddonIds(a) == sortedAddonIds(b);
+}
+
+std::vector<ProductQty> joinProductQtyList(const std::vector<ProductQty>& into, const std::vector<ProductQty>& from) {
+  std::vector<ProductQty> result;
+  result.reserve(into.size() + from.size());
+  std::vector<bool> taken(from.size(), false);
+  for (const ProductQty& line : into) {
+    result.push_back(line);
+    for (std::size_t j = 0; j < from.size(); ++j) {
+      if (!taken[j] && isSamePQ(line, from[j])) {
+        taken[j] = true;
+        result.back().quantity += from[j].quantity;
+        break;
+      }
+    }
+  }
+  for (std::size_t j = 0; j < from.size(); ++j) {
+    if (!taken[j]) result.push_back(from[j]);
+  }
+  return result;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "core/models/product_qty.h"
+
+namespace kelvora {
+
+// Two lines are the same line for merging when they have the same product, the same variant and the
+// same add-ons counted with repetition, in any order. Quantity, prices, course, notes and kitchen
+// state are not compared.
+bool isSamePQ(const ProductQty& a, const ProductQty& b);
+
+// `into` with the lines of `from` merged in: each line of `into` absorbs the quantity of the first
+// remaining same line of `from` (keeping its own id, notes, course, state, prices and add-ons); the
+// lines of `from` left over are appended in their order.
+std::vector<ProductQty> joinProductQtyList(const std::vector<ProductQty>& into, const std::vector<ProductQty>& from);
+
+}  // namespace kelvora
