@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QFuture>
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/json.h"
+#include "net/api_base_url.h"
+#include "net/api_error.h"
+#include "net/api_response.h"
+#include "net/api_session.h"
+#include "net/http_headers.h"
+#include "net/http_transport.h"
+#include "net/request_type.h"
+
+namespace kelvora {
+
+// A call that reached the back office yields its answer, whatever the HTTP status; a call that did
+// not (or whose logged answer is not JSON) yields the error.
+using ApiResult = std::expected<ApiResponse, ApiError>;
+
+// The named options of a request.
+struct ApiRequestOptions {
+  json::object data;     // the request object; the body of post, put, delete and patch
+  bool showLog = false;  // write the request and response blocks to the console log
+};
+
+// The only road to the back office. Calls are asynchronous on the calling (UI) thread: `request`
+// returns at once, and the future finishes on that thread when the answer or the error is in;
+// attach continuations with `future.then(context, ...)` so they run on the context's thread and are
+// dropped with it. Holds no state between requests besides its settings.
+class ApiManager {
+ public:
+  using LogSink = std::function<void(const std::string&)>;
+  using SessionProvider = std::function<ApiSession()>;
+
+  // A null transport means the QtNetwork one.
+  explicit ApiManager(std::string baseUrl = kDefaultApiBaseUrl, std::unique_ptr<HttpTransport> transport = nullptr);
+  ~ApiManager();
+  ApiManager(const ApiManager&) = delete;
+  ApiManager& operator=(const ApiManager&) = delete;
+
+  QFuture<ApiResult> request(std::string_view endpoint, RequestType method, ApiRequestOptions options = {});
+
+  // The five fixed headers, in order, then "Authorization: Bearer <token>" once a token is set.
+  HttpHeaders headers() const;
+
+  // The identity is read afresh for every request: either a fixed value or a provider function.
+  void setSession(ApiSession session);
+  void setSessionProvider(SessionProvider provider);
+  ApiSession session() const;
+
+  void setBaseUrl(std::string baseUrl);
+  const std::string& baseUrl() const { return baseUrl_; }
+  std::string urlFor(std::string_view endpoint) const;
+
+  // A request without a complete answer within this time ends like a lost connection.
+  void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+  std::chrono::milliseconds timeout() const { return timeout_; }
+
+  // Where the request and response blocks go; standard output unless set.
+  void setLogSink(LogSink sink);
+
+  static constexpr std::chrono::milliseconds kDefaultTimeout{30'000};
+
+ private:
+  std::string baseUrl_;
+  std::unique_ptr<HttpTransport> transport_;
+  SessionProvider sessionProvider_;
+  std::chrono::milliseconds timeout_ = kDefaultTimeout;
+  std::shared_ptr<LogSink> logSink_;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backoffice/backoffice_db.h"
+#include "core/json.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace kelvora::backoffice {
+
+// How an endpoint is made to fail for tests: a refused answer ("status" "error"), the normal answer
+// with HTTP status 500, a connection closed before a complete answer, or a body that is not JSON.
+enum class FailMode { none, error, http500, drop, notjson };
+std::optional<FailMode> parseFailMode(std::string_view text);
+std::string_view failModeName(FailMode mode);
+
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  int port = 8765;  // 0 picks a free port
+  int delayMs = 0;
+  std::map<std::string, FailMode> failures;  // by endpoint name; "*" for every endpoint
+  bool requireToken = true;
+};
+
+// The back office's REST endpoints under /api/, plus the demo, control and media routes.
+class BackofficeServer {
+ public:
+  BackofficeServer(BackofficeDb& db, ServerOptions options);
+  ~BackofficeServer();
+
+  // Binds the listening socket; yields the port.
+  std::expected<int, std::string> bind();
+  // Serves until stop(); returns false when serving failed.
+  bool run();
+  void stop();
+
+ private:
+  enum class Scope { none, account, branch };
+  struct Call;
+  struct Answer {
+    int http = 200;
+    json::object body;
+  };
+  using Handler = std::function<Answer(Call&)>;
+  struct Endpoint {
+    std::string method;
+    Scope scope;
+    Handler handler;
+  };
+
+  void registerEndpoints();
+  void registerRoutes();
+  void dispatchApi(const httplib::Request& req, httplib::Response& res);
+  std::optional<Answer> authorize(Call& call, Scope scope);
+  FailMode failureFor(const std::string& endpoint);
+
+  Answer signIn(Call& call, bool byPhone);
+  Answer saveShift(Call& call);
+  Answer uploadOrders(Call& call);
+  Answer updateAppOrder(Call& call);
+  Answer addCustomer(Call& call);
+  Answer updateCustomer(Call& call);
+  Answer addCustomerAddress(Call& call);
+  Answer listDocuments(Call& call, const std::string& kind, bool branchScoped);
+  Answer settings(Call& call);
+  void placeAppOrder(const httplib::Request& req, httplib::Response& res);
+  void controlFail(const httplib::Request& req, httplib::Response& res);
+  void controlDelay(const httplib::Request& req, httplib::Response& res);
+  void controlState(httplib::Response& res);
+  void media(const std::string& name, httplib::Response& res);
+
+  BackofficeDb& db_;
+  ServerOptions options_;
+  std::unique_ptr<httplib::Server> server_;
+  std::map<std::string, Endpoint> endpoints_;
+  std::mutex dbMutex_;
+  std::mutex controlMutex_;
+  std::atomic<int> delayMs_;
+  std::mutex mediaMutex_;
+  std::map<std::string, std::string> mediaCache_;
+};
+
+}  // namespace kelvora::backoffice
