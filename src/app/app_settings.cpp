@@ -1,0 +1,59 @@
+#include "app/app_settings.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace kelvora {
+
+namespace {
+
+QString fromEnv(const char* name) { return qEnvironmentVariable(name); }
+
+}  // namespace
+
+QString AppSettings::storeFile() const { return QDir(dataDir).filePath(QStringLiteral("records.db")); }
+
+ParsedSettings parseSettings(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Kelvora POS: the restaurant point-of-sale terminal."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+  const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                   QStringLiteral("Folder of the record store (env KELVORA_DATA_DIR; default: the "
+                                                  "user's data folder/kelvora-pos)."),
+                                   QStringLiteral("dir"));
+  const QCommandLineOption apiUrl(QStringLiteral("api-url"),
+                                  QStringLiteral("Back-office API base URL (env KELVORA_API_URL; default: the local "
+                                                 "stand-in, http://127.0.0.1:8765/api)."),
+                                  QStringLiteral("url"));
+  const QCommandLineOption windowed(QStringLiteral("windowed"),
+                                    QStringLiteral("Open in a window instead of full screen (env KELVORA_WINDOWED=1)."));
+  const QCommandLineOption dump(QStringLiteral("dump-store"),
+                                QStringLiteral("Print every record-store key with its JSON value as one JSON object, "
+                                               "then exit (support and backup)."));
+  parser.addOptions({help, dataDir, apiUrl, windowed, dump});
+
+  ParsedSettings result;
+  if (!parser.parse(arguments)) {
+    result.exitCode = 2;
+    result.output = parser.errorText() + QStringLiteral("\n\n") + parser.helpText();
+    return result;
+  }
+  if (parser.isSet(help)) {
+    result.output = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("kelvora-pos"));
+    return result;
+  }
+  AppSettings s;
+  s.dataDir = parser.isSet(dataDir) ? parser.value(dataDir) : fromEnv("KELVORA_DATA_DIR");
+  if (s.dataDir.isEmpty()) {
+    s.dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kelvora-pos");
+  }
+  s.apiUrl = parser.isSet(apiUrl) ? parser.value(apiUrl) : fromEnv("KELVORA_API_URL");
+  if (s.apiUrl.isEmpty()) s.apiUrl = QStringLiteral("http://127.0.0.1:8765/api");
+  s.windowed = parser.isSet(windowed) || fromEnv("KELVORA_WINDOWED") == QStringLiteral("1");
+  s.dumpStore = parser.isSet(dump);
+  result.settings = s;
+  return result;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kelvora {
+
+// The installation's settings: each is a command-line option with an environment variable of the
+// same meaning; there is no configuration file.
+struct AppSettings {
+  QString dataDir;  // --data-dir / KELVORA_DATA_DIR
+  QString apiUrl;   // --api-url / KELVORA_API_URL
+  bool windowed = false;  // --windowed / KELVORA_WINDOWED=1
+  bool dumpStore = false; // --dump-store
+
+  QString storeFile() const;
+};
+
+struct ParsedSettings {
+  std::optional<AppSettings> settings;  // empty: exit with `exitCode` after printing `output`
+  int exitCode = 0;
+  QString output;
+};
+
+ParsedSettings parseSettings(const QStringList& arguments);
+
+}  // namespace kelvora

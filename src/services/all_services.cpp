@@ -1,0 +1,55 @@
+#include "services/all_services.h"
+
+#include "services/admin_service.h"
+#include "services/category_service.h"
+#include "services/customer_service.h"
+#include "services/delivery_service.h"
+#include "services/dine_in_service.h"
+#include "services/marketplace_service.h"
+#include "services/new_branch_service.h"
+#include "services/online_order_service.h"
+#include "services/order_service.h"
+#include "services/other_charge_service.h"
+#include "services/printer_service.h"
+#include "services/product_service.h"
+#include "services/register_service.h"
+#include "services/serial_number_service.h"
+#include "services/settings_service.h"
+#include "services/shift_service.h"
+#include "services/staff_service.h"
+#include "services/table_service.h"
+#include "services/tax_service.h"
+#include "services/theme_service.h"
+#include "services/ticket_group_service.h"
+#include "services/ticket_product_service.h"
+#include "services/timer_service.h"
+
+namespace kelvora {
+
+void addAllServices(ServiceRegistry& registry, ServiceEnv env) {
+  registry.add<ThemeService>(env);
+  registry.add<DineInService>(env);
+  registry.add<OrderService>(env);
+  registry.add<DeliveryService>(env);
+  registry.add<ProductService>(env);
+  registry.add<CategoryService>(env);
+  registry.add<TableService>(env);
+  registry.add<RegisterService>(env);
+  registry.add<StaffService>(env);
+  registry.add<OtherChargeService>(env);
+  registry.add<TaxService>(env);
+  registry.add<OnlineOrderService>(env);
+  registry.add<TicketGroupService>(env);
+  registry.add<TicketProductService>(env);
+  registry.add<PrinterService>(env);
+  registry.add<AdminService>(env);
+  registry.add<SettingsService>(env);
+  registry.add<SerialNumberService>(env);
+  registry.add<ShiftService>(env);
+  registry.add<TimerService>(env);
+  registry.add<CustomerService>(env);
+  registry.add<NewBranchService>(env);
+  registry.add<MarketplaceService>(env);
+}
+
+}  // namespace kelvora

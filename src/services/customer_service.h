@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/json_record.h"
+#include "core/observable.h"
+#include "services/service.h"
+
+namespace kelvora {
+
+// The client's customers (memory only, replaced by every fetch).
+class CustomerService final : public Service {
+ public:
+  explicit CustomerService(ServiceEnv env);
+
+  ObservableList<JsonRecord> customers;
+};
+
+}  // namespace kelvora

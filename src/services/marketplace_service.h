@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include "core/observable.h"
+#include "services/service.h"
+#include "store/stored_value.h"
+
+namespace kelvora {
+
+// Delivery marketplace provider names, in the order they were added.
+class MarketplaceService final : public Service {
+ public:
+  explicit MarketplaceService(ServiceEnv env);
+  void onReady() override;
+  ObservableList<std::string> providerNames;
+ private:
+  void _handleStorage();
+  StoredList<std::string> providerNamesStorage_;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,239 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/json.h"
+#include "core/observable.h"
+#include "store/record_codec.h"
+#include "store/record_store.h"
+
+namespace kelvora {
+
+// The load and write-back pattern that every service shares, one binding per key kind.
+// Loading never writes back: the loaded value is assigned before the write-back subscription is
+// made. A stored value that cannot be read leaves the service empty, is kept aside in the store,
+// and nothing is written to its key for the rest of the run.
+
+// What a key gets written when it has no value yet.
+enum class WhenAbsent { WriteNull, WriteInitial, WriteNothing };
+
+// A single record that may be absent, held as shared_ptr<const T> (identity decides notifications).
+template <class T>
+class StoredRecord {
+ public:
+  using Ptr = std::shared_ptr<const T>;
+
+  StoredRecord(RecordStore& store, std::string key, Observable<Ptr>& value, WhenAbsent whenAbsent)
+      : store_(store), key_(std::move(key)), value_(value), whenAbsent_(whenAbsent) {}
+
+  // Reads the stored record (nullptr for a stored null or an absent key), writing the initial
+  // value first when the key is absent. An unreadable value is kept aside and reported.
+  ReadResult<Ptr> readStored() {
+    if (!store_.contains(key_)) {
+      if (whenAbsent_ == WhenAbsent::WriteNull) {
+        store_.write(key_, "null");
+      } else if (whenAbsent_ == WhenAbsent::WriteInitial) {
+        store_.write(key_, value_.get() ? RecordCodec<T>::write(*value_.get()) : "null");
+      }
+    }
+    const auto text = store_.read(key_);
+    if (!text) return Ptr();
+    auto parsed = parseJson(*text);
+    ReadResult<Ptr> result = Ptr();
+    if (!parsed) {
+      result = std::unexpected(parsed.error());
+    } else if (!parsed->is_null()) {
+      auto record = RecordCodec<T>::read(*parsed);
+      if (record) result = std::make_shared<const T>(std::move(*record));
+      else result = std::unexpected(record.error());
+    }
+    if (!result) store_.keepAside(key_, result.error().message());
+    return result;
+  }
+
+  // Writes the key on every change of the value from now on.
+  void subscribe() {
+    subscription_ = value_.subscribe([this](const Ptr& record) {
+      store_.write(key_, record ? RecordCodec<T>::write(*record) : "null");
+    });
+  }
+
+  // The usual load: read, assign when there is a record, then subscribe. False when unreadable.
+  bool load() {
+    auto stored = readStored();
+    if (!stored) return false;
+    if (*stored) value_.set(std::move(*stored));
+    subscribe();
+    return true;
+  }
+
+  const std::string& key() const { return key_; }
+
+ private:
+  RecordStore& store_;
+  std::string key_;
+  Observable<Ptr>& value_;
+  WhenAbsent whenAbsent_;
+  Subscription subscription_;
+};
+
+// A list key, persisted per element: one changed element costs one element's work.
+template <class T>
+class StoredList {
+ public:
+  StoredList(RecordStore& store, std::string key, ObservableList<T>& list) : store_(store), key_(std::move(key)), list_(list) {}
+
+  // Used when the stored list is empty (the default ticket group); not written until the next change.
+  void setDefaultWhenEmpty(std::function<std::vector<T>()> makeDefault) { makeDefault_ = std::move(makeDefault); }
+
+  bool load() {
+    if (!store_.contains(key_)) store_.writeList(key_, {});
+    auto loaded = readAll();
+    if (!loaded) {
+      store_.keepAside(key_, loaded.error().message());
+      return false;
+    }
+    if (loaded->empty() && makeDefault_) *loaded = makeDefault_();
+    list_.assign(std::move(*loaded));
+    subscription_ = list_.subscribe([this](const ListChange& change) { writeBack(change); });
+    return true;
+  }
+
+  const std::string& key() const { return key_; }
+
+ private:
+  ReadResult<std::vector<T>> readAll() {
+    std::vector<T> out;
+    auto readElement = [&](const json::value& v, std::size_t i) -> std::optional<ReadError> {
+      auto record = RecordCodec<T>::read(v);
+      if (!record) return record.error().within(key_ + "[" + std::to_string(i) + "]");
+      out.push_back(std::move(*record));
+      return std::nullopt;
+    };
+    if (const auto* texts = store_.elements(key_)) {
+      out.reserve(texts->size());
+      for (std::size_t i = 0; i < texts->size(); ++i) {
+        auto parsed = parseJson((*texts)[i], key_ + "[" + std::to_string(i) + "]");
+        if (!parsed) return std::unexpected(parsed.error());
+        if (auto err = readElement(*parsed, i)) return std::unexpected(*err);
+      }
+      return out;
+    }
+    const auto text = store_.read(key_);
+    if (!text) return out;
+    auto parsed = parseJson(*text, key_);
+    if (!parsed) return std::unexpected(parsed.error());
+    if (!parsed->is_array()) return readFailure(key_, "expected a list, found " + jsonKindName(*parsed));
+    const auto& array = parsed->get_array();
+    out.reserve(array.size());
+    for (std::size_t i = 0; i < array.size(); ++i) {
+      if (auto err = readElement(array[i], i)) return std::unexpected(*err);
+    }
+    return out;
+  }
+
+  std::vector<std::string> allTexts() const {
+    std::vector<std::string> texts;
+    texts.reserve(list_.size());
+    for (const auto& item : list_) texts.push_back(RecordCodec<T>::write(item));
+    return texts;
+  }
+
+  void writeBack(const ListChange& change) {
+    // Patch only a stored list that mirrors the list before this change; otherwise (after an erase,
+    // or while a loaded default is not stored yet) write it whole.
+    const auto* stored = store_.elements(key_);
+    std::size_t before = list_.size();
+    if (change.kind == ListChange::Kind::Inserted) before -= change.count;
+    if (change.kind == ListChange::Kind::Removed) before += change.count;
+    if (stored == nullptr ? store_.read(key_) != "[]" || before != 0 : stored->size() != before) {
+      store_.writeList(key_, allTexts());
+      return;
+    }
+    bool patched = true;
+    switch (change.kind) {
+      case ListChange::Kind::Inserted:
+        for (std::size_t i = change.index; patched && i < change.index + change.count; ++i) {
+          patched = store_.insertElement(key_, i, RecordCodec<T>::write(list_[i])).has_value();
+        }
+        break;
+      case ListChange::Kind::Removed:
+        for (std::size_t i = 0; patched && i < change.count; ++i) {
+          patched = store_.removeElement(key_, change.index).has_value();
+        }
+        break;
+      case ListChange::Kind::Replaced:
+        for (std::size_t i = change.index; patched && i < change.index + change.count; ++i) {
+          patched = store_.replaceElement(key_, i, RecordCodec<T>::write(list_[i])).has_value();
+        }
+        break;
+      case ListChange::Kind::Reset:
+      case ListChange::Kind::Refresh:
+        patched = false;
+        break;
+    }
+    if (!patched) store_.writeList(key_, allTexts());
+  }
+
+  RecordStore& store_;
+  std::string key_;
+  ObservableList<T>& list_;
+  std::function<std::vector<T>()> makeDefault_;
+  Subscription subscription_;
+};
+
+// The text-to-text map key, written whole on every change.
+class StoredTextMap {
+ public:
+  using Map = ObservableMap<std::string, std::string>;
+  StoredTextMap(RecordStore& store, std::string key, Map& map) : store_(store), key_(std::move(key)), map_(map) {}
+
+  bool load() {
+    if (!store_.contains(key_)) store_.write(key_, "{}");
+    auto loaded = readAll();
+    if (!loaded) {
+      store_.keepAside(key_, loaded.error().message());
+      return false;
+    }
+    map_.assign(std::move(*loaded));
+    subscription_ = map_.subscribe([this] { store_.write(key_, text()); });
+    return true;
+  }
+
+  const std::string& key() const { return key_; }
+
+ private:
+  ReadResult<std::vector<Map::Entry>> readAll() {
+    std::vector<Map::Entry> out;
+    const auto stored = store_.read(key_);
+    if (!stored) return out;
+    auto parsed = parseJson(*stored, key_);
+    if (!parsed) return std::unexpected(parsed.error());
+    if (!parsed->is_object()) return readFailure(key_, "expected a map, found " + jsonKindName(*parsed));
+    for (const auto& member : parsed->get_object()) {
+      const std::string name(member.key());
+      auto value = asText(member.value(), key_ + "." + name);
+      if (!value) return std::unexpected(value.error());
+      out.emplace_back(name, std::move(*value));
+    }
+    return out;
+  }
+
+  std::string text() const {
+    json::object o;
+    for (const auto& [k, v] : map_.entries()) o[k] = v;
+    return toJsonText(o);
+  }
+
+  RecordStore& store_;
+  std::string key_;
+  Map& map_;
+  Subscription subscription_;
+};
+
+}  // namespace kelvora

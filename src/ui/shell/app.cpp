@@ -1,0 +1,86 @@
+#include "ui/shell/app.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
+
+#include "core/clock.h"
+#include "services/all_services.h"
+#include "services/register_service.h"
+#include "store/record_store.h"
+#include "ui/shell/activity_filter.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/routes.h"
+
+namespace kelvora {
+
+App::App(RecordStore& store, const Clock& clock, AppOptions options)
+    : store_(store), clock_(clock), options_(options) {
+  _addAllDependency();
+}
+
+App::~App() {
+  if (activity_) qApp->removeEventFilter(activity_.get());
+  if (dragScroll_) qApp->removeEventFilter(dragScroll_.get());
+}
+
+void App::_addAllDependency() { addAllServices(registry_, {store_, clock_}); }
+
+void App::start() {
+  window_ = std::make_unique<QMainWindow>();
+  window_->setWindowTitle(QString::fromLatin1(kTitle));
+  window_->setMinimumSize(1024, 700);
+  navigator_ = new Navigator(registry_, store_, getPages(), window_.get());
+  window_->setCentralWidget(navigator_);
+
+  auto& registerService = registry_.get<RegisterService>();
+  activity_ = std::make_unique<ActivityFilter>([&registerService] { registerService.activityEvent(); });
+  qApp->installEventFilter(activity_.get());
+  dragScroll_ = std::make_unique<DragScrollBehavior>();
+  qApp->installEventFilter(dragScroll_.get());
+
+  navigator_->push(QString::fromLatin1(kInitialRoute));
+  window_->winId();  // creates the native window, so that its first exposure can be watched
+  window_->windowHandle()->installEventFilter(this);
+  if (options_.windowed) {
+    window_->resize(1280, 800);
+    window_->show();
+  } else {
+    window_->showFullScreen();
+  }
+  // Should no paint arrive (a hidden or minimised window), the services still become ready.
+  QTimer::singleShot(2000, this, [this] { runReadySteps(); });
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+  if (window_ && watched == window_->windowHandle() && event->type() == QEvent::Expose && !readyScheduled_) {
+    readyScheduled_ = true;
+    // The exposure paints the first frame; the ready steps run right after it.
+    QTimer::singleShot(0, this, [this] { runReadySteps(); });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void App::runReadySteps() {
+  if (registry_.readyStepsRan()) return;
+  readyScheduled_ = true;
+  registry_.runReadySteps();
+  reportStoreProblems();
+  Q_EMIT ready();
+}
+
+void App::reportStoreProblems() {
+  const auto& problems = store_.problems();
+  if (problems.empty()) return;
+  QString text = tr("Some saved data could not be read. It has been kept aside unchanged, and the terminal "
+                    "works without it until it is repaired:");
+  for (const auto& p : problems) {
+    text += QStringLiteral("\n\n• %1: %2").arg(QString::fromStdString(p.key), QString::fromStdString(p.reason));
+  }
+  auto* box = new QMessageBox(QMessageBox::Warning, tr("Saved data kept aside"), text, QMessageBox::Ok, window_.get());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+}  // namespace kelvora

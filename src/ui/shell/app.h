@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+#include "services/service_registry.h"
+
+namespace kelvora {
+
+class ActivityFilter;
+class Clock;
+class DragScrollBehavior;
+class Navigator;
+class RecordStore;
+
+struct AppOptions {
+  bool windowed = false;
+};
+
+// The root of the terminal: creates every service once, then shows the frame on the initial
+// route; the services' ready steps run after the first frame has been drawn.
+class App : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr const char* kTitle = "Kelvora Point Of Sale";
+
+  App(RecordStore& store, const Clock& clock, AppOptions options = {});
+  ~App() override;
+
+  void start();
+
+  ServiceRegistry& registry() { return registry_; }
+  QMainWindow* window() const { return window_.get(); }
+  Navigator& navigator() const { return *navigator_; }
+
+ Q_SIGNALS:
+  void ready();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void _addAllDependency();
+  void runReadySteps();
+  void reportStoreProblems();
+
+  RecordStore& store_;
+  const Clock& clock_;
+  AppOptions options_;
+  ServiceRegistry registry_;
+  std::unique_ptr<QMainWindow> window_;
+  Navigator* navigator_ = nullptr;
+  std::unique_ptr<ActivityFilter> activity_;
+  std::unique_ptr<DragScrollBehavior> dragScroll_;
+  bool readyScheduled_ = false;
+};
+
+}  // namespace kelvora

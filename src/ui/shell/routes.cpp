@@ -1,0 +1,53 @@
+#include "ui/shell/routes.h"
+
+#include "ui/shell/navigator.h"
+#include "ui/shell/not_available_page.h"
+
+namespace kelvora {
+
+namespace {
+
+// A page whose screen has not landed yet shows its name and a way back.
+RouteEntry pending(const char* route, const char* page) {
+  const QString pageName = QString::fromLatin1(page);
+  return {QString::fromLatin1(route), pageName, [pageName](PageContext& ctx, const QVariant&) -> QWidget* {
+            return new NotAvailablePage(pageName, ctx.navigator);
+          }};
+}
+
+}  // namespace
+
+std::vector<RouteEntry> getPages() {
+  return {
+      pending("/order-place", "OrderPlaceScreen"),
+      pending("/billing", "BillingScreen"),
+      pending("/manage-product", "ManageProductScreen"),
+      pending("/manage-category", "ManageCategoryScreen"),
+      pending("/payment", "PaymentScreen"),
+      pending("/order-list", "OrderListScreen"),
+      pending("/shift-start", "ShiftStartScreen"),
+      pending("/shift-end", "ShiftEndScreen"),
+      pending("/register-selection", "RegisterSelectionScreen"),
+      pending("/staff-selection", "StaffSelectionScreen"),
+      pending("/passcode", "PasscodeScreen"),
+      pending("/tax-list", "TaxListScreen"),
+      pending("/ongoing-order-list", "OngoingOrderListScreen"),
+      pending("/course-manage", "CourseManageScreen"),
+      pending("/kitchen-display", "KitchenDisplayScreen"),
+      pending("/ticket-group-manage", "TicketGroupManageScreen"),
+      pending("/other-screen", "OtherScreen"),
+      pending("/printer-manage", "PrinterManageScreen"),
+      pending("/branch", "BranchScreen"),
+      pending("/add-branch", "AddBranchScreen"),
+      pending("/demo", "DemoScreen"),
+      pending("/admin-sign-in", "AdminSignInScreen"),
+      pending("/discover-ip", "DiscoverIpScreen"),
+      pending("/discover-printer", "DiscoverPrinterScreen"),
+      pending("/kot", "KotScreen"),
+      pending("/download", "DownloadScreen"),
+      pending("/marketplace", "MarketplaceScreen"),
+      pending("/customer-list", "CustomerListScreen"),
+  };
+}
+
+}  // namespace kelvora

@@ -1,0 +1,130 @@
+#include "services/all_services.h"
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+#include "common/temp_dir.h"
+#include "core/clock.h"
+#include "services/admin_service.h"
+#include "services/marketplace_service.h"
+#include "services/order_service.h"
+#include "services/register_service.h"
+#include "services/shift_service.h"
+#include "services/theme_service.h"
+#include "services/ticket_group_service.h"
+#include "services/timer_service.h"
+#include "services/new_branch_service.h"
+#include "store/record_store.h"
+
+namespace kelvora {
+namespace {
+
+struct Terminal {
+  test::TempDir& dir;
+  ManualClock clock;
+  std::unique_ptr<RecordStore> store;
+  ServiceRegistry registry;
+
+  explicit Terminal(test::TempDir& d) : dir(d), store(std::move(*RecordStore::open(d.path() / "records.db"))) {
+    addAllServices(registry, {*store, clock});
+  }
+  ~Terminal() { store->flush(); }
+};
+
+TEST(AllServices, AreRegisteredOnceInTheirFixedOrder) {
+  test::TempDir dir;
+  Terminal t(dir);
+  ASSERT_EQ(t.registry.size(), 23u);
+  EXPECT_EQ(t.registry.inOrder().front().get(), &t.registry.get<ThemeService>());
+  EXPECT_EQ(t.registry.inOrder()[7].get(), &t.registry.get<RegisterService>());
+  EXPECT_EQ(t.registry.inOrder()[19].get(), &t.registry.get<TimerService>());
+  EXPECT_EQ(t.registry.inOrder().back().get(), &t.registry.get<MarketplaceService>());
+}
+
+TEST(AllServices, FirstStartWritesTheKeyTableAndLeavesShiftAbsent) {
+  test::TempDir dir;
+  Terminal t(dir);
+  EXPECT_TRUE(t.store->keys().empty());  // constructors only set initial values
+  t.registry.runReadySteps();
+  const std::pair<const char*, const char*> expected[] = {
+      {"CLIENT", "null"},          {"NEW_BRANCH", "null"},          {"REGISTER", "null"},
+      {"SERIAL_NO", R"({"orderCountId":0,"kotCountId":0})"},        {"ORDER_LIST", "[]"},
+      {"DELIVERY_LIST", "[]"},     {"CATEGORY_LIST", "[]"},         {"PRODUCT_LIST", "[]"},
+      {"OTHER_CHARGE_LIST", "[]"}, {"PRINTER_IP_LIST", "[]"},       {"TABLE_GROUP_LIST", "[]"},
+      {"TICKET_GROUP_LIST", "[]"}, {"TICKET_AND_PRODUCT_MAP", "{}"}, {"PROVIDER_NAMES", "[]"},
+  };
+  for (const auto& [key, value] : expected) EXPECT_EQ(t.store->read(key), value) << key;
+  EXPECT_FALSE(t.store->contains("SHIFT"));
+  EXPECT_EQ(t.store->keys().size(), std::size(expected));
+
+  // The default ticket group is loaded, not written.
+  const auto& groups = t.registry.get<TicketGroupService>().ticketGroups;
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].name, "Main Kitchen");
+  EXPECT_TRUE(groups[0].isDefault);
+  EXPECT_EQ(groups[0].color, TicketGroupModel::kIndigo);
+}
+
+TEST(AllServices, AfterEraseTheRunKeepsItsStateAndTheNextStartIsEmpty) {
+  test::TempDir dir;
+  {
+    Terminal t(dir);
+    t.registry.runReadySteps();
+    auto& admin = t.registry.get<AdminService>();
+    admin.admin.set(std::make_shared<const JsonRecord>(JsonRecord{{{"_id", "a1"}, {"jwt", ""}}}));
+    t.registry.get<MarketplaceService>().providerNames.add("Swiggy");
+    t.store->erase();
+    EXPECT_NE(admin.admin.get(), nullptr);
+    EXPECT_EQ(t.registry.get<MarketplaceService>().providerNames.size(), 1u);
+  }
+  Terminal again(dir);
+  EXPECT_TRUE(again.store->keys().empty());
+  again.registry.runReadySteps();
+  EXPECT_EQ(again.registry.get<AdminService>().admin.get(), nullptr);
+  EXPECT_TRUE(again.registry.get<MarketplaceService>().providerNames.empty());
+}
+
+TEST(AllServices, ARestartContinuesWhereTheTerminalStopped) {
+  test::TempDir dir;
+  {
+    Terminal t(dir);
+    t.registry.runReadySteps();
+    t.registry.get<ShiftService>().shift.set(std::make_shared<const JsonRecord>(JsonRecord{{{"id", "s1"}}}));
+    t.registry.get<OrderService>().orderList.add(JsonRecord{{{"local_id", "o1"}}});
+    t.registry.get<NewBranchService>().selectedBranch.set(
+        std::make_shared<const JsonRecord>(JsonRecord{{{"_id", "b1"}}}));
+    t.registry.get<RegisterService>().currentRegister.set(
+        std::make_shared<const JsonRecord>(JsonRecord{{{"_id", "r9"}}}));
+  }
+  Terminal t(dir);
+  t.registry.runReadySteps();
+  EXPECT_EQ(t.store->writeCount(), 0u);  // loading never writes back
+  EXPECT_EQ(t.registry.get<ShiftService>().shift.get()->map.at("id"), "s1");
+  EXPECT_EQ(t.registry.get<OrderService>().orderList.size(), 1u);
+  EXPECT_EQ(t.registry.get<NewBranchService>().selectedBranch.get()->map.at("_id"), "b1");
+  auto& reg = t.registry.get<RegisterService>();
+  EXPECT_EQ(reg.currentRegister.get(), nullptr);  // selected again from the back office
+  EXPECT_EQ(reg.storedRegisterId(), "r9");
+}
+
+TEST(RegisterServiceLock, LocksAfterFifteenWholeIdleMinutes) {
+  test::TempDir dir;
+  Terminal t(dir);
+  auto& reg = t.registry.get<RegisterService>();
+  reg.locked.set(false);
+  reg.activityEvent();
+  t.clock.advance(std::chrono::minutes(14) + std::chrono::seconds(59));
+  reg.checkLock();
+  EXPECT_FALSE(reg.locked.get());
+  reg.activityEvent();  // activity moves the idle start forward
+  t.clock.advance(std::chrono::minutes(14) + std::chrono::seconds(59));
+  reg.checkLock();
+  EXPECT_FALSE(reg.locked.get());
+  t.clock.advance(std::chrono::seconds(1));
+  reg.checkLock();
+  EXPECT_TRUE(reg.locked.get());
+}
+
+}  // namespace
+}  // namespace kelvora

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "core/json.h"
+
+namespace kelvora::test {
+
+// A small record with the usual fromMap/toMap contract.
+struct NamedRecord {
+  std::string id;
+  std::string name;
+
+  static ReadResult<NamedRecord> fromMap(const json::object& map) {
+    KELVORA_TRY(id, readText(map, "id"));
+    KELVORA_TRY(name, readText(map, "name"));
+    return NamedRecord{id, name};
+  }
+  json::object toMap() const { return {{"id", id}, {"name", name}}; }
+};
+
+inline NamedRecord rec(std::string id) { return {id, "name " + id}; }
+
+}  // namespace kelvora::test

@@ -1,0 +1,208 @@
+#include "store/stored_value.h"
+
+#include <gtest/gtest.h>
+
+#include "common/temp_dir.h"
+#include "store/sqlite_db.h"
+#include "store_test_records.h"
+
+namespace kelvora {
+namespace {
+
+using test::NamedRecord;
+using test::rec;
+using test::TempDir;
+using Ptr = std::shared_ptr<const NamedRecord>;
+
+struct Fixture : ::testing::Test {
+  TempDir dir;
+  std::unique_ptr<RecordStore> store = open();
+
+  std::unique_ptr<RecordStore> open() { return std::move(*RecordStore::open(dir.path() / "records.db")); }
+  void restart() {
+    store->flush();
+    store.reset();
+    store = open();
+  }
+};
+
+using StoredValues = Fixture;
+
+TEST_F(StoredValues, FirstStartWritesTheInitialValuesOfEachKind) {
+  Observable<Ptr> client, shift;
+  Observable<Ptr> counters{std::make_shared<const NamedRecord>(NamedRecord{"0", "zero"})};
+  ObservableList<NamedRecord> orders;
+  ObservableList<std::string> providers;
+  ObservableMap<std::string, std::string> ticketMap;
+  StoredRecord<NamedRecord> clientKey(*store, "CLIENT", client, WhenAbsent::WriteNull);
+  StoredRecord<NamedRecord> shiftKey(*store, "SHIFT", shift, WhenAbsent::WriteNothing);
+  StoredRecord<NamedRecord> serialKey(*store, "SERIAL_NO", counters, WhenAbsent::WriteInitial);
+  StoredList<NamedRecord> orderKey(*store, "ORDER_LIST", orders);
+  StoredList<std::string> providerKey(*store, "PROVIDER_NAMES", providers);
+  StoredTextMap mapKey(*store, "TICKET_AND_PRODUCT_MAP", ticketMap);
+  for (bool ok : {clientKey.load(), shiftKey.load(), serialKey.load(), orderKey.load(), providerKey.load(), mapKey.load()})
+    EXPECT_TRUE(ok);
+
+  EXPECT_EQ(store->read("CLIENT"), "null");
+  EXPECT_FALSE(store->contains("SHIFT"));
+  EXPECT_EQ(store->read("SERIAL_NO"), R"({"id":"0","name":"zero"})");
+  EXPECT_EQ(store->read("ORDER_LIST"), "[]");
+  EXPECT_EQ(store->read("PROVIDER_NAMES"), "[]");
+  EXPECT_EQ(store->read("TICKET_AND_PRODUCT_MAP"), "{}");
+  EXPECT_EQ(client.get(), nullptr);
+
+  // The subscription of a key that had no value is made too: a shift started later is stored.
+  shift.set(std::make_shared<const NamedRecord>(rec("s1")));
+  EXPECT_EQ(store->read("SHIFT"), R"({"id":"s1","name":"name s1"})");
+  shift.set(nullptr);
+  EXPECT_EQ(store->read("SHIFT"), "null");
+  restart();
+  Observable<Ptr> shift2;
+  StoredRecord<NamedRecord> shiftKey2(*store, "SHIFT", shift2, WhenAbsent::WriteNothing);
+  EXPECT_TRUE(shiftKey2.load());
+  EXPECT_EQ(shift2.get(), nullptr);
+}
+
+TEST_F(StoredValues, LoadingNeverWritesBackAndIdentityDecidesWrites) {
+  store->write("REGISTER", R"({"id":"r1","name":"Till 1"})");
+  store->writeList("ORDER_LIST", {R"({"id":"1","name":"a"})", R"({"id":"2","name":"b"})"});
+  restart();
+  Observable<Ptr> reg;
+  ObservableList<NamedRecord> orders;
+  StoredRecord<NamedRecord> regKey(*store, "REGISTER", reg, WhenAbsent::WriteNull);
+  StoredList<NamedRecord> orderKey(*store, "ORDER_LIST", orders);
+  ASSERT_TRUE(regKey.load());
+  ASSERT_TRUE(orderKey.load());
+  EXPECT_EQ(store->writeCount(), 0u);
+  ASSERT_NE(reg.get(), nullptr);
+  EXPECT_EQ(reg.get()->name, "Till 1");
+  ASSERT_EQ(orders.size(), 2u);
+
+  auto other = std::make_shared<const NamedRecord>(rec("r2"));
+  reg.set(other);
+  reg.set(other);  // the same object: no second write
+  EXPECT_EQ(store->writeCount(), 1u);
+  reg.set(std::make_shared<const NamedRecord>(rec("r2")));  // a new object with equal content writes again
+  EXPECT_EQ(store->writeCount(), 2u);
+  reg.set(nullptr);
+  reg.set(nullptr);
+  EXPECT_EQ(store->writeCount(), 3u);
+  EXPECT_EQ(store->read("REGISTER"), "null");
+}
+
+TEST_F(StoredValues, ListChangesArePersistedPerElementAndSurviveARestart) {
+  ObservableList<NamedRecord> orders;
+  {
+    StoredList<NamedRecord> key(*store, "ORDER_LIST", orders);
+    ASSERT_TRUE(key.load());
+    orders.add(rec("1"));
+    orders.add(rec("2"));
+    orders.insert(0, rec("0"));
+    orders.replaceAt(2, NamedRecord{"2", "paid"});
+    orders.removeAt(1);
+    EXPECT_EQ(store->read("ORDER_LIST"), R"([{"id":"0","name":"name 0"},{"id":"2","name":"paid"}])");
+    orders.removeAt(1);
+    orders.removeAt(0);
+    EXPECT_EQ(store->read("ORDER_LIST"), "[]");  // the last removal stores an empty list, not an absent key
+    orders.assign({rec("7"), rec("8")});
+    orders.refresh();
+  }
+  restart();
+  ObservableList<NamedRecord> again;
+  StoredList<NamedRecord> key(*store, "ORDER_LIST", again);
+  ASSERT_TRUE(key.load());
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[1].id, "8");
+}
+
+TEST_F(StoredValues, AnEmptyStoredListLoadsTheDefaultWithoutWritingIt) {
+  ObservableList<NamedRecord> groups;
+  StoredList<NamedRecord> key(*store, "TICKET_GROUP_LIST", groups);
+  key.setDefaultWhenEmpty([] { return std::vector<NamedRecord>{{"main", "Main Kitchen"}}; });
+  ASSERT_TRUE(key.load());
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(store->read("TICKET_GROUP_LIST"), "[]");
+  groups.add(rec("bar"));
+  EXPECT_EQ(store->read("TICKET_GROUP_LIST"), R"([{"id":"main","name":"Main Kitchen"},{"id":"bar","name":"name bar"}])");
+}
+
+TEST_F(StoredValues, AfterEraseTheNextChangeWritesTheWholeKey) {
+  ObservableList<NamedRecord> orders;
+  Observable<Ptr> client;
+  StoredList<NamedRecord> key(*store, "ORDER_LIST", orders);
+  StoredRecord<NamedRecord> clientKey(*store, "CLIENT", client, WhenAbsent::WriteNull);
+  ASSERT_TRUE(key.load());
+  ASSERT_TRUE(clientKey.load());
+  orders.add(rec("1"));
+  client.set(std::make_shared<const NamedRecord>(rec("c")));
+  store->erase();
+  EXPECT_EQ(orders.size(), 1u);  // memory keeps its values
+  EXPECT_NE(client.get(), nullptr);
+  orders.replaceAt(0, rec("1b"));
+  EXPECT_EQ(store->read("ORDER_LIST"), R"([{"id":"1b","name":"name 1b"}])");
+  restart();
+  EXPECT_EQ(store->keys(), std::vector<std::string>{"ORDER_LIST"});
+}
+
+struct Unreadable {
+  const char* key;
+  const char* stored;
+  const char* reasonPart;
+};
+
+class UnreadableValues : public Fixture, public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableValues, AreKeptAsideAndNeverOverwritten) {
+  const auto& c = GetParam();
+  store->write(c.key, c.stored);
+  restart();
+  Observable<Ptr> single;
+  ObservableList<NamedRecord> list;
+  ObservableMap<std::string, std::string> map;
+  bool loaded, emptyAfterLoad;
+  const std::string key = c.key;
+  if (key == "CLIENT") {
+    StoredRecord<NamedRecord> binding(*store, key, single, WhenAbsent::WriteNull);
+    loaded = binding.load();
+    emptyAfterLoad = single.get() == nullptr;
+    single.set(std::make_shared<const NamedRecord>(rec("new")));
+  } else if (key == "TICKET_AND_PRODUCT_MAP") {
+    StoredTextMap binding(*store, key, map);
+    loaded = binding.load();
+    emptyAfterLoad = map.size() == 0;
+    map.set("p", "g");
+  } else {
+    StoredList<NamedRecord> binding(*store, key, list);
+    loaded = binding.load();
+    emptyAfterLoad = list.empty();
+    list.add(rec("new"));
+  }
+  EXPECT_FALSE(loaded);
+  EXPECT_TRUE(emptyAfterLoad);
+  ASSERT_EQ(store->problems().size(), 1u);
+  EXPECT_EQ(store->problems()[0].key, key);
+  EXPECT_NE(store->problems()[0].reason.find(c.reasonPart), std::string::npos) << store->problems()[0].reason;
+  store->write(key, "[]");  // even a direct write is ignored for the rest of the run
+  EXPECT_EQ(store->read(key), c.stored);
+
+  restart();
+  EXPECT_EQ(store->read(key), c.stored);
+  auto db = SqliteDb::open(store->file().string());
+  auto q = db->prepare("SELECT value FROM recovery WHERE key = ?");
+  q.bind(1, key);
+  ASSERT_EQ(q.step(), SQLITE_ROW);
+  EXPECT_EQ(q.text(0), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnreadableValues,
+    ::testing::Values(Unreadable{"ORDER_LIST", "[{\"id\":", "not valid JSON"},
+                      Unreadable{"ORDER_LIST", "{\"id\":\"1\"}", "expected a list"},
+                      Unreadable{"ORDER_LIST", "[{\"id\":\"1\",\"name\":\"a\"},{\"id\":2,\"name\":\"b\"}]",
+                                 "ORDER_LIST[1].id"},
+                      Unreadable{"CLIENT", "[1]", "expected a map"},
+                      Unreadable{"CLIENT", "{\"id\":\"1\"}", "name"},
+                      Unreadable{"TICKET_AND_PRODUCT_MAP", "{\"p1\":3}", "TICKET_AND_PRODUCT_MAP.p1"}));
+
+}  // namespace
+}  // namespace kelvora

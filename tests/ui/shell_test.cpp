@@ -1,0 +1,128 @@
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include "common/temp_dir.h"
+#include "core/clock.h"
+#include "services/register_service.h"
+#include "store/record_store.h"
+#include "ui/shell/activity_filter.h"
+#include "ui/shell/app.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/routes.h"
+
+namespace kelvora {
+namespace {
+
+struct Shell {
+  test::TempDir dir;
+  ManualClock clock;
+  std::unique_ptr<RecordStore> store;
+  std::unique_ptr<App> app;
+
+  Shell() {
+    store = std::move(*RecordStore::open(dir.path() / "records.db"));
+  }
+  void start() {
+    app = std::make_unique<App>(*store, clock, AppOptions{true});
+    QSignalSpy ready(app.get(), &App::ready);
+    app->start();
+    EXPECT_TRUE(ready.count() == 1 || ready.wait(5000));
+  }
+  ~Shell() {
+    app.reset();
+    store->flush();
+  }
+};
+
+TEST(RouteTable, HoldsEveryNamedPageOnce) {
+  const auto pages = getPages();
+  EXPECT_EQ(pages.size(), 28u);
+  QSet<QString> names;
+  for (const auto& p : pages) {
+    EXPECT_TRUE(p.name.startsWith('/')) << p.name.toStdString();
+    names.insert(p.name);
+  }
+  EXPECT_EQ(names.size(), 28);
+  for (const char* r : {"/order-place", "/billing", "/payment", "/shift-start", "/shift-end", "/kot", "/download",
+                        "/admin-sign-in", "/customer-list", "/discover-printer"}) {
+    EXPECT_TRUE(names.contains(QString::fromLatin1(r))) << r;
+  }
+}
+
+TEST(AppShell, OpensTheInitialRouteAndRunsReadyStepsAfterTheFirstFrame) {
+  Shell s;
+  s.start();
+  EXPECT_EQ(s.app->window()->windowTitle(), "Kelvora Point Of Sale");
+  EXPECT_EQ(s.app->navigator().currentRoute(), "/order-place");
+  EXPECT_TRUE(s.app->registry().readyStepsRan());
+  EXPECT_EQ(s.app->registry().size(), 23u);
+  EXPECT_EQ(s.store->read("ORDER_LIST"), "[]");  // loaded (and initialised) by the ready steps
+}
+
+TEST(AppShell, NavigatorPushesReplacesAndGoesBackWithOneArgument) {
+  Shell s;
+  s.start();
+  Navigator& nav = s.app->navigator();
+  QVariant seen;
+  nav.setPageWrapper([&seen](QWidget* page, const QString&) { return page; });
+  EXPECT_TRUE(nav.push("/billing", QVariant(QStringLiteral("order-1"))));
+  EXPECT_TRUE(nav.push("/payment"));
+  EXPECT_TRUE(nav.replace("/kot"));
+  EXPECT_EQ(nav.routeStack(), (std::vector<QString>{"/order-place", "/billing", "/kot"}));
+  EXPECT_FALSE(nav.push("/no-such-page"));
+  nav.back();
+  nav.back();
+  nav.back();  // the first page stays
+  EXPECT_EQ(nav.routeStack(), std::vector<QString>{"/order-place"});
+  EXPECT_EQ(nav.depth(), 1);
+}
+
+TEST(AppShell, PointerHoverCountsAsActivity) {
+  Shell s;
+  s.start();
+  auto& reg = s.app->registry().get<RegisterService>();
+  const auto before = reg.lastActivity.get();
+  s.clock.advance(std::chrono::minutes(3));
+  QWindow* window = s.app->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QTest::mouseMove(window, QPoint(100, 100));  // a hover: no button pressed
+  QApplication::processEvents();
+  EXPECT_EQ(reg.lastActivity.get(), before + std::chrono::minutes(3));
+  s.clock.advance(std::chrono::minutes(1));
+  QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(120, 120));
+  EXPECT_EQ(reg.lastActivity.get(), before + std::chrono::minutes(4));
+}
+
+TEST(AppShell, UnreadableSavedDataIsReportedOnceAndKept) {
+  Shell s;
+  s.store->write("ORDER_LIST", "[{broken");
+  s.store->flush();
+  s.start();
+  QMessageBox* box = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains("ORDER_LIST"));
+  box->close();
+  EXPECT_EQ(s.store->read("ORDER_LIST"), "[{broken");
+}
+
+TEST(ActivityFilterEvents, CoverPressMoveReleaseAndHoverOnly) {
+  for (auto t : {QEvent::MouseButtonPress, QEvent::MouseMove, QEvent::MouseButtonRelease, QEvent::HoverMove,
+                 QEvent::TouchBegin, QEvent::TouchUpdate, QEvent::TouchEnd}) {
+    EXPECT_TRUE(ActivityFilter::isPointerActivity(t)) << t;
+  }
+  for (auto t : {QEvent::KeyPress, QEvent::Paint, QEvent::Resize, QEvent::Timer}) {
+    EXPECT_FALSE(ActivityFilter::isPointerActivity(t)) << t;
+  }
+}
+
+}  // namespace
+}  // namespace kelvora
