@@ -187,6 +187,9 @@ TEST_F(ConfirmationAlertTest, PageBeneathGetsNoInputWhileOpen) {
   QTest::keyClicks(pageEdit_, QStringLiteral("abc"));
   EXPECT_TRUE(pageEdit_->text().isEmpty());
   EXPECT_FALSE(run.answer.has_value());
+  pageEdit_->setFocus();  // focus cannot be moved out of the dialog either
+  QTRY_VERIFY(AppDialog::topmost(window_.get())->isAncestorOf(QApplication::focusWidget()) ||
+              AppDialog::topmost(window_.get()) == QApplication::focusWidget());
   clickInWindow(pageButton_->geometry().center());
   EXPECT_EQ(pageClicks_, 0);
   EXPECT_EQ(run.answer, std::optional<bool>(false));  // the click landed on the barrier
@@ -209,6 +212,18 @@ TEST_F(ConfirmationAlertTest, AutoAnswerHookAnswersAsynchronouslyWithoutADialog)
     EXPECT_EQ(ConfirmationAlert::askedMessages(), QStringList{QStringLiteral("Do you went to edit this branch?")});
   }
   EXPECT_FALSE(ConfirmationAlert::autoAnswer().has_value());  // the scope restored the real dialog
+}
+
+TEST_F(ConfirmationAlertTest, QuestionOfADestroyedCallerIsWithdrawn) {
+  auto* caller = new QWidget(window_.get());
+  bool called = false;
+  QPointer<AppDialog> dialog = confirmationAlert(
+      caller, QStringLiteral("Do you went to delete?"), [&] { called = true; }, [&](bool) { called = true; });
+  ASSERT_FALSE(dialog.isNull());
+  delete caller;
+  settle();
+  EXPECT_TRUE(dialog.isNull());
+  EXPECT_FALSE(called);
 }
 
 TEST_F(ConfirmationAlertTest, AutoAnswerForADestroyedCallerIsDropped) {
@@ -255,6 +270,17 @@ TEST_F(WidgetTest, AppDialogBarrierDismissesWithAnEmptyResultUnlessTheCallerAsks
   EXPECT_EQ(AppDialog::topmost(window_.get()), dialog);
   EXPECT_EQ(pageClicks_, 0);
   QTest::keyClick(dialog, Qt::Key_Escape);  // the back key still closes it
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->isValid());
+}
+
+TEST_F(WidgetTest, EscapeInADialogsFieldClosesTheDialog) {
+  auto* field = new CustomTextFormField(CommonStyle::inputDecoration(QStringLiteral("Notes")));
+  std::optional<QVariant> result;
+  showAppDialog(pageButton_, field, [&](const QVariant& v) { result = v; });
+  QTest::keyClicks(field->lineEdit(), QStringLiteral("no onions"));
+  EXPECT_EQ(field->text(), QStringLiteral("no onions"));  // keys inside the dialog are not blocked
+  QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
   ASSERT_TRUE(result.has_value());
   EXPECT_FALSE(result->isValid());
 }

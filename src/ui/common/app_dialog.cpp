@@ -331,6 +331,13 @@ AppDialog* showAppDialog(QWidget* parent, QWidget* content, std::function<void(c
                          AppDialogOptions options) {
   auto* dialog = new AppDialog(parent, content, options);
   dialog->onClosed_ = std::move(done);
+  if (parent != nullptr && parent != dialog->parentWidget()) {
+    // A question whose asker is gone is withdrawn: its continuation may refer to the asker.
+    QObject::connect(parent, &QObject::destroyed, dialog, [dialog] {
+      dialog->onClosed_ = nullptr;
+      dialog->done({});
+    });
+  }
   dialog->open();
   return dialog;
 }

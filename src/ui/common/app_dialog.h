@@ -91,6 +91,8 @@ class AppDialog : public QWidget {
 // Opens `content` (ownership passes to the dialog) in a modal frame over the window of `parent` and calls
 // `done` with the dialog's result when it closes (empty when dismissed by the barrier or Escape). The content
 // closes it with AppDialog::closeFrom(this, result). Returns the dialog, which deletes itself after closing.
+// `parent` is the asker: if it is destroyed first, the dialog closes without calling `done`, so pass the
+// screen (or another long-lived widget), not a list tile that may be rebuilt while the dialog is open.
 AppDialog* showAppDialog(QWidget* parent, QWidget* content, std::function<void(const QVariant&)> done = {},
                          AppDialogOptions options = {});
 

@@ -59,7 +59,8 @@ class ConfirmationAlert : public QWidget {
 
 // Asks `message` in the modal "Confirmation Alert" over the window of `parent` and returns at once. "YES"
 // runs `onConfirm`, then calls `done(true)`; "NO", a tap outside the dialog, Escape or the back key call
-// `done(false)` and run nothing. Returns the dialog, or null when the question was pre-answered.
+// `done(false)` and run nothing. If `parent` is destroyed before the answer, the dialog closes and nothing
+// runs. Returns the dialog, or null when the question was pre-answered.
 AppDialog* confirmationAlert(QWidget* parent, const QString& message, std::function<void()> onConfirm = {},
                              std::function<void(bool)> done = {});
 

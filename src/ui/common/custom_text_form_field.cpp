@@ -248,7 +248,9 @@ void CustomTextFormField::build() {
     toggle_ = new FieldIconButton(box_);
     toggle_->setObjectName(QStringLiteral("visibilityToggle"));
     connect(toggle_, &QAbstractButton::clicked, this, [this] { setObscured(!obscured_); });
-    row->addWidget(toggle_);
+    // Laid over the right padding rather than in the row, so that its 44 px touch area does not make the
+    // field taller than its neighbours.
+    box_->installEventFilter(this);
   }
   if (options_.compact) box_->setFixedHeight(CommonStyle::kCompactHeight);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -339,7 +341,7 @@ void CustomTextFormField::updateBoxMargins() {
   const bool floating = isFloatingLabel();
   // The prefix text belongs to the typed value; it shows only once the label has made room for it.
   prefix_->setVisible(!d.prefix.isEmpty() && floating);
-  const int right = toggle_ != nullptr ? CommonStyle::kContentPadding - 12 : CommonStyle::kContentPadding;
+  const int right = toggle_ != nullptr ? Theme::kMinTouchSize + 8 : CommonStyle::kContentPadding;
   auto* row = static_cast<QHBoxLayout*>(box_->layout());
   if (options_.compact) {
     row->setContentsMargins(CommonStyle::kContentPadding, 0, right, 0);
@@ -375,6 +377,9 @@ void CustomTextFormField::onUserEdit(const QString& text) {
 }
 
 bool CustomTextFormField::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == box_ && event->type() == QEvent::Resize && toggle_ != nullptr) {
+    toggle_->move(box_->width() - toggle_->width() - 6, (box_->height() - toggle_->height()) / 2);
+  }
   if (watched == editor() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     updateBoxMargins();
     box_->update();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <algorithm>
@@ -67,8 +68,10 @@ void Toast::place() {
   QWidget* window = parentWidget();
   const int maxWidth = std::max(0, window->width() - 2 * kSideMargin);
   const int maxHeight = std::max(0, window->height() - kSideMargin - kBottomMargin);
-  int w = std::min(maxWidth, sizeHint().width());
-  int h = std::min(maxHeight, heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height());
+  // As wide as the text on one line, wrapping only when the window is narrower than that.
+  const int natural = QFontMetrics(font()).horizontalAdvance(text()) + 2 * kPadding + 2;
+  const int w = std::min(maxWidth, natural);
+  const int h = std::min(maxHeight, heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height());
   resize(w, h);
   move((window->width() - w) / 2, window->height() - kBottomMargin - h);
 }
