@@ -285,6 +285,21 @@ TEST_F(WidgetTest, EscapeInADialogsFieldClosesTheDialog) {
   EXPECT_FALSE(result->isValid());
 }
 
+TEST_F(WidgetTest, AppDialogGrowsWhenItsContentDoes) {
+  auto* content = new AppForm;
+  auto* layout = new QVBoxLayout(content);
+  TextFieldOptions options;
+  options.decoration = CommonStyle::inputDecoration(QStringLiteral("Discount"));
+  options.validator = [](const QString&) { return std::optional<QString>(QStringLiteral("Required")); };
+  layout->addWidget(new CustomTextFormField(options));
+  AppDialog* dialog = showAppDialog(pageButton_, content, {});
+  settle();
+  const int before = dialog->frame()->height();
+  EXPECT_FALSE(content->validate());
+  QTRY_VERIFY(dialog->frame()->height() > before);  // the message under the field is not clipped
+  dialog->done();
+}
+
 TEST_F(WidgetTest, AppDialogSlidesInFromTheRightAndOutTowardsTheLeft) {
   AppDialog::setTransitionDuration(160);
   auto* content = new QLabel(QStringLiteral("Discount"));

@@ -105,6 +105,7 @@ AppDialog::~AppDialog() {
 }
 
 void AppDialog::open() {
+  if (closing_ || openDialogs().contains(QPointer<AppDialog>(this))) return;
   openDialogs().removeAll(nullptr);
   openDialogs().append(this);
   qApp->installEventFilter(this);

@@ -15,13 +15,8 @@ QList<CustomTextFormField*> AppForm::fields() const {
 
 bool AppForm::validate() {
   bool allValid = true;
-  CustomTextFormField* firstFailing = nullptr;
-  for (CustomTextFormField* field : fields()) {
-    if (field->validate()) continue;
-    allValid = false;
-    if (firstFailing == nullptr) firstFailing = field;
-  }
-  if (firstFailing != nullptr && firstFailing->isVisible()) firstFailing->setFocus(Qt::OtherFocusReason);
+  // Every field is checked, not only up to the first failure, so that all messages show at once.
+  for (CustomTextFormField* field : fields()) allValid = field->validate() && allValid;
   return allValid;
 }
 

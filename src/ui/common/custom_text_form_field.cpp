@@ -1,6 +1,7 @@
 #include "ui/common/custom_text_form_field.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -209,9 +210,11 @@ void CustomTextFormField::build() {
         return;
       }
       lastAccepted_ = now;
-      updateMultiLineHeight();
       onUserEdit(now);
     });
+    // Lines grow with the text and with wrapping when the field narrows.
+    connect(multi_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &CustomTextFormField::updateMultiLineHeight);
     multi_->installEventFilter(this);
     row->addWidget(multi_, 1);
     updateMultiLineHeight();
@@ -275,7 +278,6 @@ void CustomTextFormField::setText(const QString& text) {
   } else {
     multi_->setPlainText(text);
     lastAccepted_ = text;
-    updateMultiLineHeight();
     Q_EMIT textChanged(text);
   }
   settingText_ = false;
