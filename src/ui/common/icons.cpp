@@ -1,0 +1,108 @@
+#include "ui/common/icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <functional>
+
+#include "ui/common/theme.h"
+
+namespace kelvora {
+namespace {
+
+// Paints on a 24x24 design grid, rendered at twice the pixel size for sharp scaling.
+QIcon drawIcon(int size, const std::function<void(QPainter&)>& paint) {
+  QIcon icon;
+  for (int scale : {1, 2}) {
+    QPixmap pixmap(size * scale, size * scale);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size * scale / 24.0, size * scale / 24.0);
+    paint(p);
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+void drawEye(QPainter& p, const QColor& color) {
+  QPainterPath outline;
+  outline.moveTo(2, 12);
+  outline.quadTo(12, 2, 22, 12);
+  outline.quadTo(12, 22, 2, 12);
+  p.setPen(QPen(color, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(outline);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawEllipse(QPointF(12, 12), 3.2, 3.2);
+}
+
+}  // namespace
+
+QIcon Icons::warning(int size) {
+  return drawIcon(size, [](QPainter& p) {
+    QPainterPath triangle;
+    triangle.moveTo(12, 2);
+    triangle.lineTo(23, 21.5);
+    triangle.lineTo(1, 21.5);
+    triangle.closeSubpath();
+    p.setPen(QPen(QColor::fromRgba(Theme::kWarningAmber), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor::fromRgba(Theme::kWarningAmber));
+    p.drawPath(triangle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(10.8, 8, 2.4, 8), 1.2, 1.2);
+    p.drawEllipse(QPointF(12, 18.6), 1.4, 1.4);
+  });
+}
+
+QIcon Icons::clean(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    // Handle from the top right down to the head, then the bristles fanning out at the bottom left.
+    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(20, 2), QPointF(12.5, 11));
+    QPainterPath head;
+    head.moveTo(10, 9.5);
+    head.lineTo(15, 13.5);
+    head.lineTo(13.5, 15.5);
+    head.lineTo(8.5, 11.5);
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPath(head);
+    QPainterPath bristles;
+    bristles.moveTo(8.5, 11.5);
+    bristles.lineTo(13.5, 15.5);
+    bristles.lineTo(10, 22);
+    bristles.lineTo(2, 16);
+    bristles.closeSubpath();
+    p.drawPath(bristles);
+    p.setPen(QPen(Qt::white, 0.9));
+    p.drawLine(QPointF(11.6, 15.2), QPointF(8.6, 20.2));
+    p.drawLine(QPointF(9.6, 13.6), QPointF(5.2, 18.2));
+  });
+}
+
+QIcon Icons::eye(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) { drawEye(p, color); });
+}
+
+QIcon Icons::eyeOff(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    drawEye(p, color);
+    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(4, 3), QPointF(20, 21));
+  });
+}
+
+QIcon Icons::plus(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 5), QPointF(12, 19));
+    p.drawLine(QPointF(5, 12), QPointF(19, 12));
+  });
+}
+
+}  // namespace kelvora
