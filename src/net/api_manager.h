@@ -25,7 +25,7 @@ using ApiResult = std::expected<ApiResponse, ApiError>;
 
 // The named options of a request.
 struct ApiRequestOptions {
-  json::object data;     // the request object; the body of post, put, delete and patch
+  json::object data{};   // the request object; the body of post, put, delete and patch
   bool showLog = false;  // write the request and response blocks to the console log
 };
 

@@ -11,10 +11,12 @@ namespace kelvora {
 
 namespace {
 
-// Qt reports HTTP error statuses as reply errors too; those still are answers of the back office.
+// Qt reports HTTP error statuses as reply errors too (400 as an invalid operation, 403 as access
+// denied, 5xx as server errors...); those are still answers of the back office.
 bool isHttpStatusError(QNetworkReply::NetworkError error) {
   const int code = static_cast<int>(error);
-  return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+  return (code >= 201 && code <= 299) || error == QNetworkReply::ProtocolInvalidOperationError ||
+         (code >= 401 && code <= 499);
 }
 
 ApiError::Kind errorKind(QNetworkReply::NetworkError error) {

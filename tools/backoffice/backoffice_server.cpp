@@ -165,6 +165,19 @@ void BackofficeServer::registerRoutes() {
   server_->Post("/control/delay",
                 [this](const httplib::Request& req, httplib::Response& res) { controlDelay(req, res); });
   server_->Get("/control/state", [this](const httplib::Request&, httplib::Response& res) { controlState(res); });
+  // Answers with what arrived, so tests can see the client's headers and body on the wire.
+  auto echo = [](const httplib::Request& req, httplib::Response& res) {
+    array headers;
+    for (const auto& [name, value] : req.headers) headers.push_back(array{json::string(name), json::string(value)});
+    sendJson(res, 200,
+             object{{"status", "ok"},
+                    {"response", object{{"method", req.method}, {"headers", std::move(headers)}, {"body", req.body}}}});
+  };
+  server_->Get("/control/echo", echo);
+  server_->Post("/control/echo", echo);
+  server_->Put("/control/echo", echo);
+  server_->Delete("/control/echo", echo);
+  server_->Patch("/control/echo", echo);
   server_->Get(R"(/media/([A-Za-z0-9_.\-]+\.png))",
                [this](const httplib::Request& req, httplib::Response& res) { media(req.matches[1], res); });
   server_->Get(R"(/media/cover/([A-Za-z0-9_.\-]+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -561,7 +574,9 @@ void BackofficeServer::controlFail(const httplib::Request& req, httplib::Respons
   }
   {
     std::lock_guard lock(controlMutex_);
-    if (*mode == FailMode::none) {
+    if (*mode == FailMode::none && *endpoint == "*") {
+      options_.failures.clear();
+    } else if (*mode == FailMode::none) {
       options_.failures.erase(*endpoint);
     } else {
       options_.failures[*endpoint] = *mode;

@@ -1,0 +1,164 @@
+#pragma once
+
+// Starts the stand-in back office (kelvora-backoffice) on a free loopback port with its own file in a
+// temporary folder, for integration tests of any layer. Header-only so other test programs can use it.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFuture>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QUrl>
+#include <cstdlib>
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "common/temp_dir.h"
+#include "core/json.h"
+
+namespace kelvora::test {
+
+// Runs the event loop until `future` is finished or `timeoutMs` passed; true when finished.
+template <class T>
+bool waitFor(const QFuture<T>& future, int timeoutMs = 60'000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!future.isFinished() && timer.elapsed() < timeoutMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return future.isFinished();
+}
+
+class BackofficeProcess {
+ public:
+  BackofficeProcess() = default;
+  ~BackofficeProcess() { stop(); }
+  BackofficeProcess(const BackofficeProcess&) = delete;
+  BackofficeProcess& operator=(const BackofficeProcess&) = delete;
+
+  // The folder of kelvora-backoffice: $KELVORA_BIN_DIR (set by ctest), else ../bin next to the test program.
+  static QString binaryPath() {
+    QString dir = QString::fromLocal8Bit(qgetenv("KELVORA_BIN_DIR"));
+    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    return QDir(dir).filePath(QStringLiteral("kelvora-backoffice"));
+  }
+
+  // Starts the server with `--port 0` and the extra arguments; waits for its "listening on" line.
+  std::expected<void, std::string> start(const QStringList& extraArgs = {}) {
+    stop();
+    const QString binary = binaryPath();
+    if (!QFileInfo::exists(binary)) return std::unexpected("kelvora-backoffice not found at " + binary.toStdString());
+    QStringList args{QStringLiteral("--db"), QString::fromStdString(dir_.file("backoffice.sqlite")),
+                     QStringLiteral("--port"), QStringLiteral("0")};
+    args += extraArgs;
+    process_ = std::make_unique<QProcess>();
+    process_->setProcessChannelMode(QProcess::SeparateChannels);
+    process_->setProgram(binary);
+    process_->setArguments(args);
+    process_->start();
+    if (!process_->waitForStarted(10'000)) return std::unexpected("cannot start " + binary.toStdString());
+
+    QElapsedTimer timer;
+    timer.start();
+    while (!process_->canReadLine()) {
+      if (process_->state() != QProcess::Running) {
+        return std::unexpected("kelvora-backoffice ended: " + process_->readAllStandardError().toStdString());
+      }
+      if (timer.elapsed() > 60'000) return std::unexpected("kelvora-backoffice did not say where it listens");
+      process_->waitForReadyRead(200);
+    }
+    const QString line = QString::fromUtf8(process_->readLine()).trimmed();
+    const QString prefix = QStringLiteral("listening on ");
+    if (!line.startsWith(prefix)) return std::unexpected("unexpected first line: " + line.toStdString());
+    const QString hostPort = line.mid(prefix.size());
+    port_ = hostPort.section(QLatin1Char(':'), -1).toInt();
+    host_ = hostPort.section(QLatin1Char(':'), 0, -2).toStdString();
+    if (port_ <= 0) return std::unexpected("bad port in: " + line.toStdString());
+    return {};
+  }
+
+  void stop() {
+    if (!process_) return;
+    if (process_->state() != QProcess::NotRunning) {
+      process_->terminate();
+      if (!process_->waitForFinished(5'000)) {
+        process_->kill();
+        process_->waitForFinished(5'000);
+      }
+    }
+    process_.reset();
+  }
+
+  bool running() const { return process_ && process_->state() == QProcess::Running; }
+  int port() const { return port_; }
+  std::string origin() const { return "http://" + host_ + ":" + std::to_string(port_); }
+  std::string apiUrl() const { return origin() + "/api"; }
+  const TempDir& folder() const { return dir_; }
+
+  // POST to a route of the stand-in outside /api (/control/..., /demo/...); yields the decoded answer.
+  std::expected<json::object, std::string> post(const std::string& path, const json::object& body) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(QString::fromStdString(origin() + path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply* reply = manager.post(request, QByteArray::fromStdString(toJsonText(body)));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    auto parsed = parseJson(reply->readAll().toStdString());
+    if (!parsed || !parsed->is_object()) return std::unexpected("no JSON answer from " + path);
+    return parsed->get_object();
+  }
+
+  // Makes `endpoint` ("*" for all) fail with error, http500, drop or notjson; "none" clears it.
+  bool setFailure(const std::string& endpoint, const std::string& mode) {
+    return post("/control/fail", json::object{{"endpoint", endpoint}, {"mode", mode}}).has_value();
+  }
+  bool setDelay(int ms) { return post("/control/delay", json::object{{"delay_ms", ms}}).has_value(); }
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<QProcess> process_;
+  std::string host_ = "127.0.0.1";
+  int port_ = 0;
+};
+
+// A GoogleTest fixture sharing one demo back office across the tests of a suite.
+class BackofficeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new BackofficeProcess();
+    auto started = server_->start();
+    if (!started) {
+      startError_ = started.error();
+      delete server_;
+      server_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override { ASSERT_NE(server_, nullptr) << startError_; }
+  void TearDown() override {
+    if (server_ != nullptr) {
+      server_->setFailure("*", "none");
+      server_->setDelay(0);
+    }
+  }
+
+  static BackofficeProcess& server() { return *server_; }
+
+  static inline BackofficeProcess* server_ = nullptr;
+  static inline std::string startError_;
+};
+
+}  // namespace kelvora::test
