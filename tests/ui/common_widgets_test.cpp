@@ -24,6 +24,7 @@
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/horizontal_gap.h"
+#include "ui/common/icons.h"
 #include "ui/common/input_filter.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
@@ -637,6 +638,14 @@ TEST_F(WidgetTest, GapsAndTitleBar) {
   QTest::mouseClick(action, Qt::LeftButton);
   EXPECT_TRUE(added);
   EXPECT_EQ(pixelAt(&bar, QPoint(bar.width() / 2, 5)), QColor(Qt::white));
+
+  bool back = false;
+  QWidget* backButton = bar.setLeadingAction(Icons::back(), [&] { back = true; });
+  settle();
+  EXPECT_LT(backButton->x(), bar.titleLabel()->x());
+  EXPECT_EQ(backButton->size(), QSize(44, 44));
+  QTest::mouseClick(backButton, Qt::LeftButton);
+  EXPECT_TRUE(back);
 }
 
 TEST(Theme, PrimaryGreenFontAndPalette) {
