@@ -183,6 +183,9 @@ TEST_F(ConfirmationAlertTest, TapOnTheCardItselfKeepsTheDialogOpen) {
 }
 
 TEST_F(ConfirmationAlertTest, PageBeneathGetsNoInputWhileOpen) {
+  window_->activateWindow();
+  pageEdit_->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), pageEdit_);
   AlertRun run;
   ask(run);
   QTest::keyClicks(pageEdit_, QStringLiteral("abc"));
@@ -195,6 +198,7 @@ TEST_F(ConfirmationAlertTest, PageBeneathGetsNoInputWhileOpen) {
   EXPECT_EQ(pageClicks_, 0);
   EXPECT_EQ(run.answer, std::optional<bool>(false));  // the click landed on the barrier
   settle();
+  EXPECT_EQ(QApplication::focusWidget(), pageEdit_);   // focus is back where it was
   QTest::keyClicks(pageEdit_, QStringLiteral("abc"));  // closed: the page takes keys again
   EXPECT_EQ(pageEdit_->text(), QStringLiteral("abc"));
 }
