@@ -590,9 +590,7 @@ TEST_F(WidgetTest, CleanButtonClearsOnlyAfterYes) {
   auto* clean = new CleanButton([&] { ++cleared; }, window_.get());
   clean->show();
   QTest::mouseClick(clean, Qt::LeftButton);
-  AppDialog* dialog = AppDialog::topmost(window_.get());
-  ASSERT_NE(dialog, nullptr);
-  auto* alert = qobject_cast<ConfirmationAlert*>(dialog->content());
+  ConfirmationAlert* alert = ConfirmationAlert::showing(window_.get());
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->message(), QStringLiteral("Do you went to clear all data?"));
   QTest::mouseClick(alert->noButton(), Qt::LeftButton);
