@@ -24,6 +24,7 @@
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/horizontal_gap.h"
+#include "ui/common/icons.h"
 #include "ui/common/input_filter.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
@@ -182,6 +183,9 @@ TEST_F(ConfirmationAlertTest, TapOnTheCardItselfKeepsTheDialogOpen) {
 }
 
 TEST_F(ConfirmationAlertTest, PageBeneathGetsNoInputWhileOpen) {
+  window_->activateWindow();
+  pageEdit_->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), pageEdit_);
   AlertRun run;
   ask(run);
   QTest::keyClicks(pageEdit_, QStringLiteral("abc"));
@@ -194,6 +198,7 @@ TEST_F(ConfirmationAlertTest, PageBeneathGetsNoInputWhileOpen) {
   EXPECT_EQ(pageClicks_, 0);
   EXPECT_EQ(run.answer, std::optional<bool>(false));  // the click landed on the barrier
   settle();
+  EXPECT_EQ(QApplication::focusWidget(), pageEdit_);   // focus is back where it was
   QTest::keyClicks(pageEdit_, QStringLiteral("abc"));  // closed: the page takes keys again
   EXPECT_EQ(pageEdit_->text(), QStringLiteral("abc"));
 }
@@ -585,9 +590,7 @@ TEST_F(WidgetTest, CleanButtonClearsOnlyAfterYes) {
   auto* clean = new CleanButton([&] { ++cleared; }, window_.get());
   clean->show();
   QTest::mouseClick(clean, Qt::LeftButton);
-  AppDialog* dialog = AppDialog::topmost(window_.get());
-  ASSERT_NE(dialog, nullptr);
-  auto* alert = qobject_cast<ConfirmationAlert*>(dialog->content());
+  ConfirmationAlert* alert = ConfirmationAlert::showing(window_.get());
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->message(), QStringLiteral("Do you went to clear all data?"));
   QTest::mouseClick(alert->noButton(), Qt::LeftButton);
@@ -637,6 +640,14 @@ TEST_F(WidgetTest, GapsAndTitleBar) {
   QTest::mouseClick(action, Qt::LeftButton);
   EXPECT_TRUE(added);
   EXPECT_EQ(pixelAt(&bar, QPoint(bar.width() / 2, 5)), QColor(Qt::white));
+
+  bool back = false;
+  QWidget* backButton = bar.setLeadingAction(Icons::back(), [&] { back = true; });
+  settle();
+  EXPECT_LT(backButton->x(), bar.titleLabel()->x());
+  EXPECT_EQ(backButton->size(), QSize(44, 44));
+  QTest::mouseClick(backButton, Qt::LeftButton);
+  EXPECT_TRUE(back);
 }
 
 TEST(Theme, PrimaryGreenFontAndPalette) {

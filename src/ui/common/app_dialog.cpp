@@ -118,7 +118,8 @@ void AppDialog::open() {
       if (child->property("kelvoraToast").toBool()) child->raise();
     }
   }
-  if (QWidget* focused = QApplication::focusWidget(); focused == nullptr || !owns(focused)) setFocus();
+  previousFocus_ = QApplication::focusWidget();
+  setFocus();
 
   const int duration =
       options_.transition == AppDialogTransition::Slide ? g_transitionMs : std::min(kFadeMs, g_transitionMs);
@@ -149,8 +150,13 @@ void AppDialog::done(const QVariant& result) {
   qApp->removeEventFilter(this);
   // The page beneath takes input again while the dialog leaves.
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && owns(focused)) {
-    focused->clearFocus();
+  // Focus goes back to where it was before the dialog opened (a page's field, say).
+  if (QWidget* focused = QApplication::focusWidget(); focused == nullptr || owns(focused)) {
+    if (previousFocus_ && !owns(previousFocus_)) {
+      previousFocus_->setFocus(Qt::PopupFocusReason);
+    } else if (focused != nullptr) {
+      focused->clearFocus();
+    }
   }
 
   const int duration =

@@ -77,6 +77,7 @@ class AppDialog : public QWidget {
 
   AppDialogOptions options_;
   QPointer<QWidget> content_;
+  QPointer<QWidget> previousFocus_;
   QWidget* frame_ = nullptr;
   QGraphicsOpacityEffect* opacity_ = nullptr;
   QVariantAnimation* animation_ = nullptr;

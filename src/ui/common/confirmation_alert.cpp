@@ -65,6 +65,11 @@ ConfirmationAlert::ConfirmationAlert(const QString& message, QWidget* parent) : 
   layout->addLayout(buttons);
 }
 
+ConfirmationAlert* ConfirmationAlert::showing(QWidget* anyWidget) {
+  AppDialog* dialog = AppDialog::topmost(anyWidget);
+  return dialog != nullptr ? qobject_cast<ConfirmationAlert*>(dialog->content()) : nullptr;
+}
+
 void ConfirmationAlert::setAutoAnswer(std::optional<bool> answer) {
   g_autoAnswer = answer;
 }

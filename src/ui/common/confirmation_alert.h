@@ -28,6 +28,10 @@ class ConfirmationAlert : public QWidget {
   CustomButton* noButton() const { return no_; }
   CustomButton* yesButton() const { return yes_; }
 
+  // The alert open on top in the window of `anyWidget` (any window when null), or null; for widget tests
+  // that answer the real dialog by clicking noButton() or yesButton().
+  static ConfirmationAlert* showing(QWidget* anyWidget = nullptr);
+
   // Test hook for the screens' widget tests: while set, confirmationAlert() shows nothing and answers with
   // this value (on the next turn of the event loop, as a real answer would come). Every question asked is
   // recorded in askedMessages() whether or not it is pre-answered.

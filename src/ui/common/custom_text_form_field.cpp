@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/common/icon_button.h"
 #include "ui/common/icons.h"
 #include "ui/common/theme.h"
 
@@ -78,30 +79,6 @@ class FieldBox : public QWidget {
   int inset() const { return field_->lineEdit() != nullptr ? 2 : 4; }
 
   CustomTextFormField* field_;
-};
-
-// A borderless icon button inside the field, 44 square for the finger.
-class FieldIconButton : public QAbstractButton {
- public:
-  explicit FieldIconButton(QWidget* parent) : QAbstractButton(parent) {
-    setFixedSize(Theme::kMinTouchSize, Theme::kMinTouchSize);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setIconSize(QSize(kIconSize, kIconSize));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (isDown() || hasFocus()) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(0, 0, 0, isDown() ? 40 : 18));
-      p.drawEllipse(QRectF(rect()).adjusted(4, 4, -4, -4));
-    }
-    const QRect target(QPoint(0, 0), iconSize());
-    icon().paint(&p, target.translated(rect().center() - target.center()));
-  }
 };
 
 // Turns the field's filters into a QLineEdit validator, so that a refused keystroke never reaches the text.
@@ -248,7 +225,7 @@ void CustomTextFormField::build() {
     if (line_ != nullptr) line_->setEchoMode(obscured_ ? QLineEdit::Password : QLineEdit::Normal);
   }
   if (options_.obscureToggle && line_ != nullptr) {
-    toggle_ = new FieldIconButton(box_);
+    toggle_ = new IconButton(QIcon(), {}, box_);
     toggle_->setObjectName(QStringLiteral("visibilityToggle"));
     connect(toggle_, &QAbstractButton::clicked, this, [this] { setObscured(!obscured_); });
     // Laid over the right padding rather than in the row, so that its 44 px touch area does not make the

@@ -105,4 +105,63 @@ QIcon Icons::plus(const QColor& color) {
   });
 }
 
+QIcon Icons::back(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(4.5, 12), QPointF(20, 12));
+    p.drawLine(QPointF(4.5, 12), QPointF(11, 5.5));
+    p.drawLine(QPointF(4.5, 12), QPointF(11, 18.5));
+  });
+}
+
+QIcon Icons::menu(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
+    for (double y : {6.0, 12.0, 18.0}) p.drawLine(QPointF(3.5, y), QPointF(20.5, y));
+  });
+}
+
+QIcon Icons::edit(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    QPainterPath pencil;
+    pencil.moveTo(3, 21);
+    pencil.lineTo(4, 16.5);
+    pencil.lineTo(16, 4.5);
+    pencil.lineTo(19.5, 8);
+    pencil.lineTo(7.5, 20);
+    pencil.closeSubpath();
+    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(pencil);
+    p.drawLine(QPointF(13.5, 7), QPointF(17, 10.5));
+  });
+}
+
+QIcon Icons::trash(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+    p.drawLine(QPointF(9.5, 6.5), QPointF(10, 3.5));
+    p.drawLine(QPointF(10, 3.5), QPointF(14, 3.5));
+    p.drawLine(QPointF(14, 3.5), QPointF(14.5, 6.5));
+    QPainterPath bin;
+    bin.moveTo(6, 6.5);
+    bin.lineTo(7, 20.5);
+    bin.lineTo(17, 20.5);
+    bin.lineTo(18, 6.5);
+    p.drawPath(bin);
+    p.drawLine(QPointF(10, 10), QPointF(10, 17));
+    p.drawLine(QPointF(14, 10), QPointF(14, 17));
+  });
+}
+
+QIcon Icons::close(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(6, 6), QPointF(18, 18));
+    p.drawLine(QPointF(18, 6), QPointF(6, 18));
+  });
+}
+
 }  // namespace kelvora

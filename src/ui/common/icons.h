@@ -14,6 +14,11 @@ class Icons {
   static QIcon eye(const QColor& color = Qt::black);     // open eye: the text is hidden
   static QIcon eyeOff(const QColor& color = Qt::black);  // crossed-out eye: the text is shown
   static QIcon plus(const QColor& color = Qt::black);
+  static QIcon back(const QColor& color = Qt::black);   // arrow pointing to the start
+  static QIcon menu(const QColor& color = Qt::black);   // three bars, opens the side drawer
+  static QIcon edit(const QColor& color = Qt::black);   // pencil
+  static QIcon trash(const QColor& color = Qt::black);  // delete
+  static QIcon close(const QColor& color = Qt::black);  // cross
 };
 
 }  // namespace kelvora

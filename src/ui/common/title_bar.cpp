@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "ui/common/icon_button.h"
 #include "ui/common/theme.h"
 
 namespace kelvora {
@@ -41,6 +42,7 @@ void TitleBar::setLeadingWidget(QWidget* widget) {
     leading_->deleteLater();
   }
   leading_ = widget;
+  layout_->setContentsMargins(widget != nullptr ? 4 : 16, 0, 8, 0);
   if (widget != nullptr) {
     widget->setParent(this);
     layout_->insertWidget(0, widget);
@@ -52,6 +54,18 @@ void TitleBar::addTrailingWidget(QWidget* widget) {
   widget->setParent(this);
   trailing_->addWidget(widget);
   widget->show();
+}
+
+QWidget* TitleBar::setLeadingAction(const QIcon& icon, std::function<void()> onTap) {
+  auto* button = new IconButton(icon, std::move(onTap));
+  setLeadingWidget(button);
+  return button;
+}
+
+QWidget* TitleBar::addIconAction(const QIcon& icon, std::function<void()> onTap) {
+  auto* button = new IconButton(icon, std::move(onTap));
+  addTrailingWidget(button);
+  return button;
 }
 
 QWidget* TitleBar::addTextAction(const QString& text, const QIcon& icon, std::function<void()> onTap) {

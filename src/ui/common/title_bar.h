@@ -24,6 +24,10 @@ class TitleBar : public QWidget {
 
   // Replaces the widget before the title (null removes it).
   void setLeadingWidget(QWidget* widget);
+  // An icon button before the title, e.g. Icons::back() to go back or Icons::menu() to open the drawer.
+  QWidget* setLeadingAction(const QIcon& icon, std::function<void()> onTap);
+  // An icon button at the end of the bar.
+  QWidget* addIconAction(const QIcon& icon, std::function<void()> onTap);
   // Appends a widget to the actions at the end of the bar; the bar takes ownership.
   void addTrailingWidget(QWidget* widget);
   // A flat text action in the primary colour, its text in capitals, with an optional icon before it.
