@@ -36,7 +36,9 @@ void ApiManager::setSessionProvider(SessionProvider provider) {
   if (provider) sessionProvider_ = std::move(provider);
 }
 
-ApiSession ApiManager::session() const { return sessionProvider_(); }
+ApiSession ApiManager::session() const {
+  return sessionProvider_();
+}
 
 void ApiManager::setBaseUrl(std::string baseUrl) {
   // A trailing slash would double the one put before the endpoint.
@@ -44,7 +46,9 @@ void ApiManager::setBaseUrl(std::string baseUrl) {
   baseUrl_ = std::move(baseUrl);
 }
 
-std::string ApiManager::urlFor(std::string_view endpoint) const { return baseUrl_ + "/" + std::string(endpoint); }
+std::string ApiManager::urlFor(std::string_view endpoint) const {
+  return baseUrl_ + "/" + std::string(endpoint);
+}
 
 void ApiManager::setLogSink(LogSink sink) {
   logSink_ = std::make_shared<LogSink>(sink ? std::move(sink) : LogSink(writeToStandardOutput));
@@ -53,11 +57,8 @@ void ApiManager::setLogSink(LogSink sink) {
 HttpHeaders ApiManager::headers() const {
   const ApiSession identity = session();
   HttpHeaders out{
-      {"Content-type", "application/json"},
-      {"Accept", "application/json"},
-      {"Access-Control-Allow-Origin", "*"},
-      {"clientuserid", identity.clientUserId},
-      {"branchid", identity.branchId},
+      {"Content-type", "application/json"},    {"Accept", "application/json"},  {"Access-Control-Allow-Origin", "*"},
+      {"clientuserid", identity.clientUserId}, {"branchid", identity.branchId},
   };
   if (!identity.token.empty()) out.emplace_back("Authorization", "Bearer " + identity.token);
   return out;
@@ -90,8 +91,8 @@ QFuture<ApiResult> ApiManager::request(std::string_view endpoint, RequestType me
       const auto end = std::chrono::steady_clock::now();
       auto body = result->body();
       if (!body) {
-        result = std::unexpected(ApiError{ApiError::Kind::notJson,
-                                          "The answer of " + url + " is not JSON: " + body.error().message()});
+        result = std::unexpected(
+            ApiError{ApiError::Kind::notJson, "The answer of " + url + " is not JSON: " + body.error().message()});
       } else {
         (*sink)(formatResponseBlock({id, std::chrono::system_clock::now(), wholeMilliseconds(start, end), method, url,
                                      result->statusCode(), result->headers(), *body}));

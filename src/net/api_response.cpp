@@ -4,7 +4,9 @@
 
 namespace kelvora {
 
-ReadResult<json::value> ApiResponse::body() const { return parseJson(bodyText_, "body"); }
+ReadResult<json::value> ApiResponse::body() const {
+  return parseJson(bodyText_, "body");
+}
 
 ReadResult<json::object> ApiResponse::bodyMap() const {
   KELVORA_TRY(decoded, body());

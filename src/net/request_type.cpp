@@ -20,7 +20,9 @@ std::string_view requestTypeName(RequestType type) {
   return "get";
 }
 
-std::string requestTypeText(RequestType type) { return "RequestType." + std::string(requestTypeName(type)); }
+std::string requestTypeText(RequestType type) {
+  return "RequestType." + std::string(requestTypeName(type));
+}
 
 std::string_view requestTypeVerb(RequestType type) {
   switch (type) {

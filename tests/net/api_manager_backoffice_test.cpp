@@ -74,8 +74,9 @@ std::string captureRawRequest(ApiManager& api, RequestType method, json::object 
       const std::string head = raw.substr(0, end);
       const std::size_t length = std::regex_search(head, match, lengthHeader) ? std::stoul(match[1]) : 0;
       if (raw.size() < end + 4 + length) return;
-      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 15\r\n"
-                    "Connection: close\r\n\r\n{\"status\":\"ok\"}");
+      socket->write(
+          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 15\r\n"
+          "Connection: close\r\n\r\n{\"status\":\"ok\"}");
       socket->disconnectFromHost();
     });
   });
@@ -103,7 +104,8 @@ TEST_F(ApiManagerBackofficeTest, HeadersGoOutInOrderEmptyBeforeSignInAndFilledAf
   const std::string after = captureRawRequest(*api_, RequestType::get, json::object{{"x", 1}});
   EXPECT_NE(after.find("GET /api/get_all_item HTTP/1.1\r\n"), std::string::npos) << after;
   EXPECT_NE(after.find("Access-Control-Allow-Origin: *\r\nclientuserid: demo-client\r\nbranchid: branch-central\r\n"
-                       "Authorization: Bearer " + token + "\r\n"),
+                       "Authorization: Bearer " +
+                       token + "\r\n"),
             std::string::npos)
       << after;
   EXPECT_TRUE(after.ends_with("\r\n\r\n")) << after;  // a GET carries no body
@@ -164,7 +166,8 @@ TEST_F(ApiManagerBackofficeTest, RequestAndResponseBlocksFollowTheLayoutLineByLi
   ASSERT_EQ(log_.size(), 2u);
   const std::string url = server().apiUrl() + "/get_all_service_tax";
   const std::string six(6, ' ');
-  const std::regex dateTime(R"(      DATE TIME: (January|February|March|April|May|June|July|August|September|October|November|December) \d{1,2}, \d{4} \d{1,2}:\d{2}:\d{2} (AM|PM))");
+  const std::regex dateTime(
+      R"(      DATE TIME: (January|February|March|April|May|June|July|August|September|October|November|December) \d{1,2}, \d{4} \d{1,2}:\d{2}:\d{2} (AM|PM))");
   const std::regex id(R"(      ID: [0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12})");
 
   const auto request = lines(log_[0]);
@@ -176,9 +179,10 @@ TEST_F(ApiManagerBackofficeTest, RequestAndResponseBlocksFollowTheLayoutLineByLi
   EXPECT_TRUE(std::regex_match(request[4], dateTime)) << request[4];
   EXPECT_EQ(request[5], six + "METHOD: get");
   EXPECT_EQ(request[6], six + "END POINT: " + url + six);
-  EXPECT_EQ(request[7], six + "HEADERS: {Content-type: application/json, Accept: application/json, "
-                              "Access-Control-Allow-Origin: *, clientuserid: demo-client, branchid: branch-central, "
-                              "Authorization: ********}");
+  EXPECT_EQ(request[7], six +
+                            "HEADERS: {Content-type: application/json, Accept: application/json, "
+                            "Access-Control-Allow-Origin: *, clientuserid: demo-client, branchid: branch-central, "
+                            "Authorization: ********}");
   EXPECT_EQ(request[8], six + "BODY: {}");
   EXPECT_EQ(request[9], six);
   EXPECT_EQ(request[10], six + "---------- REQUEST ----------");
@@ -301,10 +305,14 @@ TEST_F(ApiManagerBackofficeTest, AnswersAreScopedToTheSignedInAccountAndBranch) 
       {"unknown account", {"nobody", "branch-central", good.token}, "get_all_item", "Unknown client user \"nobody\""},
       {"no token", {"demo-client", "branch-central", ""}, "get_all_item", "Sign-in token missing"},
       {"forged token", {"demo-client", "branch-central", "abc"}, "get_all_item", "Invalid sign-in token"},
-      {"token of the account, other account named", {"other-client", "branch-other", good.token}, "get_all_item",
+      {"token of the account, other account named",
+       {"other-client", "branch-other", good.token},
+       "get_all_item",
        "Invalid sign-in token"},
       {"no branch", {"demo-client", "", good.token}, "get_all_item", "Select a branch first"},
-      {"branch of another account", {"demo-client", "branch-other", good.token}, "get_all_item",
+      {"branch of another account",
+       {"demo-client", "branch-other", good.token},
+       "get_all_item",
        "Unknown branch \"branch-other\""},
   };
   for (const Case& c : cases) {

@@ -54,7 +54,7 @@ TEST(ApiManagerTest, HeadersAreTheFixedFiveThenTheIdentityReadAfreshForEachReque
 }
 
 TEST(ApiManagerTest, OnlyBodyCarryingMethodsSendTheJsonText) {
-  const RequestType methods[] = {RequestType::get,   RequestType::post,  RequestType::put,
+  const RequestType methods[] = {RequestType::get,     RequestType::post,  RequestType::put,
                                  RequestType::delete_, RequestType::patch, RequestType::head};
   ScriptedManager m;
   for (RequestType method : methods) {
@@ -113,6 +113,20 @@ TEST(ApiManagerTest, ContinuationRunsOnTheCallersThread) {
   ASSERT_TRUE(test::waitFor(done, 5'000));
   EXPECT_TRUE(ran);
   EXPECT_EQ(ranOn, QThread::currentThread());
+}
+
+TEST(ApiManagerTest, DestroyingTheManagerCancelsPendingCallsWithoutRunningTheirContinuations) {
+  auto* transport = new ScriptedHttpTransport();
+  transport->answer(200, R"({"status":"ok"})");
+  auto api = std::make_unique<ApiManager>("http://127.0.0.1:9/api", std::unique_ptr<HttpTransport>(transport));
+  QObject context;
+  bool ran = false;
+  QFuture<ApiResult> pending = api->request("x", RequestType::get);
+  auto continuation = pending.then(&context, [&ran](ApiResult) { ran = true; });
+  api.reset();
+  test::waitFor(continuation, 200);
+  EXPECT_TRUE(pending.isCanceled());
+  EXPECT_FALSE(ran);
 }
 
 TEST(ApiManagerTest, BaseUrlComesFromTheCommandLineThenTheEnvironmentThenTheDefault) {

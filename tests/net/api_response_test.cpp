@@ -16,9 +16,9 @@ TEST(RequestTypeTest, NamesTextsVerbsAndBodies) {
     bool body;
   };
   const Case cases[] = {
-      {RequestType::get, "get", "GET", false},        {RequestType::post, "post", "POST", true},
-      {RequestType::put, "put", "PUT", true},         {RequestType::delete_, "delete", "DELETE", true},
-      {RequestType::patch, "patch", "PATCH", true},   {RequestType::head, "head", "HEAD", false},
+      {RequestType::get, "get", "GET", false},      {RequestType::post, "post", "POST", true},
+      {RequestType::put, "put", "PUT", true},       {RequestType::delete_, "delete", "DELETE", true},
+      {RequestType::patch, "patch", "PATCH", true}, {RequestType::head, "head", "HEAD", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(requestTypeName(c.type), c.name);
@@ -35,16 +35,11 @@ TEST(ApiResponseTest, SuccessRuleIgnoresHttpStatusAndIsCaseSensitive) {
     bool success;
   };
   const Case cases[] = {
-      {200, R"({"status":"success"})", true},
-      {200, R"({"status":"ok"})", true},
-      {500, R"({"status":"success"})", true},
-      {404, R"({"status":"ok","response":[]})", true},
-      {200, R"({"status":"OK"})", false},
-      {200, R"({"status":"Success"})", false},
-      {200, R"({"status":"error"})", false},
-      {200, R"({"status":true})", false},
-      {200, R"({"message":"no status"})", false},
-      {200, R"({})", false},
+      {200, R"({"status":"success"})", true},     {200, R"({"status":"ok"})", true},
+      {500, R"({"status":"success"})", true},     {404, R"({"status":"ok","response":[]})", true},
+      {200, R"({"status":"OK"})", false},         {200, R"({"status":"Success"})", false},
+      {200, R"({"status":"error"})", false},      {200, R"({"status":true})", false},
+      {200, R"({"message":"no status"})", false}, {200, R"({})", false},
   };
   for (const Case& c : cases) {
     const ApiResponse response(c.http, {}, c.body);

@@ -43,8 +43,8 @@ class BackofficeStoreTest : public test::BackofficeTest {
 };
 
 json::object order(const std::string& localId, double total) {
-  return json::object{{"count_id", "S1"}, {"local_id", localId}, {"is_paid", true}, {"order_type", "DINE_IN"},
-                      {"total", total}};
+  return json::object{
+      {"count_id", "S1"}, {"local_id", localId}, {"is_paid", true}, {"order_type", "DINE_IN"}, {"total", total}};
 }
 
 TEST_F(BackofficeStoreTest, UploadedOrdersAreKeptOncePerLocalIdAndFetchedBack) {
@@ -70,8 +70,11 @@ TEST_F(BackofficeStoreTest, UploadedOrdersAreKeptOncePerLocalIdAndFetchedBack) {
 }
 
 TEST_F(BackofficeStoreTest, ShiftSummaryIsStoredWithAnIdentifier) {
-  json::object shift{{"_id", nullptr}, {"local_id", "shift-1"}, {"registerid", "register-central-1"},
-                     {"register_name", "Counter 1"}, {"grand_total", 99.5}};
+  json::object shift{{"_id", nullptr},
+                     {"local_id", "shift-1"},
+                     {"registerid", "register-central-1"},
+                     {"register_name", "Counter 1"},
+                     {"grand_total", 99.5}};
   ApiResult saved = call("update_shift_summary", RequestType::post, shift);
   ASSERT_TRUE(*saved->isSuccess()) << *saved->message();
   EXPECT_TRUE(saved->data()->at("_id").is_string());
@@ -91,8 +94,10 @@ TEST_F(BackofficeStoreTest, AppOrderStatusChangesAreSeenByTheNextFetchAndNewOrde
     json::value note;
     bool success;
   };
-  const Case cases[] = {{"accepted", nullptr, true}, {"in_process", nullptr, true},
-                        {"cancel", "Out of stock", true}, {"shipped", nullptr, false}};
+  const Case cases[] = {{"accepted", nullptr, true},
+                        {"in_process", nullptr, true},
+                        {"cancel", "Out of stock", true},
+                        {"shipped", nullptr, false}};
   for (const Case& c : cases) {
     ApiResult answer = call("update_order", RequestType::put,
                             {{"_id", id}, {"order_status", c.status}, {"order_status_note", c.note}});
@@ -133,19 +138,31 @@ TEST_F(BackofficeStoreTest, CustomersAreAddedUpdatedAndGivenAddresses) {
   EXPECT_FALSE(*duplicate->isSuccess());
 
   ApiResult updated = call("update_user", RequestType::put,
-                           {{"_id", id}, {"user_name", "Nina P."}, {"user_phone_number", "9000000001"},
-                            {"user_email", "nina@example.test"}, {"user_address", json::array{}},
+                           {{"_id", id},
+                            {"user_name", "Nina P."},
+                            {"user_phone_number", "9000000001"},
+                            {"user_email", "nina@example.test"},
+                            {"user_address", json::array{}},
                             {"user_subscribed_to_news_letter", false}});
   ASSERT_TRUE(*updated->isSuccess()) << *updated->message();
 
   ApiResult address = call("add_user_address", RequestType::post,
-                           {{"user_id", id}, {"address_details", "Unit 9, Dock St"}, {"address_lat", 1.5},
-                            {"address_lng", 2.5}, {"address_city", "Port Ellis"}, {"address_state", "Lakeshire"},
+                           {{"user_id", id},
+                            {"address_details", "Unit 9, Dock St"},
+                            {"address_lat", 1.5},
+                            {"address_lng", 2.5},
+                            {"address_city", "Port Ellis"},
+                            {"address_state", "Lakeshire"},
                             {"phone_number", "9000000001"}});
   ASSERT_TRUE(*address->isSuccess()) << *address->message();
   ApiResult missing = call("add_user_address", RequestType::post,
-                           {{"user_id", ""}, {"address_details", "x"}, {"address_lat", 0}, {"address_lng", 0},
-                            {"address_city", ""}, {"address_state", ""}, {"phone_number", "0000000000"}});
+                           {{"user_id", ""},
+                            {"address_details", "x"},
+                            {"address_lat", 0},
+                            {"address_lng", 0},
+                            {"address_city", ""},
+                            {"address_state", ""},
+                            {"phone_number", "0000000000"}});
   EXPECT_FALSE(*missing->isSuccess());
 
   const json::array customers = list("get_all_user");
@@ -186,7 +203,8 @@ TEST_F(BackofficeStoreTest, DemoDataCoversTheCasesTheTerminalMustHandle) {
   EXPECT_GT(undivided, 0);
   EXPECT_GT(none, 0);
   std::set<std::string> taxTypes;
-  for (const json::value& t : list("get_all_service_tax")) taxTypes.insert(std::string(t.at("service_tax_for").as_string()));
+  for (const json::value& t : list("get_all_service_tax"))
+    taxTypes.insert(std::string(t.at("service_tax_for").as_string()));
   EXPECT_EQ(taxTypes, (std::set<std::string>{"dine_in", "take_out", "delivery", "app_order", "online_order"}));
 
   ApiResult settings = call("get_cleint_user_ilc", RequestType::get);

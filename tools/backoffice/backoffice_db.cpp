@@ -55,7 +55,9 @@ std::expected<std::unique_ptr<BackofficeDb>, std::string> BackofficeDb::open(con
   return db;
 }
 
-BackofficeDb::~BackofficeDb() { sqlite3_close(db_); }
+BackofficeDb::~BackofficeDb() {
+  sqlite3_close(db_);
+}
 
 std::vector<std::vector<std::string>> BackofficeDb::query(const std::string& sql, const std::vector<Param>& params) {
   Statement s;
@@ -86,13 +88,23 @@ std::vector<std::vector<std::string>> BackofficeDb::query(const std::string& sql
   return rows;
 }
 
-void BackofficeDb::exec(const std::string& sql, const std::vector<Param>& params) { query(sql, params); }
+void BackofficeDb::exec(const std::string& sql, const std::vector<Param>& params) {
+  query(sql, params);
+}
 
-void BackofficeDb::begin() { exec("BEGIN IMMEDIATE"); }
-void BackofficeDb::commit() { exec("COMMIT"); }
-void BackofficeDb::rollback() { exec("ROLLBACK"); }
+void BackofficeDb::begin() {
+  exec("BEGIN IMMEDIATE");
+}
+void BackofficeDb::commit() {
+  exec("COMMIT");
+}
+void BackofficeDb::rollback() {
+  exec("ROLLBACK");
+}
 
-bool BackofficeDb::hasAccounts() { return !query("SELECT 1 FROM accounts LIMIT 1", {}).empty(); }
+bool BackofficeDb::hasAccounts() {
+  return !query("SELECT 1 FROM accounts LIMIT 1", {}).empty();
+}
 
 void BackofficeDb::addAccount(const AccountRow& account, const std::string& email, const std::string& phone) {
   exec("INSERT INTO accounts(id, email, phone, password_hash, record) VALUES(?, ?, ?, ?, ?)",
@@ -108,7 +120,9 @@ std::optional<AccountRow> BackofficeDb::accountWhere(const std::string& column, 
   return AccountRow{rows[0][0], rows[0][1], record->get_object()};
 }
 
-std::optional<AccountRow> BackofficeDb::accountById(const std::string& id) { return accountWhere("id", id); }
+std::optional<AccountRow> BackofficeDb::accountById(const std::string& id) {
+  return accountWhere("id", id);
+}
 std::optional<AccountRow> BackofficeDb::accountByEmail(const std::string& email) {
   return accountWhere("email", email);
 }

@@ -59,12 +59,9 @@ ReadResult<object> readAddress(const object& map, std::string_view key) {
   KELVORA_TRY(state, readOptText(map, "address_state"));
   KELVORA_TRY(id, readOptText(map, "_id"));
   (void)key;
-  return object{{"_id", id.value_or(newObjectId())},
-                {"address_details", details},
-                {"address_city", city.value_or("")},
-                {"address_state", state.value_or("")},
-                {"address_lat", lat},
-                {"address_lng", lng}};
+  return object{
+      {"_id", id.value_or(newObjectId())},   {"address_details", details}, {"address_city", city.value_or("")},
+      {"address_state", state.value_or("")}, {"address_lat", lat},         {"address_lng", lng}};
 }
 
 }  // namespace
@@ -121,9 +118,13 @@ std::expected<int, std::string> BackofficeServer::bind() {
   return port;
 }
 
-bool BackofficeServer::run() { return server_->listen_after_bind(); }
+bool BackofficeServer::run() {
+  return server_->listen_after_bind();
+}
 
-void BackofficeServer::stop() { server_->stop(); }
+void BackofficeServer::stop() {
+  server_->stop();
+}
 
 void BackofficeServer::registerEndpoints() {
   auto list = [this](std::string kind, bool branchScoped) {
@@ -160,8 +161,10 @@ void BackofficeServer::registerRoutes() {
   server_->Delete(apiPattern, api);
   server_->Patch(apiPattern, api);
 
-  server_->Post("/demo/app-order", [this](const httplib::Request& req, httplib::Response& res) { placeAppOrder(req, res); });
-  server_->Post("/control/fail", [this](const httplib::Request& req, httplib::Response& res) { controlFail(req, res); });
+  server_->Post("/demo/app-order",
+                [this](const httplib::Request& req, httplib::Response& res) { placeAppOrder(req, res); });
+  server_->Post("/control/fail",
+                [this](const httplib::Request& req, httplib::Response& res) { controlFail(req, res); });
   server_->Post("/control/delay",
                 [this](const httplib::Request& req, httplib::Response& res) { controlDelay(req, res); });
   server_->Get("/control/state", [this](const httplib::Request&, httplib::Response& res) { controlState(res); });
@@ -229,8 +232,8 @@ void BackofficeServer::dispatchApi(const httplib::Request& req, httplib::Respons
       return;
     case FailMode::drop:
       // The headers go out, then the connection closes before the promised body.
-      res.set_content_provider(
-          4096, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+      res.set_content_provider(4096, "application/json",
+                               [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
       return;
     case FailMode::none:
     case FailMode::http500:
@@ -278,8 +281,7 @@ std::optional<BackofficeServer::Answer> BackofficeServer::authorize(Call& call, 
   if (options_.requireToken) {
     const std::string authorization = headerValue(call.req, "Authorization");
     constexpr std::string_view kBearer = "Bearer ";
-    const std::string token =
-        authorization.starts_with(kBearer) ? authorization.substr(kBearer.size()) : std::string();
+    const std::string token = authorization.starts_with(kBearer) ? authorization.substr(kBearer.size()) : std::string();
     if (token.empty()) {
       return Answer{401, envelope("error", "Sign-in token missing: please sign in again", nullptr)};
     }
@@ -314,8 +316,8 @@ BackofficeServer::Answer BackofficeServer::signIn(Call& call, bool byPhone) {
   }
   // The slow hash check runs without holding the file, so other terminals are not held up.
   if (!account || !verifyPassword(account->passwordHash, *password)) {
-    return {401, envelope("error", byPhone ? "Invalid phone number or password" : "Invalid email or password",
-                          nullptr)};
+    return {401,
+            envelope("error", byPhone ? "Invalid phone number or password" : "Invalid email or password", nullptr)};
   }
   const std::string token = newToken();
   {
@@ -426,7 +428,8 @@ BackofficeServer::Answer BackofficeServer::addCustomer(Call& call) {
     for (std::size_t i = 0; i < (*given)->size(); ++i) {
       const std::string key = "user_address[" + std::to_string(i) + "]";
       const value& element = (**given)[i];
-      if (!element.is_object()) return {400, envelope("error", "Bad request: \"" + key + "\": expected a map", nullptr)};
+      if (!element.is_object())
+        return {400, envelope("error", "Bad request: \"" + key + "\": expected a map", nullptr)};
       auto address = readAddress(element.get_object(), key);
       if (!address) return {400, envelope("error", "Bad request: " + address.error().within(key).message(), nullptr)};
       addresses.push_back(std::move(*address));
@@ -456,7 +459,8 @@ BackofficeServer::Answer BackofficeServer::updateCustomer(Call& call) {
     for (std::size_t i = 0; i < (*given)->size(); ++i) {
       const std::string key = "user_address[" + std::to_string(i) + "]";
       const value& element = (**given)[i];
-      if (!element.is_object()) return {400, envelope("error", "Bad request: \"" + key + "\": expected a map", nullptr)};
+      if (!element.is_object())
+        return {400, envelope("error", "Bad request: \"" + key + "\": expected a map", nullptr)};
       if (const value* aid = element.get_object().if_contains("_id"); aid && aid->is_string()) continue;
       auto address = readAddress(element.get_object(), key);
       if (!address) return {400, envelope("error", "Bad request: " + address.error().within(key).message(), nullptr)};
@@ -524,8 +528,8 @@ void BackofficeServer::placeAppOrder(const httplib::Request& req, httplib::Respo
   if (account.empty()) {
     const auto ids = db_.accountIds();
     account = std::find(ids.begin(), ids.end(), kDemoAccountId) != ids.end() ? kDemoAccountId
-              : ids.empty()                                                ? ""
-                                                                           : ids.front();
+              : ids.empty()                                                  ? ""
+                                                                             : ids.front();
   }
   if (account.empty() || !db_.accountById(account)) {
     sendJson(res, 404, envelope("error", "Unknown client user \"" + account + "\"", nullptr));
@@ -568,8 +572,8 @@ void BackofficeServer::controlFail(const httplib::Request& req, httplib::Respons
   }
   const auto mode = parseFailMode(*modeText);
   if (!mode) {
-    sendJson(res, 400, envelope("error", "Unknown mode \"" + *modeText + "\" (none, error, http500, drop, notjson)",
-                                nullptr));
+    sendJson(res, 400,
+             envelope("error", "Unknown mode \"" + *modeText + "\" (none, error, http500, drop, notjson)", nullptr));
     return;
   }
   {
@@ -602,9 +606,9 @@ void BackofficeServer::controlState(httplib::Response& res) {
     std::lock_guard lock(controlMutex_);
     for (const auto& [endpoint, mode] : options_.failures) failures[endpoint] = failModeName(mode);
   }
-  sendJson(res, 200,
-           envelope("success", "Control state",
-                    object{{"failures", std::move(failures)}, {"delay_ms", delayMs_.load()}}));
+  sendJson(
+      res, 200,
+      envelope("success", "Control state", object{{"failures", std::move(failures)}, {"delay_ms", delayMs_.load()}}));
 }
 
 void BackofficeServer::media(const std::string& name, httplib::Response& res) {

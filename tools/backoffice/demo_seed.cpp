@@ -50,8 +50,8 @@ struct CategorySeed {
 };
 
 constexpr std::array kCategories{
-    CategorySeed{"STA", "Starters", 0}, CategorySeed{"SOU", "Soups", 0},    CategorySeed{"SAL", "Salads", 0},
-    CategorySeed{"MAI", "Mains", 1},    CategorySeed{"PIZ", "Pizza", 1},    CategorySeed{"BUR", "Burgers", 1},
+    CategorySeed{"STA", "Starters", 0}, CategorySeed{"SOU", "Soups", 0},  CategorySeed{"SAL", "Salads", 0},
+    CategorySeed{"MAI", "Mains", 1},    CategorySeed{"PIZ", "Pizza", 1},  CategorySeed{"BUR", "Burgers", 1},
     CategorySeed{"DES", "Desserts", 2}, CategorySeed{"DRI", "Drinks", 3},
 };
 
@@ -63,36 +63,66 @@ struct ProductSeed {
 };
 
 constexpr std::array kProducts{
-    ProductSeed{0, "Garlic Bread", 4.5, true},          ProductSeed{0, "Chicken Wings", 8.0, false},
-    ProductSeed{0, "Bruschetta", 6.25, true},           ProductSeed{0, "Calamari Rings", 9.5, false},
-    ProductSeed{0, "Paneer Tikka", 7.75, true},         ProductSeed{0, "Spring Rolls", 5.5, true},
-    ProductSeed{0, "Prawn Tempura", 10.0, false},       ProductSeed{0, "Loaded Nachos", 7.0, true},
-    ProductSeed{1, "Tomato Basil Soup", 5.0, true},     ProductSeed{1, "Chicken Noodle Soup", 6.0, false},
-    ProductSeed{1, "Mushroom Cream Soup", 5.5, true},   ProductSeed{1, "Hot and Sour Soup", 5.25, true},
-    ProductSeed{1, "Seafood Chowder", 8.5, false},      ProductSeed{1, "Lentil Soup", 4.75, true},
-    ProductSeed{2, "Caesar Salad", 7.5, false},         ProductSeed{2, "Greek Salad", 7.0, true},
-    ProductSeed{2, "Quinoa Bowl", 8.25, true},          ProductSeed{2, "Caprese Salad", 7.75, true},
-    ProductSeed{2, "Chicken Cobb Salad", 9.5, false},   ProductSeed{2, "Fruit Salad", 5.0, true},
-    ProductSeed{3, "Grilled Salmon", 18.5, false},      ProductSeed{3, "Butter Chicken", 14.0, false},
-    ProductSeed{3, "Lamb Shank", 21.0, false},          ProductSeed{3, "Vegetable Lasagne", 12.5, true},
-    ProductSeed{3, "Ribeye Steak", 26.0, false},        ProductSeed{3, "Mushroom Risotto", 13.5, true},
-    ProductSeed{3, "Fish and Chips", 15.0, false},      ProductSeed{3, "Dal Makhani", 11.0, true},
-    ProductSeed{4, "Margherita", 11.0, true},           ProductSeed{4, "Pepperoni", 13.0, false},
-    ProductSeed{4, "Four Cheese", 13.5, true},          ProductSeed{4, "BBQ Chicken Pizza", 14.5, false},
-    ProductSeed{4, "Veggie Supreme", 12.5, true},       ProductSeed{4, "Hawaiian", 13.0, false},
-    ProductSeed{4, "Diavola", 14.0, false},             ProductSeed{5, "Classic Beef Burger", 12.0, false},
-    ProductSeed{5, "Cheese Burger", 12.75, false},      ProductSeed{5, "Crispy Chicken Burger", 11.5, false},
-    ProductSeed{5, "Veggie Burger", 10.5, true},        ProductSeed{5, "Double Smash Burger", 15.0, false},
-    ProductSeed{5, "Falafel Burger", 10.0, true},       ProductSeed{5, "Mushroom Swiss Burger", 13.0, false},
-    ProductSeed{6, "Chocolate Lava Cake", 7.0, true},   ProductSeed{6, "Tiramisu", 7.5, true},
-    ProductSeed{6, "Cheesecake", 6.75, true},           ProductSeed{6, "Gulab Jamun", 4.5, true},
-    ProductSeed{6, "Apple Crumble", 6.5, true},         ProductSeed{6, "Panna Cotta", 6.25, true},
-    ProductSeed{6, "Ice Cream Sundae", 5.5, true},      ProductSeed{7, "Fresh Lime Soda", 3.5, true},
-    ProductSeed{7, "Mango Lassi", 4.25, true},          ProductSeed{7, "Espresso", 2.75, true},
-    ProductSeed{7, "Cappuccino", 3.75, true},           ProductSeed{7, "Iced Tea", 3.25, true},
-    ProductSeed{7, "Orange Juice", 4.0, true},          ProductSeed{7, "Sparkling Water", 2.5, true},
-    ProductSeed{7, "Cola", 2.75, true},                 ProductSeed{7, "Hot Chocolate", 4.0, true},
-    ProductSeed{0, "Onion Bhaji", 5.0, true},           ProductSeed{3, "Chicken Biryani", 15.5, false},
+    ProductSeed{0, "Garlic Bread", 4.5, true},
+    ProductSeed{0, "Chicken Wings", 8.0, false},
+    ProductSeed{0, "Bruschetta", 6.25, true},
+    ProductSeed{0, "Calamari Rings", 9.5, false},
+    ProductSeed{0, "Paneer Tikka", 7.75, true},
+    ProductSeed{0, "Spring Rolls", 5.5, true},
+    ProductSeed{0, "Prawn Tempura", 10.0, false},
+    ProductSeed{0, "Loaded Nachos", 7.0, true},
+    ProductSeed{1, "Tomato Basil Soup", 5.0, true},
+    ProductSeed{1, "Chicken Noodle Soup", 6.0, false},
+    ProductSeed{1, "Mushroom Cream Soup", 5.5, true},
+    ProductSeed{1, "Hot and Sour Soup", 5.25, true},
+    ProductSeed{1, "Seafood Chowder", 8.5, false},
+    ProductSeed{1, "Lentil Soup", 4.75, true},
+    ProductSeed{2, "Caesar Salad", 7.5, false},
+    ProductSeed{2, "Greek Salad", 7.0, true},
+    ProductSeed{2, "Quinoa Bowl", 8.25, true},
+    ProductSeed{2, "Caprese Salad", 7.75, true},
+    ProductSeed{2, "Chicken Cobb Salad", 9.5, false},
+    ProductSeed{2, "Fruit Salad", 5.0, true},
+    ProductSeed{3, "Grilled Salmon", 18.5, false},
+    ProductSeed{3, "Butter Chicken", 14.0, false},
+    ProductSeed{3, "Lamb Shank", 21.0, false},
+    ProductSeed{3, "Vegetable Lasagne", 12.5, true},
+    ProductSeed{3, "Ribeye Steak", 26.0, false},
+    ProductSeed{3, "Mushroom Risotto", 13.5, true},
+    ProductSeed{3, "Fish and Chips", 15.0, false},
+    ProductSeed{3, "Dal Makhani", 11.0, true},
+    ProductSeed{4, "Margherita", 11.0, true},
+    ProductSeed{4, "Pepperoni", 13.0, false},
+    ProductSeed{4, "Four Cheese", 13.5, true},
+    ProductSeed{4, "BBQ Chicken Pizza", 14.5, false},
+    ProductSeed{4, "Veggie Supreme", 12.5, true},
+    ProductSeed{4, "Hawaiian", 13.0, false},
+    ProductSeed{4, "Diavola", 14.0, false},
+    ProductSeed{5, "Classic Beef Burger", 12.0, false},
+    ProductSeed{5, "Cheese Burger", 12.75, false},
+    ProductSeed{5, "Crispy Chicken Burger", 11.5, false},
+    ProductSeed{5, "Veggie Burger", 10.5, true},
+    ProductSeed{5, "Double Smash Burger", 15.0, false},
+    ProductSeed{5, "Falafel Burger", 10.0, true},
+    ProductSeed{5, "Mushroom Swiss Burger", 13.0, false},
+    ProductSeed{6, "Chocolate Lava Cake", 7.0, true},
+    ProductSeed{6, "Tiramisu", 7.5, true},
+    ProductSeed{6, "Cheesecake", 6.75, true},
+    ProductSeed{6, "Gulab Jamun", 4.5, true},
+    ProductSeed{6, "Apple Crumble", 6.5, true},
+    ProductSeed{6, "Panna Cotta", 6.25, true},
+    ProductSeed{6, "Ice Cream Sundae", 5.5, true},
+    ProductSeed{7, "Fresh Lime Soda", 3.5, true},
+    ProductSeed{7, "Mango Lassi", 4.25, true},
+    ProductSeed{7, "Espresso", 2.75, true},
+    ProductSeed{7, "Cappuccino", 3.75, true},
+    ProductSeed{7, "Iced Tea", 3.25, true},
+    ProductSeed{7, "Orange Juice", 4.0, true},
+    ProductSeed{7, "Sparkling Water", 2.5, true},
+    ProductSeed{7, "Cola", 2.75, true},
+    ProductSeed{7, "Hot Chocolate", 4.0, true},
+    ProductSeed{0, "Onion Bhaji", 5.0, true},
+    ProductSeed{3, "Chicken Biryani", 15.5, false},
 };
 
 std::string categoryId(const std::string& branch, int index) {
@@ -169,7 +199,9 @@ array variantsFor(const std::string& productId, double price, int count) {
   static constexpr std::array<const char*, 3> kThree{"Small", "Medium", "Large"};
   array out;
   for (int i = 0; i < count; ++i) {
-    const char* name = count == 1 ? kOne[0] : count == 2 ? kTwo[static_cast<std::size_t>(i)] : kThree[static_cast<std::size_t>(i)];
+    const char* name = count == 1   ? kOne[0]
+                       : count == 2 ? kTwo[static_cast<std::size_t>(i)]
+                                    : kThree[static_cast<std::size_t>(i)];
     const double variantPrice = std::round((price * (1.0 + 0.45 * i)) * 4) / 4;
     out.push_back(object{{"_id", productId + "-v" + std::to_string(i + 1)},
                          {"status", true},
@@ -435,9 +467,10 @@ object makeAccount(const std::string& id, const char* first, const char* last, c
 
 void seedSettings(BackofficeDb& db, const std::string& account, const object& accountRecord, const char* caption) {
   db.put("settings", account, "", "settings",
-         object{{"iconLogoCaption",
-                 object{{"_id", account + "-ilc"}, {"logo", "/media/logo.png"}, {"icon", "/media/logo.png"},
-                        {"caption", caption}}},
+         object{{"iconLogoCaption", object{{"_id", account + "-ilc"},
+                                           {"logo", "/media/logo.png"},
+                                           {"icon", "/media/logo.png"},
+                                           {"caption", caption}}},
                 {"clientUser", accountRecord}});
 }
 
@@ -544,13 +577,13 @@ std::string utcIsoNow(int offsetMinutes) {
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
   return buf;
 }
 
-json::object makeAppOrder(BackofficeDb& db, const std::string& account, const std::string& branch,
-                          std::int64_t countId, const std::string& bookingType, const std::string& customerName) {
+json::object makeAppOrder(BackofficeDb& db, const std::string& account, const std::string& branch, std::int64_t countId,
+                          const std::string& bookingType, const std::string& customerName) {
   static constexpr std::array<const char*, 4> kNames{"Maya Fernandes", "Jonah Becker", "Priya Nair", "Aiko Tanaka"};
   const std::string name =
       customerName.empty() ? std::string(kNames[static_cast<std::size_t>(countId) % kNames.size()]) : customerName;
@@ -633,13 +666,31 @@ void seedDatabase(BackofficeDb& db, SeedKind kind) {
            makeBranch(kDemoHarbourBranchId, kDemoAccountId, "Kelvora Bistro Harbour", "Port Ellis",
                       "2 Pier Walk, Port Ellis", "harbour@kelvora-demo.test", "5550102002"));
 
-    const RegisterSeed counter{"register-central-1", "Counter 1", 1, true, true, true, true, true, "CEN1",
+    const RegisterSeed counter{"register-central-1",
+                               "Counter 1",
+                               1,
+                               true,
+                               true,
+                               true,
+                               true,
+                               true,
+                               "CEN1",
                                "Kelvora Bistro Central\n18 Market Square, Riverton",
                                "Thank you for dining with us!\nFollow us @kelvorabistro"};
-    const RegisterSeed bar{"register-central-2", "Bar", 2, true, true, false, false, false, "BAR",
-                           "Kelvora Bistro - Bar", "Please drink responsibly."};
-    const RegisterSeed harbour{"register-harbour-1", "Harbour Front", 1, false, true, true, true, false, "HBR",
-                               "Kelvora Bistro Harbour\n2 Pier Walk, Port Ellis", "See you again at the harbour!"};
+    const RegisterSeed bar{
+        "register-central-2",       "Bar", 2, true, true, false, false, false, "BAR", "Kelvora Bistro - Bar",
+        "Please drink responsibly."};
+    const RegisterSeed harbour{"register-harbour-1",
+                               "Harbour Front",
+                               1,
+                               false,
+                               true,
+                               true,
+                               true,
+                               false,
+                               "HBR",
+                               "Kelvora Bistro Harbour\n2 Pier Walk, Port Ellis",
+                               "See you again at the harbour!"};
     db.put("register", kDemoAccountId, kDemoCentralBranchId, counter.id,
            makeRegister(counter, kDemoAccountId, kCentralStaff, "Riverton", kCentralStaff.size()));
     db.put("register", kDemoAccountId, kDemoCentralBranchId, bar.id,
@@ -663,7 +714,7 @@ void seedDatabase(BackofficeDb& db, SeedKind kind) {
            makeBranch(kOtherBranchId, kOtherAccountId, "Other Diner", "Elsewhere", "1 Far Road, Elsewhere",
                       "gus@other-diner.test", "5550200201"));
     const RegisterSeed otherRegister{"register-other-1", "Till", 1, true, true, false, false, false, "OTH",
-                                     "Other Diner", "Bye"};
+                                     "Other Diner",      "Bye"};
     db.put("register", kOtherAccountId, kOtherBranchId, otherRegister.id,
            makeRegister(otherRegister, kOtherAccountId, kOtherStaff, "Elsewhere", 1));
     seedStaff(db, kOtherAccountId, kOtherBranchId, kOtherStaff, "Elsewhere");

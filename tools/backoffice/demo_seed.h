@@ -16,8 +16,8 @@ void seedDatabase(BackofficeDb& db, SeedKind kind);
 
 // A new web-app order of `branch`, "pending", numbered `countId`, with items from the branch's
 // catalogue and, for delivery, an address. `customerName` empty picks a demo name.
-json::object makeAppOrder(BackofficeDb& db, const std::string& account, const std::string& branch,
-                          std::int64_t countId, const std::string& bookingType, const std::string& customerName);
+json::object makeAppOrder(BackofficeDb& db, const std::string& account, const std::string& branch, std::int64_t countId,
+                          const std::string& bookingType, const std::string& customerName);
 
 // Current UTC time as ISO-8601 with milliseconds and "Z", moved by `offsetMinutes`.
 std::string utcIsoNow(int offsetMinutes = 0);

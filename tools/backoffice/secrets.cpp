@@ -3,8 +3,8 @@
 #include <sodium.h>
 
 #include <atomic>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 
 namespace kelvora::backoffice {
 
@@ -24,7 +24,9 @@ struct SodiumInit {
   }
 };
 
-void ensureSodium() { static SodiumInit init; }
+void ensureSodium() {
+  static SodiumInit init;
+}
 
 }  // namespace
 
@@ -54,8 +56,8 @@ std::string newToken() {
 std::string tokenDigest(const std::string& token) {
   ensureSodium();
   unsigned char digest[32];
-  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()), token.size(),
-                     nullptr, 0);
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()), token.size(), nullptr,
+                     0);
   return toHex(digest, sizeof digest);
 }
 
