@@ -18,7 +18,13 @@ ReadResult<AddonsModel> AddonsModel::fromMap(const json::object& map) {
   KELVORA_CHECK(readOptNumber(map, "tax_cgst"));
   KELVORA_CHECK(readOptNumber(map, "tax_sgst"));
   KELVORA_CHECK(readOptText(map, "tax_name"));
-  return AddonsModel{std::move(id), std::move(name), price, ownedCopy(map)};
+  return AddonsModel{std::move(id), std::move(name), price, sharedSourceMap(map)};
+}
+
+bool AddonsModel::operator==(const AddonsModel& other) const {
+  if (id != other.id || name != other.name || itemAddonPrice != other.itemAddonPrice) return false;
+  if (source == other.source) return true;
+  return source && other.source && *source == *other.source;
 }
 
 }  // namespace kelvora

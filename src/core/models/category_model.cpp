@@ -4,12 +4,28 @@
 
 namespace kelvora {
 
-ReadResult<CategoryModel> CategoryModel::fromMap(const json::object& map) {
+namespace {
+
+ReadResult<CategoryModel> readFields(const json::object& map) {
   KELVORA_TRY(id, readText(map, "_id"));
   KELVORA_TRY(name, readText(map, "category_name"));
   KELVORA_CHECK(readOptText(map, "main_category_id"));
   KELVORA_CHECK(readOptText(map, "category_image"));
-  return CategoryModel{std::move(id), std::move(name), ownedCopy(map)};
+  return CategoryModel{std::move(id), std::move(name), {}};
+}
+
+}  // namespace
+
+ReadResult<CategoryModel> CategoryModel::fromMap(const json::object& map) {
+  KELVORA_TRY(c, readFields(map));
+  c.source = ownedCopy(map);
+  return c;
+}
+
+ReadResult<CategoryModel> CategoryModel::fromOwnedMap(json::object&& map) {
+  KELVORA_TRY(c, readFields(map));
+  c.source = adoptMap(std::move(map));
+  return c;
 }
 
 }  // namespace kelvora

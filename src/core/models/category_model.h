@@ -14,6 +14,8 @@ struct CategoryModel {
   json::object source;
 
   static ReadResult<CategoryModel> fromMap(const json::object& map);
+  // The same, keeping `map` itself as the source instead of a copy.
+  static ReadResult<CategoryModel> fromOwnedMap(json::object&& map);
   json::object toMap() const { return source; }
 
   bool operator==(const CategoryModel&) const = default;

@@ -3,6 +3,7 @@
 // Readers and writers shared by the record types of this folder.
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,32 @@ namespace kelvora {
 // A copy of `map` in the default memory resource, so that a record can outlive the parsed text it
 // was read from (list readers parse each element into a scratch arena).
 json::object ownedCopy(const json::object& map);
+// `map` itself when it lives in the default memory resource, else an owned copy.
+json::object adoptMap(json::object&& map);
+
+// While one of these is alive on a thread, equal source maps read there (the same catalogue add-on on
+// many order lines) share one copy. Reading a stored list opens one; scopes nest.
+class SourceMapSharing {
+ public:
+  SourceMapSharing();
+  ~SourceMapSharing();
+  SourceMapSharing(const SourceMapSharing&) = delete;
+  SourceMapSharing& operator=(const SourceMapSharing&) = delete;
+
+ private:
+  struct Table;
+  std::unique_ptr<Table> table_;
+  SourceMapSharing* outer_;
+  friend std::shared_ptr<const json::object> sharedSourceMap(const json::object& map);
+};
+
+// An owned copy of `map` to hold as a record's source; shared with an equal map (same keys in the
+// same order, same values) read before in the current SourceMapSharing scope.
+std::shared_ptr<const json::object> sharedSourceMap(const json::object& map);
+
+// Equal JSON with members in the same order: what decides that two maps write the same text.
+bool sameJsonText(const json::value& a, const json::value& b);
+bool sameJsonText(const json::object& a, const json::object& b);
 
 // An identifier: missing or null gives a new version-1 UUID; any other non-text is an error.
 ReadResult<std::string> readIdOrNew(const json::object& map, std::string_view key);

@@ -10,7 +10,7 @@ ReadResult<ProductAddons2> ProductAddons2::fromMap(const json::object& map) {
   KELVORA_CHECK(readText(map, "item_group_name"));
   KELVORA_TRY(item, readOptObject(map, "item_id"));
   if (item != nullptr) {
-    auto product = ProductModel::fromMap(*item);
+    auto product = ProductModel::fromMapWithoutSource(*item);
     if (!product) return std::unexpected(product.error().within("item_id"));
   }
   return ProductAddons2{};

@@ -14,6 +14,18 @@ bool isBlank(const std::string& text) {
 }  // namespace
 
 ReadResult<ProductModel> ProductModel::fromMap(const json::object& map) {
+  KELVORA_TRY(p, fromMapWithoutSource(map));
+  p.source = ownedCopy(map);
+  return p;
+}
+
+ReadResult<ProductModel> ProductModel::fromOwnedMap(json::object&& map) {
+  KELVORA_TRY(p, fromMapWithoutSource(map));
+  p.source = adoptMap(std::move(map));
+  return p;
+}
+
+ReadResult<ProductModel> ProductModel::fromMapWithoutSource(const json::object& map) {
   ProductModel p;
   KELVORA_TRY(name, readText(map, "item_name"));
   p.itemName = std::move(name);
@@ -72,7 +84,6 @@ ReadResult<ProductModel> ProductModel::fromMap(const json::object& map) {
   KELVORA_TRY(addons, readRecordList<ProductAddons1>(map, "item_addons"));
   p.addons = std::move(addons);
   KELVORA_CHECK(readRecordList<ProductAddons2>(map, "items"));
-  p.source = ownedCopy(map);
   return p;
 }
 

@@ -39,6 +39,10 @@ struct ProductModel {
   json::object source;
 
   static ReadResult<ProductModel> fromMap(const json::object& map);
+  // The same, keeping `map` itself as the source instead of a copy.
+  static ReadResult<ProductModel> fromOwnedMap(json::object&& map);
+  // Every rule checked and every field read, but no source kept (for checking nested products).
+  static ReadResult<ProductModel> fromMapWithoutSource(const json::object& map);
   json::object toMap() const { return source; }
 
   // Course of a new line of this product: the first flag set of starter, main course, dessert.

@@ -16,8 +16,8 @@ std::size_t skipSpace(std::string_view text, std::size_t pos) {
 }  // namespace
 
 ReadResult<std::size_t> forEachListElement(
-    std::string_view text, std::string_view key,
-    const std::function<std::optional<ReadError>(const json::value& element, std::size_t index)>& visit) {
+    std::string_view text, std::string_view key, bool keepElements,
+    const std::function<std::optional<ReadError>(json::value& element, std::size_t index)>& visit) {
   std::size_t pos = skipSpace(text, 0);
   if (pos >= text.size() || text[pos] != '[') return readFailure(std::string(key), "expected a list");
   pos = skipSpace(text, pos + 1);
@@ -28,23 +28,24 @@ ReadResult<std::size_t> forEachListElement(
 
   // One arena for every element: its first block lives here, later blocks are freed per element.
   alignas(std::max_align_t) static thread_local std::array<unsigned char, 64 * 1024> firstBlock;
-  json::parser parser;
+  alignas(std::max_align_t) static thread_local std::array<unsigned char, 8 * 1024> parserStack;
+  json::parser parser(json::storage_ptr(), json::parse_options(), parserStack.data(), parserStack.size());
   std::size_t index = 0;
   for (;;) {
-    const std::string at = std::string(key) + "[" + std::to_string(index) + "]";
+    const auto at = [&] { return std::string(key) + "[" + std::to_string(index) + "]"; };
     json::monotonic_resource arena(firstBlock.data(), firstBlock.size());
-    parser.reset(json::storage_ptr(&arena));
+    parser.reset(keepElements ? json::storage_ptr() : json::storage_ptr(&arena));
     boost::system::error_code ec;
     const std::size_t used = parser.write_some(text.data() + pos, text.size() - pos, ec);
-    if (ec) return readFailure(at, "not valid JSON (" + ec.message() + ")");
+    if (ec) return readFailure(at(), "not valid JSON (" + ec.message() + ")");
     json::value element = parser.release();
     parser.reset();  // drop the parser's hold on this element's arena before it ends
     if (auto error = visit(element, index)) return std::unexpected(std::move(*error));
-    ++index;
     pos = skipSpace(text, pos + used);
     if (pos >= text.size()) return readFailure(std::string(key), "the list is not closed");
+    if (text[pos] != ']' && text[pos] != ',') return readFailure(at(), "expected \",\" or \"]\" after the element");
+    ++index;
     if (text[pos] == ']') break;
-    if (text[pos] != ',') return readFailure(at, "expected \",\" or \"]\" after the element");
     pos = skipSpace(text, pos + 1);
   }
   if (skipSpace(text, pos + 1) != text.size()) return readFailure(std::string(key), "text after the list");

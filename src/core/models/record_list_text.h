@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -8,29 +9,45 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/models/model_reading.h"
 #include "core/read_error.h"
 
 namespace kelvora {
 
-// Calls `visit` with each element of the JSON list `text`, parsed one at a time into a scratch arena
-// that is reused, so reading a large stored list never holds the whole document tree in memory.
-// The value passed to `visit` lives only during the call. Errors name "key[index]".
+// Calls `visit` with each element of the JSON list `text`, parsed one at a time, so reading a large
+// stored list never holds the whole document tree in memory. With `keepElements` false each element
+// lives in a reused scratch arena and only during the call; with it true each element is parsed into
+// ordinary memory and `visit` may move parts of it away. Errors name "key[index]".
 ReadResult<std::size_t> forEachListElement(
-    std::string_view text, std::string_view key,
-    const std::function<std::optional<ReadError>(const json::value& element, std::size_t index)>& visit);
+    std::string_view text, std::string_view key, bool keepElements,
+    const std::function<std::optional<ReadError>(json::value& element, std::size_t index)>& visit);
+
+// Records that keep their whole source map take it over instead of copying it.
+template <class T>
+concept TakesOverSourceMap = requires(json::object map) {
+  { T::fromOwnedMap(std::move(map)) } -> std::same_as<ReadResult<T>>;
+};
 
 // Reads a stored JSON list of records `T::fromMap`; fails as a whole on the first bad element.
 template <class T>
 ReadResult<std::vector<T>> readRecordListText(std::string_view text, std::string_view key) {
   std::vector<T> out;
-  auto done = forEachListElement(text, key, [&](const json::value& v, std::size_t index) -> std::optional<ReadError> {
-    const std::string at = std::string(key) + "[" + std::to_string(index) + "]";
-    if (!v.is_object()) return ReadError{at, "expected a map, found " + jsonKindName(v)};
-    auto record = T::fromMap(v.get_object());
-    if (!record) return record.error().within(at);
-    out.push_back(std::move(*record));
-    return std::nullopt;
-  });
+  SourceMapSharing sharing;
+  auto done = forEachListElement(
+      text, key, TakesOverSourceMap<T>, [&](json::value& v, std::size_t index) -> std::optional<ReadError> {
+        const auto at = [&] { return std::string(key) + "[" + std::to_string(index) + "]"; };
+        if (!v.is_object()) return ReadError{at(), "expected a map, found " + jsonKindName(v)};
+        ReadResult<T> record = [&] {
+          if constexpr (TakesOverSourceMap<T>) {
+            return T::fromOwnedMap(std::move(v.get_object()));
+          } else {
+            return T::fromMap(v.get_object());
+          }
+        }();
+        if (!record) return record.error().within(at());
+        out.push_back(std::move(*record));
+        return std::nullopt;
+      });
   if (!done) return std::unexpected(std::move(done.error()));
   return out;
 }
