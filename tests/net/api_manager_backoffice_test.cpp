@@ -111,6 +111,33 @@ TEST_F(ApiManagerBackofficeTest, HeadersGoOutInOrderEmptyBeforeSignInAndFilledAf
   EXPECT_TRUE(after.ends_with("\r\n\r\n")) << after;  // a GET carries no body
 }
 
+TEST_F(ApiManagerBackofficeTest, EveryMethodReachesTheServerWithItsVerbAndBody) {
+  api_->setBaseUrl(server().origin() + "/control");
+  struct Case {
+    RequestType method;
+    const char* verb;
+    const char* body;
+  };
+  const Case cases[] = {{RequestType::get, "GET", ""},
+                        {RequestType::post, "POST", R"({"n":1})"},
+                        {RequestType::put, "PUT", R"({"n":1})"},
+                        {RequestType::delete_, "DELETE", R"({"n":1})"},
+                        {RequestType::patch, "PATCH", R"({"n":1})"}};
+  for (const Case& c : cases) {
+    ApiResult echo = call("echo", c.method, {.data = json::object{{"n", 1}}});
+    ASSERT_TRUE(echo.has_value()) << c.verb << ": " << echo.error().message;
+    const json::value data = *echo->data();
+    EXPECT_EQ(data.at("method").as_string(), c.verb);
+    EXPECT_EQ(data.at("body").as_string(), c.body) << c.verb;
+  }
+  // HEAD gets the status and headers only; its empty body is not JSON.
+  ApiResult head = call("echo", RequestType::head);
+  ASSERT_TRUE(head.has_value()) << head.error().message;
+  EXPECT_EQ(head->statusCode(), 200);
+  EXPECT_TRUE(head->bodyText().empty());
+  EXPECT_FALSE(head->isSuccess().has_value());
+}
+
 TEST_F(ApiManagerBackofficeTest, SignInByEmailAndPhoneAndRefusalsCarryTheBackOfficeMessage) {
   struct Case {
     const char* endpoint;
