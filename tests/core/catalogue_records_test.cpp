@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "core/models/category_model.h"
 #include "core/models/product_model.h"
 #include "core/models/record_list_text.h"
 #include "core/models/service_tax_model.h"
+#include "core/models/split_guest_model.h"
 #include "core/order/item_tax.h"
 #include "order_fixtures.h"
 
@@ -213,6 +217,45 @@ TEST(RecordListText, ReadsElementByElementAndRejectsBrokenLists) {
   for (std::size_t cut = 0; cut < list.size(); cut += 7) {
     EXPECT_FALSE(readRecordListText<PosOrderModel>(list.substr(0, cut), "ORDER_LIST"));
   }
+}
+
+}  // namespace
+}  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+// Bulk reads convert local times per hour; the result must equal the general parser's in any zone,
+// around daylight-saving changes included. Local times that occur twice are left out: the C library
+// itself may give either of them.
+TEST(RecordListText, TimesReadInBulkMatchTheGeneralParser) {
+  const char* previous = std::getenv("TZ");
+  const std::string saved = previous ? previous : "";
+  const char* zones[] = {"UTC", "America/New_York", "Asia/Kolkata", "Australia/Lord_Howe"};
+  const char* times[] = {"2026-12-14T19:05:09.123",    "2026-03-08T01:59:59.999", "2026-03-08T03:00:00.000",
+                         "2026-03-08T03:30:00.000123", "2026-11-01T00:30:00.000", "2026-11-01T02:15:00.250",
+                         "2026-04-05T01:15:00.000",    "2026-10-04T02:45:00.000", "2024-02-29T23:59:59.999999",
+                         "2026-04-05T01:20:00.000",    "2026-12-31T23:30:00.000"};
+  for (const char* zone : zones) {
+    setenv("TZ", zone, 1);
+    tzset();
+    std::string list = "[";
+    for (const char* t : times) {
+      if (list.size() > 1) list += ",";
+      list += std::string(R"({"localId":"a","name":"x","phoneNo":"","createdAt":")") + t + "\"}";
+    }
+    auto read = readRecordListText<SplitGuestModel>(list + "]", "SPLITS");
+    ASSERT_TRUE(read) << read.error().message();
+    for (std::size_t i = 0; i < std::size(times); ++i) {
+      EXPECT_EQ(read->at(i).createdAt, parseIso8601(times[i]).value()) << zone << " " << times[i];
+    }
+  }
+  if (previous) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ ReadResult<AddonsModel> AddonsModel::fromMap(const json::object& map) {
 
 bool AddonsModel::operator==(const AddonsModel& other) const {
   if (id != other.id || name != other.name || itemAddonPrice != other.itemAddonPrice) return false;
-  if (source == other.source) return true;
-  return source && other.source && *source == *other.source;
+  return sameSource(source, other.source);
 }
 
 }  // namespace kelvora

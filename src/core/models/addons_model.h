@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "core/models/model_reading.h"
 #include "core/read_error.h"
 
 namespace kelvora {
@@ -18,7 +19,7 @@ struct AddonsModel {
   std::shared_ptr<const json::object> source;
 
   static ReadResult<AddonsModel> fromMap(const json::object& map);
-  json::object toMap() const { return source ? *source : json::object(); }
+  json::object toMap() const { return source ? ownedCopy(*source) : json::object(); }
 
   bool operator==(const AddonsModel& other) const;
 };

@@ -18,7 +18,7 @@ ReadResult<CategoryModel> readFields(const json::object& map) {
 
 ReadResult<CategoryModel> CategoryModel::fromMap(const json::object& map) {
   KELVORA_TRY(c, readFields(map));
-  c.source = ownedCopy(map);
+  c.source = std::make_shared<const json::object>(ownedCopy(map));
   return c;
 }
 

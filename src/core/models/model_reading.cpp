@@ -8,33 +8,38 @@ namespace kelvora {
 
 json::object ownedCopy(const json::object& map) { return json::object(map, json::storage_ptr()); }
 
-json::object adoptMap(json::object&& map) {
-  if (map.storage().get() == json::storage_ptr().get()) return std::move(map);
-  return ownedCopy(map);
+std::shared_ptr<const json::object> adoptMap(json::object&& map) {
+  const json::storage_ptr& storage = map.storage();
+  if (storage.get() == json::storage_ptr().get() || storage.is_shared()) {
+    return std::make_shared<const json::object>(std::move(map));
+  }
+  return std::make_shared<const json::object>(ownedCopy(map));
 }
 
 namespace {
 
-thread_local SourceMapSharing* currentSharing = nullptr;
+thread_local BulkReadScope* currentScope = nullptr;
 
 }  // namespace
 
-struct SourceMapSharing::Table {
-  std::unordered_map<std::string, std::vector<std::shared_ptr<const json::object>>> byId;
+struct BulkReadScope::Caches {
+  std::unordered_map<std::string, std::vector<std::shared_ptr<const json::object>>> sourcesById;
+  std::unordered_map<std::string, std::optional<TimePoint>> hourStarts;
 };
 
-SourceMapSharing::SourceMapSharing() : table_(std::make_unique<Table>()), outer_(currentSharing) {
-  currentSharing = this;
-}
+BulkReadScope::BulkReadScope() : caches_(std::make_unique<Caches>()), outer_(currentScope) { currentScope = this; }
 
-SourceMapSharing::~SourceMapSharing() { currentSharing = outer_; }
+BulkReadScope::~BulkReadScope() { currentScope = outer_; }
+
+BulkReadScope::Caches* BulkReadScope::current() { return currentScope ? currentScope->caches_.get() : nullptr; }
 
 std::shared_ptr<const json::object> sharedSourceMap(const json::object& map) {
   const json::value* id = map.if_contains("_id");
-  if (currentSharing == nullptr || id == nullptr || !id->is_string()) {
+  BulkReadScope::Caches* caches = BulkReadScope::current();
+  if (caches == nullptr || id == nullptr || !id->is_string()) {
     return std::make_shared<const json::object>(ownedCopy(map));
   }
-  auto& candidates = currentSharing->table_->byId[std::string(id->get_string())];
+  auto& candidates = caches->sourcesById[std::string(id->get_string())];
   for (const auto& known : candidates) {
     if (sameJsonText(*known, map)) return known;
   }
@@ -73,8 +78,52 @@ ReadResult<std::string> readIdOrNew(const json::object& map, std::string_view ke
 
 namespace {
 
+bool twoDigits(std::string_view s, std::size_t pos, int& out) {
+  if (s[pos] < '0' || s[pos] > '9' || s[pos + 1] < '0' || s[pos + 1] > '9') return false;
+  out = (s[pos] - '0') * 10 + (s[pos + 1] - '0');
+  return true;
+}
+
+// Stored times are nearly all in the writer's form "YYYY-MM-DDTHH:MM:SS.mmm[uuu]". Converting local
+// time with the C library costs a time-zone file check per call, so within a bulk read such texts are
+// read as the start of their hour, converted once per hour, plus minutes, seconds and fraction.
+std::optional<TimePoint> parseWrittenTime(std::string_view s) {
+  BulkReadScope::Caches* caches = BulkReadScope::current();
+  if (caches == nullptr) return std::nullopt;
+  if (s.size() != 23 && s.size() != 26) return std::nullopt;
+  if (s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':' || s[19] != '.') return std::nullopt;
+  int minute = 0, second = 0;
+  if (!twoDigits(s, 14, minute) || !twoDigits(s, 17, second) || minute > 59 || second > 59) return std::nullopt;
+  int micros = 0;
+  for (std::size_t i = 20; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    micros = micros * 10 + (s[i] - '0');
+  }
+  if (s.size() == 23) micros *= 1000;
+
+  const std::string hour(s.substr(0, 13));
+  auto found = caches->hourStarts.find(hour);
+  if (found == caches->hourStarts.end()) {
+    // Only an hour that lasts exactly one hour of real time is read this way; an hour cut or
+    // repeated by a daylight-saving change goes to the general parser.
+    std::optional<TimePoint> start = parseIso8601(hour + ":00:00");
+    if (start) {
+      LocalDateTime next = toLocal(*start);
+      next.hour += 1;
+      next.minute = next.second = next.microsecond = 0;
+      const bool sameHour = toIsoLocal(*start).compare(0, 13, hour) == 0;
+      if (!sameHour || fromLocal(next) - *start != std::chrono::hours(1)) start.reset();
+    }
+    found = caches->hourStarts.emplace(hour, start).first;
+  }
+  if (!found->second) return std::nullopt;
+  return *found->second + std::chrono::minutes(minute) + std::chrono::seconds(second) +
+         std::chrono::microseconds(micros);
+}
+
 ReadResult<TimePoint> parseTimeText(const std::string& text, std::string_view key) {
-  auto time = parseIso8601(text);
+  auto time = parseWrittenTime(text);
+  if (!time) time = parseIso8601(text);
   if (!time) return readFailure(std::string(key), "not an ISO-8601 time: \"" + text + "\"");
   return toRecordTime(*time);
 }

@@ -1,5 +1,7 @@
 #include "core/models/product_model.h"
 
+#include <tuple>
+
 #include "core/models/model_reading.h"
 #include "core/models/product_addons2.h"
 
@@ -15,7 +17,7 @@ bool isBlank(const std::string& text) {
 
 ReadResult<ProductModel> ProductModel::fromMap(const json::object& map) {
   KELVORA_TRY(p, fromMapWithoutSource(map));
-  p.source = ownedCopy(map);
+  p.source = std::make_shared<const json::object>(ownedCopy(map));
   return p;
 }
 
@@ -85,6 +87,15 @@ ReadResult<ProductModel> ProductModel::fromMapWithoutSource(const json::object& 
   p.addons = std::move(addons);
   KELVORA_CHECK(readRecordList<ProductAddons2>(map, "items"));
   return p;
+}
+
+bool ProductModel::operator==(const ProductModel& other) const {
+  auto fields = [](const ProductModel& p) {
+    return std::tie(p.id, p.itemName, p.coverImage, p.courseStarter, p.courseMain, p.courseDesert, p.breakfast,
+                    p.brunch, p.lunch, p.supper, p.dinner, p.variants, p.categoryId, p.sku, p.taxTotalPercentage,
+                    p.taxIsDivided, p.taxCgst, p.taxSgst, p.isVeg, p.addons);
+  };
+  return fields(*this) == fields(other) && sameSource(source, other.source);
 }
 
 CourseType ProductModel::course() const {

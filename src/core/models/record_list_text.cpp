@@ -1,5 +1,6 @@
 #include "core/models/record_list_text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kelvora {
@@ -31,16 +32,20 @@ ReadResult<std::size_t> forEachListElement(
   alignas(std::max_align_t) static thread_local std::array<unsigned char, 8 * 1024> parserStack;
   json::parser parser(json::storage_ptr(), json::parse_options(), parserStack.data(), parserStack.size());
   std::size_t index = 0;
+  std::size_t keptBlock = 1024;
   for (;;) {
     const auto at = [&] { return std::string(key) + "[" + std::to_string(index) + "]"; };
     json::monotonic_resource arena(firstBlock.data(), firstBlock.size());
-    parser.reset(keepElements ? json::storage_ptr() : json::storage_ptr(&arena));
+    // A kept element gets an arena of its own, sized from the previous one, freed with the element.
+    parser.reset(keepElements ? json::make_shared_resource<json::monotonic_resource>(keptBlock)
+                              : json::storage_ptr(&arena));
     boost::system::error_code ec;
     const std::size_t used = parser.write_some(text.data() + pos, text.size() - pos, ec);
     if (ec) return readFailure(at(), "not valid JSON (" + ec.message() + ")");
     json::value element = parser.release();
     parser.reset();  // drop the parser's hold on this element's arena before it ends
     if (auto error = visit(element, index)) return std::unexpected(std::move(*error));
+    keptBlock = std::max<std::size_t>(1024, used * 2);
     pos = skipSpace(text, pos + used);
     if (pos >= text.size()) return readFailure(std::string(key), "the list is not closed");
     if (text[pos] != ']' && text[pos] != ',') return readFailure(at(), "expected \",\" or \"]\" after the element");

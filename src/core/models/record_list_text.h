@@ -32,7 +32,7 @@ concept TakesOverSourceMap = requires(json::object map) {
 template <class T>
 ReadResult<std::vector<T>> readRecordListText(std::string_view text, std::string_view key) {
   std::vector<T> out;
-  SourceMapSharing sharing;
+  BulkReadScope scope;
   auto done = forEachListElement(
       text, key, TakesOverSourceMap<T>, [&](json::value& v, std::size_t index) -> std::optional<ReadError> {
         const auto at = [&] { return std::string(key) + "[" + std::to_string(index) + "]"; };
