@@ -8,7 +8,9 @@
 
 #include "app/app_settings.h"
 #include "core/clock.h"
+#include "net/api_manager.h"
 #include "store/record_store.h"
+#include "ui/common/theme.h"
 #include "ui/shell/app.h"
 
 namespace {
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kelvora-pos"));
   QApplication::setApplicationDisplayName(QString::fromLatin1(App::kTitle));
+  applyTheme(app);
 
   auto store = RecordStore::open(settings.storeFile().toStdString());
   if (!store) {
@@ -69,7 +72,8 @@ int main(int argc, char** argv) {
   }
 
   SystemClock clock;
-  App root(**store, clock, AppOptions{settings.windowed});
+  ApiManager api(settings.apiUrl.toStdString());
+  App root(**store, clock, api, AppOptions{settings.windowed});
   root.start();
   const int code = app.exec();
   (*store)->flush();

@@ -2,13 +2,16 @@
 
 namespace kelvora {
 
+class ApiManager;
 class Clock;
 class RecordStore;
 
-// What every service is built with: the shared record store handle and the clock.
+// What every service is built with: the shared record store handle, the clock and the one road to
+// the back office.
 struct ServiceEnv {
   RecordStore& store;
   const Clock& clock;
+  ApiManager& api;
 };
 
 // A long-lived service. The constructor only sets its observable values to their initial values;

@@ -6,6 +6,7 @@
 
 #include "common/temp_dir.h"
 #include "core/clock.h"
+#include "net/api_manager.h"
 #include "services/admin_service.h"
 #include "services/marketplace_service.h"
 #include "services/order_service.h"
@@ -24,10 +25,11 @@ struct Terminal {
   test::TempDir& dir;
   ManualClock clock;
   std::unique_ptr<RecordStore> store;
+  ApiManager api{"http://127.0.0.1:1/api"};
   ServiceRegistry registry;
 
   explicit Terminal(test::TempDir& d) : dir(d), store(std::move(*RecordStore::open(d.path() / "records.db"))) {
-    addAllServices(registry, {*store, clock});
+    addAllServices(registry, {*store, clock, api});
   }
   ~Terminal() { store->flush(); }
 };

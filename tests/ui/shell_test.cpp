@@ -9,6 +9,7 @@
 
 #include "common/temp_dir.h"
 #include "core/clock.h"
+#include "net/api_manager.h"
 #include "services/register_service.h"
 #include "store/record_store.h"
 #include "ui/shell/activity_filter.h"
@@ -23,13 +24,14 @@ struct Shell {
   test::TempDir dir;
   ManualClock clock;
   std::unique_ptr<RecordStore> store;
+  ApiManager api{"http://127.0.0.1:1/api"};
   std::unique_ptr<App> app;
 
   Shell() {
     store = std::move(*RecordStore::open(dir.path() / "records.db"));
   }
   void start() {
-    app = std::make_unique<App>(*store, clock, AppOptions{true});
+    app = std::make_unique<App>(*store, clock, api, AppOptions{true});
     QSignalSpy ready(app.get(), &App::ready);
     app->start();
     EXPECT_TRUE(ready.count() == 1 || ready.wait(5000));

@@ -15,8 +15,8 @@
 
 namespace kelvora {
 
-App::App(RecordStore& store, const Clock& clock, AppOptions options)
-    : store_(store), clock_(clock), options_(options) {
+App::App(RecordStore& store, const Clock& clock, ApiManager& api, AppOptions options)
+    : store_(store), clock_(clock), api_(api), options_(options) {
   _addAllDependency();
 }
 
@@ -25,7 +25,7 @@ App::~App() {
   if (dragScroll_) qApp->removeEventFilter(dragScroll_.get());
 }
 
-void App::_addAllDependency() { addAllServices(registry_, {store_, clock_}); }
+void App::_addAllDependency() { addAllServices(registry_, {store_, clock_, api_}); }
 
 void App::start() {
   window_ = std::make_unique<QMainWindow>();

@@ -11,6 +11,7 @@
 namespace kelvora {
 
 class ActivityFilter;
+class ApiManager;
 class Clock;
 class DragScrollBehavior;
 class Navigator;
@@ -27,7 +28,7 @@ class App : public QObject {
  public:
   static constexpr const char* kTitle = "Kelvora Point Of Sale";
 
-  App(RecordStore& store, const Clock& clock, AppOptions options = {});
+  App(RecordStore& store, const Clock& clock, ApiManager& api, AppOptions options = {});
   ~App() override;
 
   void start();
@@ -49,6 +50,7 @@ class App : public QObject {
 
   RecordStore& store_;
   const Clock& clock_;
+  ApiManager& api_;
   AppOptions options_;
   ServiceRegistry registry_;
   std::unique_ptr<QMainWindow> window_;
