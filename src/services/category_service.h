@@ -1,7 +1,7 @@
 #pragma once
 
 #include <string>
-#include "core/json_record.h"
+#include "core/models/category_model.h"
 #include "core/observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -13,10 +13,10 @@ class CategoryService final : public Service {
  public:
   explicit CategoryService(ServiceEnv env);
   void onReady() override;
-  ObservableList<JsonRecord> categoryList;
+  ObservableList<CategoryModel> categoryList;
  private:
   void _handleStorage();
-  StoredList<JsonRecord> categoryListStorage_;
+  StoredList<CategoryModel> categoryListStorage_;
 };
 
 }  // namespace kelvora

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <string>
-#include "core/json_record.h"
+#include "core/models/pos_order_model.h"
 #include "core/observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -13,10 +13,10 @@ class DeliveryService final : public Service {
  public:
   explicit DeliveryService(ServiceEnv env);
   void onReady() override;
-  ObservableList<JsonRecord> deliveryOrderList;
+  ObservableList<PosOrderModel> deliveryOrderList;
  private:
   void _handleStorage();
-  StoredList<JsonRecord> deliveryOrderListStorage_;
+  StoredList<PosOrderModel> deliveryOrderListStorage_;
 };
 
 }  // namespace kelvora

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <string>
-#include "core/json_record.h"
+#include "core/models/pos_order_model.h"
 #include "core/observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -13,10 +13,10 @@ class OrderService final : public Service {
  public:
   explicit OrderService(ServiceEnv env);
   void onReady() override;
-  ObservableList<JsonRecord> orderList;
+  ObservableList<PosOrderModel> orderList;
  private:
   void _handleStorage();
-  StoredList<JsonRecord> orderListStorage_;
+  StoredList<PosOrderModel> orderListStorage_;
 };
 
 }  // namespace kelvora

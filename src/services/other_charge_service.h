@@ -1,7 +1,7 @@
 #pragma once
 
 #include <string>
-#include "core/json_record.h"
+#include "core/models/other_charge_model.h"
 #include "core/observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -13,10 +13,10 @@ class OtherChargeService final : public Service {
  public:
   explicit OtherChargeService(ServiceEnv env);
   void onReady() override;
-  ObservableList<JsonRecord> otherChargeList;
+  ObservableList<OtherChargeModel> otherChargeList;
  private:
   void _handleStorage();
-  StoredList<JsonRecord> otherChargeListStorage_;
+  StoredList<OtherChargeModel> otherChargeListStorage_;
 };
 
 }  // namespace kelvora

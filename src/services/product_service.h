@@ -1,7 +1,7 @@
 #pragma once
 
 #include <string>
-#include "core/json_record.h"
+#include "core/models/product_model.h"
 #include "core/observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -13,10 +13,10 @@ class ProductService final : public Service {
  public:
   explicit ProductService(ServiceEnv env);
   void onReady() override;
-  ObservableList<JsonRecord> productList;
+  ObservableList<ProductModel> productList;
  private:
   void _handleStorage();
-  StoredList<JsonRecord> productListStorage_;
+  StoredList<ProductModel> productListStorage_;
 };
 
 }  // namespace kelvora

@@ -3,7 +3,7 @@
 namespace kelvora {
 
 SerialNumberService::SerialNumberService(ServiceEnv env)
-    : serialNumber(std::make_shared<const JsonRecord>(JsonRecord{{{"orderCountId", 0}, {"kotCountId", 0}}})),
+    : serialNumber(std::make_shared<const SerialNumberModel>()),
       serialNumberStorage_(env.store, "SERIAL_NO", serialNumber, WhenAbsent::WriteInitial) {}
 
 void SerialNumberService::onReady() { _handleStorage(); }

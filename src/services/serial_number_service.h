@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/json_record.h"
+#include "core/models/serial_number_model.h"
 #include "core/observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -14,11 +14,11 @@ class SerialNumberService final : public Service {
  public:
   explicit SerialNumberService(ServiceEnv env);
   void onReady() override;
-  Observable<std::shared_ptr<const JsonRecord>> serialNumber;
+  Observable<std::shared_ptr<const SerialNumberModel>> serialNumber;
 
  private:
   void _handleStorage();
-  StoredRecord<JsonRecord> serialNumberStorage_;
+  StoredRecord<SerialNumberModel> serialNumberStorage_;
 };
 
 }  // namespace kelvora

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json_record.h"
+#include "core/models/service_tax_model.h"
 #include "core/observable.h"
 #include "services/service.h"
 
@@ -11,7 +11,7 @@ class TaxService final : public Service {
  public:
   explicit TaxService(ServiceEnv env);
 
-  ObservableList<JsonRecord> serviceTaxList;
+  ObservableList<ServiceTaxModel> serviceTaxList;
 };
 
 }  // namespace kelvora

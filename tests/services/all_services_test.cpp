@@ -93,7 +93,7 @@ TEST(AllServices, ARestartContinuesWhereTheTerminalStopped) {
     Terminal t(dir);
     t.registry.runReadySteps();
     t.registry.get<ShiftService>().shift.set(std::make_shared<const JsonRecord>(JsonRecord{{{"id", "s1"}}}));
-    t.registry.get<OrderService>().orderList.add(JsonRecord{{{"local_id", "o1"}}});
+    t.registry.get<OrderService>().orderList.add(PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, t.clock.now()));
     t.registry.get<NewBranchService>().selectedBranch.set(
         std::make_shared<const JsonRecord>(JsonRecord{{{"_id", "b1"}}}));
     t.registry.get<RegisterService>().currentRegister.set(
@@ -103,7 +103,8 @@ TEST(AllServices, ARestartContinuesWhereTheTerminalStopped) {
   t.registry.runReadySteps();
   EXPECT_EQ(t.store->writeCount(), 0u);  // loading never writes back
   EXPECT_EQ(t.registry.get<ShiftService>().shift.get()->map.at("id"), "s1");
-  EXPECT_EQ(t.registry.get<OrderService>().orderList.size(), 1u);
+  ASSERT_EQ(t.registry.get<OrderService>().orderList.size(), 1u);
+  EXPECT_EQ(t.registry.get<OrderService>().orderList[0].countId, "S1");
   EXPECT_EQ(t.registry.get<NewBranchService>().selectedBranch.get()->map.at("_id"), "b1");
   auto& reg = t.registry.get<RegisterService>();
   EXPECT_EQ(reg.currentRegister.get(), nullptr);  // selected again from the back office
