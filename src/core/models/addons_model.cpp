@@ -21,9 +21,4 @@ ReadResult<AddonsModel> AddonsModel::fromMap(const json::object& map) {
   return AddonsModel{std::move(id), std::move(name), price, sharedSourceMap(map)};
 }
 
-bool AddonsModel::operator==(const AddonsModel& other) const {
-  if (id != other.id || name != other.name || itemAddonPrice != other.itemAddonPrice) return false;
-  return sameSource(source, other.source);
-}
-
 }  // namespace kelvora

@@ -18,13 +18,13 @@ ReadResult<CategoryModel> readFields(const json::object& map) {
 
 ReadResult<CategoryModel> CategoryModel::fromMap(const json::object& map) {
   KELVORA_TRY(c, readFields(map));
-  c.source = std::make_shared<const json::object>(ownedCopy(map));
+  c.source = SourceMap(map);
   return c;
 }
 
-ReadResult<CategoryModel> CategoryModel::fromOwnedMap(json::object&& map) {
+ReadResult<CategoryModel> CategoryModel::fromMapText(const json::object& map, std::string_view text) {
   KELVORA_TRY(c, readFields(map));
-  c.source = adoptMap(std::move(map));
+  c.source = SourceMap::fromText(text);
   return c;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/json.h"
-#include "core/models/model_reading.h"
+#include "core/models/source_map.h"
 #include "core/read_error.h"
 
 namespace kelvora {
@@ -13,16 +13,14 @@ namespace kelvora {
 struct CategoryModel {
   std::string id;
   std::string name;
-  std::shared_ptr<const json::object> source;  // immutable, so copies of the record share it
+  SourceMap source;
 
   static ReadResult<CategoryModel> fromMap(const json::object& map);
-  // The same, keeping `map` itself as the source instead of a copy.
-  static ReadResult<CategoryModel> fromOwnedMap(json::object&& map);
-  json::object toMap() const { return source ? ownedCopy(*source) : json::object(); }
+  // The same, with the map's JSON text at hand to keep as the source.
+  static ReadResult<CategoryModel> fromMapText(const json::object& map, std::string_view text);
+  json::object toMap() const { return source.toMap(); }
 
-  bool operator==(const CategoryModel& other) const {
-    return id == other.id && name == other.name && sameSource(source, other.source);
-  }
+  bool operator==(const CategoryModel&) const = default;
 };
 
 }  // namespace kelvora

@@ -8,44 +8,17 @@ namespace kelvora {
 
 json::object ownedCopy(const json::object& map) { return json::object(map, json::storage_ptr()); }
 
-std::shared_ptr<const json::object> adoptMap(json::object&& map) {
-  const json::storage_ptr& storage = map.storage();
-  if (storage.get() == json::storage_ptr().get() || storage.is_shared()) {
-    return std::make_shared<const json::object>(std::move(map));
-  }
-  return std::make_shared<const json::object>(ownedCopy(map));
-}
-
 namespace {
 
 thread_local BulkReadScope* currentScope = nullptr;
 
 }  // namespace
 
-struct BulkReadScope::Caches {
-  std::unordered_map<std::string, std::vector<std::shared_ptr<const json::object>>> sourcesById;
-  std::unordered_map<std::string, std::optional<TimePoint>> hourStarts;
-};
-
 BulkReadScope::BulkReadScope() : caches_(std::make_unique<Caches>()), outer_(currentScope) { currentScope = this; }
 
 BulkReadScope::~BulkReadScope() { currentScope = outer_; }
 
 BulkReadScope::Caches* BulkReadScope::current() { return currentScope ? currentScope->caches_.get() : nullptr; }
-
-std::shared_ptr<const json::object> sharedSourceMap(const json::object& map) {
-  const json::value* id = map.if_contains("_id");
-  BulkReadScope::Caches* caches = BulkReadScope::current();
-  if (caches == nullptr || id == nullptr || !id->is_string()) {
-    return std::make_shared<const json::object>(ownedCopy(map));
-  }
-  auto& candidates = caches->sourcesById[std::string(id->get_string())];
-  for (const auto& known : candidates) {
-    if (sameJsonText(*known, map)) return known;
-  }
-  candidates.push_back(std::make_shared<const json::object>(ownedCopy(map)));
-  return candidates.back();
-}
 
 bool sameJsonText(const json::object& x, const json::object& y) {
   if (x.size() != y.size()) return false;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/date_time.h"
@@ -18,15 +19,6 @@ namespace kelvora {
 // A copy of `map` in the default memory resource, so that a record can outlive the parsed text it
 // was read from (list readers parse each element into a scratch arena).
 json::object ownedCopy(const json::object& map);
-// `map` itself as a held source when its memory lives as long as it does (the default resource, or a
-// resource it shares ownership of), else an owned copy.
-std::shared_ptr<const json::object> adoptMap(json::object&& map);
-
-// Held sources are equal when they are the same object or equal maps.
-inline bool sameSource(const std::shared_ptr<const json::object>& a, const std::shared_ptr<const json::object>& b) {
-  return a == b || (a && b && *a == *b);
-}
-
 // While one of these is alive on a thread, records read there share equal source maps (the same
 // catalogue add-on on many order lines) and local-time conversions of the same hour. Reading a stored
 // list opens one; scopes nest. Outside a scope nothing is cached, so a changed time zone is seen.
@@ -37,17 +29,18 @@ class BulkReadScope {
   BulkReadScope(const BulkReadScope&) = delete;
   BulkReadScope& operator=(const BulkReadScope&) = delete;
 
-  struct Caches;
+  struct Caches {
+    // Source maps read so far, by their "_id": each map as read (to compare) and its shared text.
+    std::unordered_map<std::string, std::vector<std::pair<json::object, std::shared_ptr<const std::string>>>>
+        sourcesById;
+    std::unordered_map<std::string, std::optional<TimePoint>> hourStarts;
+  };
   static Caches* current();
 
  private:
   std::unique_ptr<Caches> caches_;
   BulkReadScope* outer_;
 };
-
-// An owned copy of `map` to hold as a record's source; shared with an equal map (same keys in the
-// same order, same values) read before in the current BulkReadScope.
-std::shared_ptr<const json::object> sharedSourceMap(const json::object& map);
 
 // Equal JSON with members in the same order: what decides that two maps write the same text.
 bool sameJsonText(const json::value& a, const json::value& b);

@@ -1,7 +1,5 @@
 #include "core/models/product_model.h"
 
-#include <tuple>
-
 #include "core/models/model_reading.h"
 #include "core/models/product_addons2.h"
 
@@ -17,13 +15,13 @@ bool isBlank(const std::string& text) {
 
 ReadResult<ProductModel> ProductModel::fromMap(const json::object& map) {
   KELVORA_TRY(p, fromMapWithoutSource(map));
-  p.source = std::make_shared<const json::object>(ownedCopy(map));
+  p.source = SourceMap(map);
   return p;
 }
 
-ReadResult<ProductModel> ProductModel::fromOwnedMap(json::object&& map) {
+ReadResult<ProductModel> ProductModel::fromMapText(const json::object& map, std::string_view text) {
   KELVORA_TRY(p, fromMapWithoutSource(map));
-  p.source = adoptMap(std::move(map));
+  p.source = SourceMap::fromText(text);
   return p;
 }
 
@@ -87,15 +85,6 @@ ReadResult<ProductModel> ProductModel::fromMapWithoutSource(const json::object& 
   p.addons = std::move(addons);
   KELVORA_CHECK(readRecordList<ProductAddons2>(map, "items"));
   return p;
-}
-
-bool ProductModel::operator==(const ProductModel& other) const {
-  auto fields = [](const ProductModel& p) {
-    return std::tie(p.id, p.itemName, p.coverImage, p.courseStarter, p.courseMain, p.courseDesert, p.breakfast,
-                    p.brunch, p.lunch, p.supper, p.dinner, p.variants, p.categoryId, p.sku, p.taxTotalPercentage,
-                    p.taxIsDivided, p.taxCgst, p.taxSgst, p.isVeg, p.addons);
-  };
-  return fields(*this) == fields(other) && sameSource(source, other.source);
 }
 
 CourseType ProductModel::course() const {

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json.h"
 #include "core/models/course_type.h"
 #include "core/models/menu_type.h"
-#include "core/models/model_reading.h"
 #include "core/models/product_addons1.h"
 #include "core/models/product_variant.h"
+#include "core/models/source_map.h"
 #include "core/read_error.h"
 
 namespace kelvora {
@@ -38,21 +38,21 @@ struct ProductModel {
   double taxSgst = 0;
   bool isVeg = false;
   std::vector<ProductAddons1> addons;
-  std::shared_ptr<const json::object> source;  // immutable, so copies of the record share it
+  SourceMap source;
 
   static ReadResult<ProductModel> fromMap(const json::object& map);
-  // The same, keeping `map` itself as the source instead of a copy.
-  static ReadResult<ProductModel> fromOwnedMap(json::object&& map);
+  // The same, with the map's JSON text at hand to keep as the source.
+  static ReadResult<ProductModel> fromMapText(const json::object& map, std::string_view text);
   // Every rule checked and every field read, but no source kept (for checking nested products).
   static ReadResult<ProductModel> fromMapWithoutSource(const json::object& map);
-  json::object toMap() const { return source ? ownedCopy(*source) : json::object(); }
+  json::object toMap() const { return source.toMap(); }
 
   // Course of a new line of this product: the first flag set of starter, main course, dessert.
   CourseType course() const;
   // Whether the meal-time filter keeps this product.
   bool servedAt(MenuType menu) const;
 
-  bool operator==(const ProductModel& other) const;
+  bool operator==(const ProductModel&) const = default;
 };
 
 }  // namespace kelvora

@@ -1,7 +1,6 @@
 #include "core/models/record_list_text.h"
 
-#include <algorithm>
-#include <array>
+#include <memory>
 
 namespace kelvora {
 
@@ -17,8 +16,9 @@ std::size_t skipSpace(std::string_view text, std::size_t pos) {
 }  // namespace
 
 ReadResult<std::size_t> forEachListElement(
-    std::string_view text, std::string_view key, bool keepElements,
-    const std::function<std::optional<ReadError>(json::value& element, std::size_t index)>& visit) {
+    std::string_view text, std::string_view key,
+    const std::function<std::optional<ReadError>(const json::value& element, std::string_view elementText,
+                                                 std::size_t index)>& visit) {
   std::size_t pos = skipSpace(text, 0);
   if (pos >= text.size() || text[pos] != '[') return readFailure(std::string(key), "expected a list");
   pos = skipSpace(text, pos + 1);
@@ -27,25 +27,23 @@ ReadResult<std::size_t> forEachListElement(
     return std::size_t{0};
   }
 
-  // One arena for every element: its first block lives here, later blocks are freed per element.
-  alignas(std::max_align_t) static thread_local std::array<unsigned char, 64 * 1024> firstBlock;
-  alignas(std::max_align_t) static thread_local std::array<unsigned char, 8 * 1024> parserStack;
-  json::parser parser(json::storage_ptr(), json::parse_options(), parserStack.data(), parserStack.size());
+  // One arena for every element: its first block is reused, later blocks are freed per element.
+  constexpr std::size_t kFirstBlock = 64 * 1024, kParserStack = 8 * 1024;
+  const auto buffers = std::make_unique<unsigned char[]>(kFirstBlock + kParserStack);
+  json::parser parser(json::storage_ptr(), json::parse_options(), buffers.get() + kFirstBlock, kParserStack);
   std::size_t index = 0;
-  std::size_t keptBlock = 1024;
   for (;;) {
     const auto at = [&] { return std::string(key) + "[" + std::to_string(index) + "]"; };
-    json::monotonic_resource arena(firstBlock.data(), firstBlock.size());
-    // A kept element gets an arena of its own, sized from the previous one, freed with the element.
-    parser.reset(keepElements ? json::make_shared_resource<json::monotonic_resource>(keptBlock)
-                              : json::storage_ptr(&arena));
+    json::monotonic_resource arena(buffers.get(), kFirstBlock);
+    parser.reset(json::storage_ptr(&arena));
     boost::system::error_code ec;
     const std::size_t used = parser.write_some(text.data() + pos, text.size() - pos, ec);
     if (ec) return readFailure(at(), "not valid JSON (" + ec.message() + ")");
     json::value element = parser.release();
     parser.reset();  // drop the parser's hold on this element's arena before it ends
-    if (auto error = visit(element, index)) return std::unexpected(std::move(*error));
-    keptBlock = std::max<std::size_t>(1024, used * 2);
+    std::string_view elementText = text.substr(pos, used);
+    while (!elementText.empty() && isSpace(elementText.back())) elementText.remove_suffix(1);
+    if (auto error = visit(element, elementText, index)) return std::unexpected(std::move(*error));
     pos = skipSpace(text, pos + used);
     if (pos >= text.size()) return readFailure(std::string(key), "the list is not closed");
     if (text[pos] != ']' && text[pos] != ',') return readFailure(at(), "expected \",\" or \"]\" after the element");

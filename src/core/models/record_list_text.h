@@ -14,18 +14,18 @@
 
 namespace kelvora {
 
-// Calls `visit` with each element of the JSON list `text`, parsed one at a time, so reading a large
-// stored list never holds the whole document tree in memory. With `keepElements` false each element
-// lives in a reused scratch arena and only during the call; with it true each element is parsed into
-// ordinary memory and `visit` may move parts of it away. Errors name "key[index]".
+// Calls `visit` with each element of the JSON list `text` and the element's own text, parsed one at
+// a time into a reused scratch arena, so reading a large stored list never holds the whole document
+// tree in memory. The element lives only during the call. Errors name "key[index]".
 ReadResult<std::size_t> forEachListElement(
-    std::string_view text, std::string_view key, bool keepElements,
-    const std::function<std::optional<ReadError>(json::value& element, std::size_t index)>& visit);
+    std::string_view text, std::string_view key,
+    const std::function<std::optional<ReadError>(const json::value& element, std::string_view elementText,
+                                                 std::size_t index)>& visit);
 
-// Records that keep their whole source map take it over instead of copying it.
+// Records that keep their source map take the element's text instead of writing the map again.
 template <class T>
-concept TakesOverSourceMap = requires(json::object map) {
-  { T::fromOwnedMap(std::move(map)) } -> std::same_as<ReadResult<T>>;
+concept KeepsSourceText = requires(const json::object& map, std::string_view text) {
+  { T::fromMapText(map, text) } -> std::same_as<ReadResult<T>>;
 };
 
 // Reads a stored JSON list of records `T::fromMap`; fails as a whole on the first bad element.
@@ -34,12 +34,13 @@ ReadResult<std::vector<T>> readRecordListText(std::string_view text, std::string
   std::vector<T> out;
   BulkReadScope scope;
   auto done = forEachListElement(
-      text, key, TakesOverSourceMap<T>, [&](json::value& v, std::size_t index) -> std::optional<ReadError> {
+      text, key,
+      [&](const json::value& v, std::string_view elementText, std::size_t index) -> std::optional<ReadError> {
         const auto at = [&] { return std::string(key) + "[" + std::to_string(index) + "]"; };
         if (!v.is_object()) return ReadError{at(), "expected a map, found " + jsonKindName(v)};
         ReadResult<T> record = [&] {
-          if constexpr (TakesOverSourceMap<T>) {
-            return T::fromOwnedMap(std::move(v.get_object()));
+          if constexpr (KeepsSourceText<T>) {
+            return T::fromMapText(v.get_object(), elementText);
           } else {
             return T::fromMap(v.get_object());
           }
