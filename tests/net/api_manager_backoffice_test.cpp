@@ -330,7 +330,6 @@ TEST_F(ApiManagerBackofficeTest, AnswersAreScopedToTheSignedInAccountAndBranch) 
   const Case cases[] = {
       {"no account", {"", "", ""}, "get_branch_by_user_client_id", "Sign in first"},
       {"unknown account", {"nobody", "branch-central", good.token}, "get_all_item", "Unknown client user \"nobody\""},
-      {"no token", {"demo-client", "branch-central", ""}, "get_all_item", "Sign-in token missing"},
       {"forged token", {"demo-client", "branch-central", "abc"}, "get_all_item", "Invalid sign-in token"},
       {"token of the account, other account named",
        {"other-client", "branch-other", good.token},
@@ -349,6 +348,12 @@ TEST_F(ApiManagerBackofficeTest, AnswersAreScopedToTheSignedInAccountAndBranch) 
     EXPECT_FALSE(*answer->isSuccess()) << c.name;
     EXPECT_NE(answer->message()->find(c.message), std::string::npos) << c.name << ": " << *answer->message();
   }
+
+  // After a restart the terminal has no token (it is kept in memory only): the account header is enough.
+  api_->setSession({"demo-client", "branch-central", ""});
+  ApiResult withoutToken = call("get_all_item", RequestType::get);
+  ASSERT_TRUE(withoutToken.has_value());
+  EXPECT_TRUE(*withoutToken->isSuccess());
 
   // The two branches of one account see their own catalogue; only the account's branches are listed.
   api_->setSession(good);

@@ -278,16 +278,18 @@ std::optional<BackofficeServer::Answer> BackofficeServer::authorize(Call& call, 
   if (!db_.accountById(call.account)) {
     return Answer{403, envelope("error", "Unknown client user \"" + call.account + "\"", nullptr)};
   }
-  if (options_.requireToken) {
-    const std::string authorization = headerValue(call.req, "Authorization");
-    constexpr std::string_view kBearer = "Bearer ";
-    const std::string token = authorization.starts_with(kBearer) ? authorization.substr(kBearer.size()) : std::string();
-    if (token.empty()) {
+  // A presented token must be the account's. A call without one is taken on the account header alone
+  // unless tokens are required: the terminal keeps its token in memory only, so after a restart it
+  // calls without one, as the real back office allows.
+  const std::string authorization = headerValue(call.req, "Authorization");
+  constexpr std::string_view kBearer = "Bearer ";
+  const std::string token = authorization.starts_with(kBearer) ? authorization.substr(kBearer.size()) : std::string();
+  if (token.empty()) {
+    if (options_.requireToken) {
       return Answer{401, envelope("error", "Sign-in token missing: please sign in again", nullptr)};
     }
-    if (!db_.tokenBelongsTo(tokenDigest(token), call.account)) {
-      return Answer{401, envelope("error", "Invalid sign-in token: please sign in again", nullptr)};
-    }
+  } else if (!db_.tokenBelongsTo(tokenDigest(token), call.account)) {
+    return Answer{401, envelope("error", "Invalid sign-in token: please sign in again", nullptr)};
   }
   if (scope == Scope::branch) {
     call.branch = headerValue(call.req, "branchid");

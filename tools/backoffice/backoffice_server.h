@@ -32,7 +32,7 @@ struct ServerOptions {
   int port = 8765;  // 0 picks a free port
   int delayMs = 0;
   std::map<std::string, FailMode> failures;  // by endpoint name; "*" for every endpoint
-  bool requireToken = true;
+  bool requireToken = false;  // refuse calls that carry no sign-in token
 };
 
 // The back office's REST endpoints under /api/, plus the demo, control and media routes.

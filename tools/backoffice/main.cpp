@@ -28,7 +28,7 @@ Options:
   --port N                  port to listen on (default: 8765; 0 picks a free one)
   --delay-ms N              wait N ms before answering each /api call
   --fail ENDPOINT=MODE      make an endpoint fail: error, http500, drop or notjson ("*" for all)
-  --require-token yes|no    refuse calls without the sign-in token (default: yes)
+  --require-token yes|no    refuse calls without the sign-in token (default: no; a wrong token is always refused)
   --place-app-order URL     place a new web-app order on the server at URL and exit
   --help                    show this text
 
