@@ -114,6 +114,7 @@ PosOrderModel realisticOrder(int n) {
 const std::string& orderListText() {
   static const std::string text = [] {
     std::string out = "[";
+    out.reserve(200'000'000);  // untouched capacity costs no resident memory; doubling copies would
     for (int n = 0; n < 10000; ++n) {
       if (n != 0) out.push_back(',');
       appendJsonText(out, realisticOrder(n).toMap());
@@ -152,6 +153,7 @@ const std::string& productListText() {
                     .value()
                     .as_object();
     std::string out = "[";
+    out.reserve(40'000'000);
     for (int n = 0; n < 20000; ++n) {
       json::object p = base;
       p["_id"] = "65a0c1f2e4b0a1b2c3d4" + std::to_string(10000 + n);

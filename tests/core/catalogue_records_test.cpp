@@ -37,7 +37,7 @@ TEST(CatalogueRecords, ProductReadsItsFieldsAndWritesItsSourceUnchanged) {
   EXPECT_EQ(p.addons[0].maximumSelect, 2);
   EXPECT_EQ(p.addons[0].minimumSelect, 0);
   ASSERT_TRUE(p.addons[0].addon);
-  EXPECT_EQ(p.addons[0].addon->name, "Cheese");
+  EXPECT_EQ(p.addons[0].addon->name(), "Cheese");
   EXPECT_FALSE(p.addons[1].addon);
   EXPECT_EQ(p.course(), CourseType::MAIN_COURSE);
   EXPECT_TRUE(p.servedAt(MenuType::ALL));

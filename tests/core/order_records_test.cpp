@@ -47,7 +47,7 @@ TEST(OrderRecords, ReadsNestedRecordsIntoTheirFields) {
   EXPECT_DOUBLE_EQ(soup.finalPrice(), 84.525);
   const ProductQty& pizza = o.guestList[0].firedPds[0];
   ASSERT_EQ(pizza.addons.size(), 1u);
-  EXPECT_EQ(pizza.addons[0].itemAddonPrice, 20);
+  EXPECT_EQ(pizza.addons[0].itemAddonPrice(), 20);
   EXPECT_EQ(toJsonText(pizza.addons[0].toMap()), fixtures::kCheese);  // every catalogue key kept
   ASSERT_EQ(o.kotList.size(), 1u);
   EXPECT_EQ(o.kotList[0].guestList[0].pds.size(), 1u);

@@ -30,9 +30,9 @@ class BulkReadScope {
   BulkReadScope& operator=(const BulkReadScope&) = delete;
 
   struct Caches {
-    // Source maps read so far, by their "_id": each map as read (to compare) and its shared text.
-    std::unordered_map<std::string, std::vector<std::pair<json::object, std::shared_ptr<const std::string>>>>
-        sourcesById;
+    // Records read so far that may be shared, by their "_id": each map as read (to compare) and the
+    // shared body of the record read from it.
+    std::unordered_map<std::string, std::vector<std::pair<json::object, std::shared_ptr<const void>>>> sharedById;
     std::unordered_map<std::string, std::optional<TimePoint>> hourStarts;
   };
   static Caches* current();

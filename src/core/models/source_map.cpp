@@ -23,16 +23,4 @@ bool SourceMap::operator==(const SourceMap& other) const {
   return sameJsonText(toMap(), other.toMap());
 }
 
-SourceMap sharedSourceMap(const json::object& map) {
-  BulkReadScope::Caches* caches = BulkReadScope::current();
-  const json::value* id = map.if_contains("_id");
-  if (caches == nullptr || id == nullptr || !id->is_string()) return SourceMap(map);
-  auto& known = caches->sourcesById[std::string(id->get_string())];
-  for (const auto& [seen, text] : known) {
-    if (sameJsonText(seen, map)) return SourceMap(text);
-  }
-  known.emplace_back(ownedCopy(map), std::make_shared<const std::string>(toJsonText(map)));
-  return SourceMap(known.back().second);
-}
-
 }  // namespace kelvora

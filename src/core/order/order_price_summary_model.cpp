@@ -10,7 +10,7 @@ void addBilledLines(OrderPriceSummaryModel& s, const std::vector<ProductQty>& li
   for (const ProductQty& line : lines) {
     const auto qty = static_cast<double>(line.quantity);
     s.subTotal += qty * (line.price + line.tax);
-    for (const AddonsModel& addon : line.addons) s.subTotal += qty * addon.itemAddonPrice;
+    for (const AddonsModel& addon : line.addons) s.subTotal += qty * addon.itemAddonPrice();
     s.totalItems += 1;
   }
 }

@@ -10,7 +10,7 @@ namespace {
 std::vector<std::string_view> sortedAddonIds(const ProductQty& line) {
   std::vector<std::string_view> ids;
   ids.reserve(line.addons.size());
-  for (const AddonsModel& addon : line.addons) ids.emplace_back(addon.id);
+  for (const AddonsModel& addon : line.addons) ids.emplace_back(addon.id());
   std::sort(ids.begin(), ids.end());
   return ids;
 }
