@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <set>
-#include <variant>
 
 #include "core/models/pos_order_model.h"
 #include "core/models/serial_number_model.h"
@@ -59,23 +56,8 @@ TEST(OrderRecords, ReadsNestedRecordsIntoTheirFields) {
   EXPECT_FALSE(app.modify);
 }
 
-// A change to one member of the fixture, found by a path of keys and list indexes.
-using Step = std::variant<std::string, std::size_t>;
-
-json::value* find(json::value& root, const std::vector<Step>& path) {
-  json::value* at = &root;
-  for (const Step& step : path) {
-    if (const auto* key = std::get_if<std::string>(&step)) {
-      if (!at->is_object() || !at->as_object().contains(*key)) return nullptr;
-      at = &at->as_object()[*key];
-    } else {
-      const std::size_t i = std::get<std::size_t>(step);
-      if (!at->is_array() || at->as_array().size() <= i) return nullptr;
-      at = &at->as_array()[i];
-    }
-  }
-  return at;
-}
+using fixtures::find;
+using fixtures::Step;
 
 TEST(OrderRecords, MalformedMembersFailNamingTheirPath) {
   struct Case {
@@ -200,41 +182,7 @@ TEST(OrderRecords, CopyWithReplacesOnlyWhatIsGivenAndClearsOnRequest) {
 
 // Every member replaced by every other kind of value: the reader answers, never crashes or throws.
 TEST(OrderRecords, ReaderSurvivesAnyValueInAnyPlace) {
-  const json::value doc = parseJson(kDineInOrder).value();
-  std::vector<std::vector<Step>> paths;
-  std::function<void(const json::value&, std::vector<Step>&)> walk = [&](const json::value& v,
-                                                                        std::vector<Step>& path) {
-    paths.push_back(path);
-    if (v.is_object()) {
-      for (const auto& m : v.get_object()) {
-        path.emplace_back(std::string(m.key()));
-        walk(m.value(), path);
-        path.pop_back();
-      }
-    } else if (v.is_array()) {
-      for (std::size_t i = 0; i < v.get_array().size(); ++i) {
-        path.emplace_back(i);
-        walk(v.get_array()[i], path);
-        path.pop_back();
-      }
-    }
-  };
-  std::vector<Step> root;
-  walk(doc, root);
-  const json::value replacements[] = {nullptr, "x", int64_t{-1}, 1e308, true, json::array{}, json::object{}};
-  std::size_t failures = 0;
-  for (std::size_t p = 1; p < paths.size(); ++p) {
-    for (const json::value& r : replacements) {
-      json::value copy = doc;
-      *find(copy, paths[p]) = r;
-      auto read = PosOrderModel::fromMap(copy.as_object());
-      if (!read) {
-        ++failures;
-        EXPECT_FALSE(read.error().key.empty());
-      }
-    }
-  }
-  EXPECT_GT(failures, paths.size());
+  EXPECT_GT(fixtures::readWithEveryValueReplaced<PosOrderModel>(kDineInOrder), 300u);
 }
 
 }  // namespace
