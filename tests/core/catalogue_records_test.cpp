@@ -141,8 +141,8 @@ TEST(CatalogueRecords, ItemTaxFollowsTheDividedFlag) {
     std::optional<bool> divided;
     double total, cgst, sgst, price, tax;
   } cases[] = {
-      {true, 0, 9, 9, 50, 9},        // central + state
-      {false, 5, 9, 9, 200, 10},     // total percentage
+      {true, 0, 9, 9, 50, 9},           // central + state
+      {false, 5, 9, 9, 200, 10},        // total percentage
       {std::nullopt, 5, 0, 0, 100, 0},  // no flag: no item tax
   };
   for (const Case& c : cases) {

@@ -45,8 +45,8 @@ inline std::string guestText(std::string_view id, std::string_view name, bool wh
                              const std::string& firedPds, std::string_view tenders) {
   return std::string(R"({"local_id":")") + std::string(id) + R"(","name":")" + std::string(name) +
          R"(","contact_no":"","pds":[)" + pds + R"(],"fired_pds":[)" + firedPds +
-         R"(],"createdAt":"2026-12-14T19:05:09.123","kot_notes":)" + kNotes +
-         R"(,"is_whole_table":)" + (whole ? "true" : "false") + "," + std::string(tenders) +
+         R"(],"createdAt":"2026-12-14T19:05:09.123","kot_notes":)" + kNotes + R"(,"is_whole_table":)" +
+         (whole ? "true" : "false") + "," + std::string(tenders) +
          R"(,"is_paid":false,"is_split":false,"is_print":false,"customer_id":)" + (whole ? "null" : R"("cust-9")") +
          "}";
 }
@@ -131,7 +131,7 @@ std::size_t readWithEveryValueReplaced(const std::string& text) {
   const json::value doc = parseJson(text).value();
   std::vector<std::vector<Step>> paths;
   std::function<void(const json::value&, std::vector<Step>&)> walk = [&](const json::value& v,
-                                                                        std::vector<Step>& path) {
+                                                                         std::vector<Step>& path) {
     paths.push_back(path);
     if (v.is_object()) {
       for (const auto& m : v.get_object()) {

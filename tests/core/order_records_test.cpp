@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "core/models/pos_order_model.h"
 #include "core/models/serial_number_model.h"
 #include "order_fixtures.h"
@@ -69,7 +68,8 @@ TEST(OrderRecords, MalformedMembersFailNamingTheirPath) {
       {{"guest_list", 1ul, "pds", 0ul, "quantity"}, json::value(1.5), "guest_list[1].pds[0].quantity"},
       {{"guest_list", 0ul, "fired_pds", 0ul, "course"}, json::value("SIDE"), "guest_list[0].fired_pds[0].course"},
       {{"guest_list", 1ul, "pds", 0ul, "kotProcessType"}, json::value("none"), "guest_list[1].pds[0].kotProcessType"},
-      {{"kot_list", 0ul, "guest_list", 0ul, "pds", 0ul, "addons", 0ul, "item_addon_price"}, json::value("20"),
+      {{"kot_list", 0ul, "guest_list", 0ul, "pds", 0ul, "addons", 0ul, "item_addon_price"},
+       json::value("20"),
        "kot_list[0].guest_list[0].pds[0].addons[0].item_addon_price"},
       {{"order_type"}, json::value("DINEIN"), "order_type"},
       {{"order_type"}, json::value("dine_in"), "order_type"},
@@ -139,10 +139,27 @@ TEST(OrderRecords, WriterWritesEveryKeyIncludingNulls) {
   const auto now = std::chrono::system_clock::now();
   PosOrderModel o = PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, now);
   const json::object m = o.toMap();
-  const char* keys[] = {"count_id", "local_id", "cpds", "createdAt", "pds", "other_charges", "discount",
-                        "kot_notes", "is_paid", "order_type", "delivery_charge", "guest_list", "apply_service_tax",
-                        "kot_list", "print_bill_time", "kot_time", "guest_id", "splitGuestList", "app_order",
-                        "modify", "roundedBill"};
+  const char* keys[] = {"count_id",
+                        "local_id",
+                        "cpds",
+                        "createdAt",
+                        "pds",
+                        "other_charges",
+                        "discount",
+                        "kot_notes",
+                        "is_paid",
+                        "order_type",
+                        "delivery_charge",
+                        "guest_list",
+                        "apply_service_tax",
+                        "kot_list",
+                        "print_bill_time",
+                        "kot_time",
+                        "guest_id",
+                        "splitGuestList",
+                        "app_order",
+                        "modify",
+                        "roundedBill"};
   ASSERT_EQ(m.size(), std::size(keys));
   std::size_t i = 0;
   for (const auto& member : m) EXPECT_EQ(member.key(), keys[i++]);
@@ -162,8 +179,8 @@ TEST(OrderRecords, CopyWithReplacesOnlyWhatIsGivenAndClearsOnRequest) {
   const PosOrderModel o = readOrder(kDineInOrder);
   const PosOrderModel kept = o.copyWith({});
   EXPECT_EQ(kept, o);
-  const PosOrderModel changed = o.copyWith({.modify = false, .discount = std::optional<DiscountModel>{},
-                                            .guestId = std::optional<std::string>("g-1")});
+  const PosOrderModel changed = o.copyWith(
+      {.modify = false, .discount = std::optional<DiscountModel>{}, .guestId = std::optional<std::string>("g-1")});
   EXPECT_FALSE(changed.modify);
   EXPECT_FALSE(changed.discount);
   EXPECT_EQ(changed.guest()->name, "Guest 1");

@@ -121,7 +121,7 @@ inline json::value optNumberValue(const std::optional<double>& number) {
 }  // namespace kelvora
 
 // Checks a member that is validated but not held; returns its error from the enclosing function.
-#define KELVORA_CHECK(expr)                                                      \
-  do {                                                                           \
+#define KELVORA_CHECK(expr)                                                               \
+  do {                                                                                    \
     if (auto check_ = (expr); !check_) return std::unexpected(std::move(check_.error())); \
   } while (0)

@@ -6,7 +6,9 @@ namespace kelvora {
 
 SourceMap::SourceMap(const json::object& map) : text_(std::make_shared<const std::string>(toJsonText(map))) {}
 
-SourceMap SourceMap::fromText(std::string_view text) { return SourceMap(std::make_shared<const std::string>(text)); }
+SourceMap SourceMap::fromText(std::string_view text) {
+  return SourceMap(std::make_shared<const std::string>(text));
+}
 
 json::object SourceMap::toMap() const {
   if (!text_) return {};
