@@ -52,6 +52,8 @@ TEST(JoinProductQtyList, MergesEachLineOnceAndAppendsTheRest) {
   EXPECT_EQ(joined[0].kotProcessType, KotProcessType::COOKING);
   EXPECT_EQ(joined[1], b1);
 
+  EXPECT_EQ(joinProductQtyList({line("a", "v", INT64_MAX)}, {a1})[0].quantity, INT64_MAX);
+  EXPECT_EQ(addQuantities(-5, INT64_MIN), INT64_MIN);
   EXPECT_EQ(joinProductQtyList({}, {a1}), std::vector<ProductQty>{a1});
   EXPECT_EQ(joinProductQtyList({a1}, {}), std::vector<ProductQty>{a1});
 

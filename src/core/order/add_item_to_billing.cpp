@@ -45,7 +45,7 @@ ProductQty buildBillingLine(const ProductModel& product, const ProductVariant& v
 std::vector<ProductQty> mergeNewLine(std::vector<ProductQty> pds, ProductQty line) {
   for (ProductQty& existing : pds) {
     if (isSamePQ(existing, line)) {
-      line.quantity += existing.quantity;
+      line.quantity = addQuantities(line.quantity, existing.quantity);
       existing = std::move(line);
       return pds;
     }
