@@ -30,7 +30,7 @@ ReadResult<AddonsModel> AddonsModel::fromMap(const json::object& map) {
   BulkReadScope::Caches* caches = BulkReadScope::current();
   std::vector<std::pair<json::object, std::shared_ptr<const void>>>* known = nullptr;
   if (const json::value* id = map.if_contains("_id"); caches != nullptr && id != nullptr && id->is_string()) {
-    known = &caches->sharedById[std::string(id->get_string())];
+    known = &caches->addonsById[std::string(id->get_string())];
     for (const auto& [seen, body] : *known) {
       if (sameJsonText(seen, map)) return AddonsModel(std::static_pointer_cast<const Body>(body));
     }
