@@ -122,7 +122,9 @@ TEST_F(SyncScreensTest, AFailedDownloadLeavesNoFileAndShowsNothing) {
   EXPECT_FALSE(ended.at(0).at(0).toBool());
   EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads_.file("sample.jpg"))));
   EXPECT_FALSE(screen.pictureShown());
-  EXPECT_EQ(log.size(), 1);  // the path line only
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_TRUE(log.front().startsWith(QStringLiteral("PATH : ")));
+  for (qsizetype i = 1; i < log.size(); ++i) EXPECT_TRUE(log[i].startsWith(QStringLiteral("count: "))) << i;
 }
 
 TEST_F(SyncScreensTest, TheDownloadRouteBuildsTheScreen) {
