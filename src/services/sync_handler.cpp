@@ -10,7 +10,10 @@
 namespace kelvora {
 
 QFuture<void> syncHandler(ServiceRegistry& services) {
-  const SignInSyncSteps signIn = signInSyncSteps();
+  return syncHandler(services, signInSyncSteps());
+}
+
+QFuture<void> syncHandler(ServiceRegistry& services, const SignInSyncSteps& signIn) {
   QList<QFuture<void>> started;
   auto run = [&](const SyncStep& step) {
     if (step) started.push_back(step(services));

@@ -28,5 +28,7 @@ SignInSyncSteps signInSyncSteps();
 // overlap. Each step fails on its own and its service keeps its previous values; nothing is shown.
 // Returns at once; the future finishes when every step has ended (refresh animations stop then).
 QFuture<void> syncHandler(ServiceRegistry& services);
+// The same with the sign-in steps given.
+QFuture<void> syncHandler(ServiceRegistry& services, const SignInSyncSteps& signIn);
 
 }  // namespace kelvora

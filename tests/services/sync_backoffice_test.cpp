@@ -1,6 +1,8 @@
 // Download and upload against the real stand-in back office on a free loopback port.
 #include <gtest/gtest.h>
 
+#include <QPromise>
+
 #include <set>
 
 #include "core/order_fixtures.h"
@@ -156,6 +158,42 @@ TEST_F(SyncBackofficeTest, SyncHandlerRefreshesTheCatalogueAndTaxesAndChangesNot
   EXPECT_EQ(products.productList.size(), listSize("get_all_item"));
   EXPECT_EQ(categories.categoryList.size(), listSize("populate_all_category"));
   EXPECT_TRUE(taxes.serviceTaxList.empty());  // that one step failed on its own
+}
+
+TEST_F(SyncBackofficeTest, SignInStepsStartInTheirSlotsAndTheDownloadEndsAfterThem) {
+  ServiceRegistry registry;
+  auto& products = registry.add<ProductService>(env_->env());
+  auto& categories = registry.add<CategoryService>(env_->env());
+  auto& taxes = registry.add<TaxService>(env_->env());
+  std::vector<std::string> started;
+  QPromise<void> settings;  // a step whose fetch is still under way
+  settings.start();
+  const SignInSyncSteps steps{
+      .branches =
+          [&](ServiceRegistry&) {
+            started.push_back("branches");
+            return QFuture<void>();
+          },
+      .settings =
+          [&](ServiceRegistry&) {
+            started.push_back("settings");
+            return settings.future();
+          },
+      .currentRegister =
+          [&](ServiceRegistry&) {
+            started.push_back("register");
+            return QFuture<void>();
+          },
+  };
+  auto done = syncHandler(registry, steps);
+  EXPECT_EQ(started, (std::vector<std::string>{"branches", "settings", "register"}));
+  ASSERT_TRUE(test::processEventsUntil([&] {
+    return !products.productList.empty() && !categories.categoryList.empty() && !taxes.serviceTaxList.empty();
+  }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(done.isFinished());  // still waiting for the settings
+  settings.finish();
+  EXPECT_TRUE(test::waitFor(done));
 }
 
 PosOrderModel uploadOrder(const std::string& countId, bool paid, TimePoint now) {
