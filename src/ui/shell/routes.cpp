@@ -2,6 +2,7 @@
 
 #include "ui/shell/navigator.h"
 #include "ui/shell/not_available_page.h"
+#include "ui/screens/sync/download_screen.h"
 
 namespace kelvora {
 
@@ -44,7 +45,8 @@ std::vector<RouteEntry> getPages() {
       pending("/discover-ip", "DiscoverIpScreen"),
       pending("/discover-printer", "DiscoverPrinterScreen"),
       pending("/kot", "KotScreen"),
-      pending("/download", "DownloadScreen"),
+      {QStringLiteral("/download"), QStringLiteral("DownloadScreen"),
+       [](PageContext& ctx, const QVariant&) -> QWidget* { return new DownloadScreen(ctx); }},
       pending("/marketplace", "MarketplaceScreen"),
       pending("/customer-list", "CustomerListScreen"),
   };
