@@ -73,7 +73,13 @@ int main(int argc, char** argv) {
 
   SystemClock clock;
   ApiManager api(settings.apiUrl.toStdString());
-  App root(**store, clock, api, AppOptions{settings.windowed});
+  AppOptions options;
+  options.windowed = settings.windowed;
+  options.demoPrinter = settings.demoPrinter.toStdString();
+  if (!settings.storefrontPattern.isEmpty()) options.billTexts.storefrontPattern = settings.storefrontPattern.toStdString();
+  if (!settings.appStoreAddress.isEmpty()) options.billTexts.appStoreAddress = settings.appStoreAddress.toStdString();
+  if (!settings.vendorAddress.isEmpty()) options.billTexts.vendorAddress = settings.vendorAddress.toStdString();
+  App root(**store, clock, api, options);
   root.start();
   const int code = app.exec();
   (*store)->flush();

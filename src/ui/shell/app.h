@@ -6,6 +6,9 @@
 
 #include <memory>
 
+#include <string>
+
+#include "core/print/bill_layout.h"
 #include "services/service_registry.h"
 
 namespace kelvora {
@@ -19,6 +22,8 @@ class RecordStore;
 
 struct AppOptions {
   bool windowed = false;
+  std::string demoPrinter;  // host:port of a printer for a terminal with none set up; empty: none
+  BillTexts billTexts;
 };
 
 // The root of the terminal: creates every service once, then shows the frame on the initial
