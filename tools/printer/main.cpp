@@ -125,8 +125,10 @@ bool openListener(Listener& l, std::string& error) {
   int fd = socket(found->ai_family, SOCK_STREAM, 0);
   int one = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (l.mode == Mode::stall) {
-    int small = 1024;  // inherited by accepted connections: a stalled printer takes little
+  if (l.mode == Mode::stall || l.mode == Mode::drop) {
+    // Inherited by accepted connections: a failing printer takes little before it fails, so the
+    // sender is still sending when the connection stalls or drops.
+    int small = 1024;
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
   }
   if (bind(fd, found->ai_addr, found->ai_addrlen) != 0) {
@@ -285,7 +287,7 @@ class Printer {
     auto mode = parseMode(modeText);
     for (auto& l : o_.listeners) {
       if (verb == "mode" && l.name() == address && mode) {
-        if ((l.mode == Mode::refuse) != (*mode == Mode::refuse) || *mode == Mode::stall) {
+        if (*mode != l.mode) {
           close(l.fd);
           l.mode = *mode;
           std::string error;

@@ -84,8 +84,9 @@ using PrintElement =
 struct PrintDocument {
   std::vector<PrintElement> elements;
 
-  PrintDocument& add(PrintElement element) {
-    elements.push_back(std::move(element));
+  template <class Element>
+  PrintDocument& add(Element element) {
+    elements.emplace_back(std::in_place_type<Element>, std::move(element));
     return *this;
   }
 };
