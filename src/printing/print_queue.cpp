@@ -2,7 +2,9 @@
 
 #include <QLoggingCategory>
 
+#include "core/order/order_price_summary_model.h"
 #include "services/printer_service.h"
+#include "services/tax_service.h"
 #include "services/service_registry.h"
 #include "services/ticket_group_service.h"
 #include "services/ticket_product_service.h"
@@ -116,6 +118,18 @@ void PrintQueue::printBill(const PrintDocument& bill, const QString& title) {
   auto* printers = services_.find<PrinterService>();
   if (!printers) return;
   print(bill, printers->printers.items(), title);
+}
+
+void PrintQueue::generateAndPrintBill(const PosOrderModel& order, BillHeader header) {
+  header.texts = billTexts_;
+  std::vector<ServiceTaxModel> taxes;
+  if (auto* tax = services_.find<TaxService>()) taxes = tax->serviceTaxList.items();
+  const auto summary = OrderPriceSummaryModel::fromOrder(order, taxes);
+  printBill(generateBill(order, summary, header), QStringLiteral("Bill ") + QString::fromStdString(order.countId));
+}
+
+void PrintQueue::generateAndPrintShift(const ShiftReportData& data) {
+  printBill(generateShiftReport(data), QStringLiteral("Shift report"));
 }
 
 }  // namespace kelvora

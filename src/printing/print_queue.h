@@ -15,6 +15,7 @@
 #include "core/models/printer_model.h"
 #include "core/print/bill_layout.h"
 #include "core/print/kot_layout.h"
+#include "core/print/shift_report_layout.h"
 #include "core/print/print_document.h"
 #include "printing/document_renderer.h"
 #include "printing/printer_connection.h"
@@ -84,6 +85,11 @@ class PrintQueue : public QObject, public Service {
   bool printKot(const PosOrderModel& order, const KotModel& kot, KotTicketInfo info);
   // The bill on every billing printer.
   void printBill(const PrintDocument& bill, const QString& title);
+  // Lays out the order's bill (its price summary with the back office's service taxes, the deployment
+  // texts set here) and prints it on every billing printer.
+  void generateAndPrintBill(const PosOrderModel& order, BillHeader header);
+  // The shift report on every billing printer.
+  void generateAndPrintShift(const ShiftReportData& data);
 
   std::optional<PrintJob> failedJob(int jobId) const;
   int runningJobs() const { return static_cast<int>(running_.size()); }
