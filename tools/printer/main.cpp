@@ -269,7 +269,10 @@ class Printer {
     for (std::size_t p = 0; p < job.pages.size(); ++p) {
       const QString file = QDir(QString::fromStdString(o_.out))
                                .filePath(QString("job-%1-%2.png").arg(number, 4, 10, QChar('0')).arg(p + 1));
-      const bool saved = job.pages[p].save(file, "PNG");
+      // Written under a temporary name and renamed, so that a reader never sees half a file.
+      const QString partial = file + QStringLiteral(".part");
+      const bool saved = job.pages[p].save(partial, "PNG") && std::rename(partial.toLocal8Bit().constData(),
+                                                                           file.toLocal8Bit().constData()) == 0;
       log << (saved ? ", saved " : ", could not save ") << file.toStdString() << " (" << job.pages[p].width() << "x"
           << job.pages[p].height() << ")";
     }
