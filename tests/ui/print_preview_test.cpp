@@ -42,7 +42,13 @@ struct PrintUi : ::testing::Test {
     installPrintUi(queue, &window);
     doc.add(PrintText{"Hello kitchen", PrintAlign::center, 20});
   }
-  PrintPreviewScreen* preview() { return window.findChild<PrintPreviewScreen*>(); }
+  // The preview on show (a closed one may wait for its deferred deletion).
+  PrintPreviewScreen* preview() {
+    for (auto* screen : window.findChildren<PrintPreviewScreen*>()) {
+      if (screen->isVisible()) return screen;
+    }
+    return nullptr;
+  }
 };
 
 TEST_F(PrintUi, PreviewsFollowOneAnotherAndBackPrintsNothing) {
