@@ -30,7 +30,7 @@ App::~App() {
 
 void App::_addAllDependency() {
   addAllServices(registry_, {store_, clock_, api_});
-  registry_.add<PrintQueue>(registry_).setBillTexts(options_.billTexts);
+  registry_.add<PrintQueue>(registry_);
 }
 
 void App::start() {
@@ -73,7 +73,7 @@ void App::runReadySteps() {
   if (registry_.readyStepsRan()) return;
   readyScheduled_ = true;
   registry_.runReadySteps();
-  applyDemoPrinter(registry_, options_.demoPrinter, clock_.now());
+  applyDemoPrinter(registry_, demoPrinter_, clock_.now());
   reportStoreProblems();
   Q_EMIT ready();
 }

@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "core/print/bill_layout.h"
 #include "services/service_registry.h"
 
 namespace kelvora {
@@ -22,8 +21,6 @@ class RecordStore;
 
 struct AppOptions {
   bool windowed = false;
-  std::string demoPrinter;  // host:port of a printer for a terminal with none set up; empty: none
-  BillTexts billTexts;
 };
 
 // The root of the terminal: creates every service once, then shows the frame on the initial
@@ -41,6 +38,9 @@ class App : public QObject {
   ServiceRegistry& registry() { return registry_; }
   QMainWindow* window() const { return window_.get(); }
   Navigator& navigator() const { return *navigator_; }
+  // host:port of a network printer that a terminal with no printer set up prints on (empty: none);
+  // applied after the ready steps.
+  void setDemoPrinter(std::string address) { demoPrinter_ = std::move(address); }
 
  Q_SIGNALS:
   void ready();
@@ -63,6 +63,7 @@ class App : public QObject {
   std::unique_ptr<ActivityFilter> activity_;
   std::unique_ptr<DragScrollBehavior> dragScroll_;
   bool readyScheduled_ = false;
+  std::string demoPrinter_;
 };
 
 }  // namespace kelvora
