@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include "common/temp_dir.h"
@@ -121,7 +122,7 @@ TEST(PrintQueueIntegration, FiredOrderKotAndBillArriveAtTheVirtualPrinterPixelFo
     EXPECT_EQ(got, c.expected.convertToFormat(QImage::Format_ARGB32)) << c.file.toStdString();
   }
   EXPECT_EQ(printer.pages()[1].right(10), QStringLiteral("0002-1.png"));
-  EXPECT_TRUE(printer.log().contains(QStringLiteral("1 cuts")));
+  EXPECT_TRUE(test::waitUntil([&] { return printer.log().count(QStringLiteral("1 cuts")) == 2; }, 5000));
 }
 
 TEST(PrintQueueIntegration, RefusingStallingAndDroppingPrintersAreReportedWithoutBlocking) {
@@ -208,6 +209,45 @@ TEST(PrintQueueIntegration, NetworkAddressesMayCarryAPort) {
     EXPECT_EQ(parsed->host, QString::fromLatin1(c.host));
     EXPECT_EQ(parsed->port, c.port);
   }
+}
+
+}  // namespace
+}  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+// Raster images sent as GS v 0 (as other point-of-sale software prints) come out as pages too.
+TEST(VirtualPrinter, DecodesGsV0RasterImagesOnePagePerCut) {
+  test::PrinterProcess printer;
+  ASSERT_TRUE(printer.start());
+  QByteArray job("\x1b\x40", 2);  // initialise
+  // 16 x 3 dots: a diagonal, then an 8-dot ESC * band of one column.
+  job += QByteArray("\x1d\x76\x30\x00\x02\x00\x03\x00", 8);
+  job += QByteArray("\x80\x00\x40\x00\x00\x01", 6);
+  job += QByteArray("\x1b\x2a\x00\x01\x00\xff", 6);
+  job += QByteArray("\x0a\x1d\x56\x41\x03", 5);  // partial cut with feed
+  const auto parsed = parseNetworkAddress(QString::fromStdString(printer.address()));
+  ASSERT_TRUE(parsed);
+  QTcpSocket socket;
+  socket.connectToHost(parsed->host, parsed->port);
+  ASSERT_TRUE(socket.waitForConnected(5000));
+  socket.write(job);
+  ASSERT_TRUE(socket.waitForBytesWritten(5000));
+  socket.disconnectFromHost();
+  ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }, 10'000)) << printer.log().toStdString();
+  const QImage page = printer.page(printer.pages()[0]);
+  ASSERT_EQ(page.size(), QSize(16, 11));
+  const std::vector<QPoint> black = {{0, 0}, {1, 1}, {15, 2}};
+  for (int y = 0; y < 11; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const bool dot = (y >= 3 && x == 0) || std::ranges::find(black, QPoint(x, y)) != black.end();
+      EXPECT_EQ(page.pixel(x, y), dot ? 0xFF000000u : 0xFFFFFFFFu) << x << "," << y;
+    }
+  }
+  EXPECT_TRUE(test::waitUntil([&] { return printer.log().contains(QStringLiteral("1 bands, 1 rasters, 1 cuts")); },
+                              5000))
+      << printer.log().toStdString();
 }
 
 }  // namespace
