@@ -17,8 +17,8 @@ void applyDemoPrinter(ServiceRegistry& services, const std::string& address, Tim
   for (const auto& group : groups->ticketGroups.items()) {
     if (group.isDefault && !group.printer) {
       // A group holds its own printer record, never one of the billing list.
-      groups->updateTicketGroup(group.copyWith(
-          PrinterModel::create(address, PrinterPaperSize::mm80, PrinterConnectionType::network, now)));
+      groups->updateTicketGroup(
+          group.copyWith(PrinterModel::create(address, PrinterPaperSize::mm80, PrinterConnectionType::network, now)));
       break;
     }
   }

@@ -25,7 +25,9 @@ struct Overloaded : Ts... {
   using Ts::operator()...;
 };
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 // Text is laid out in logical pixels: fonts are sized in pixels of the 320-pixel page.
 QFont fontOf(double size, bool bold = false, bool underline = false) {
@@ -56,11 +58,12 @@ class Walker {
 
   double walk(const PrintDocument& doc) {
     for (const auto& e : doc.elements) {
-      std::visit(Overloaded{[&](const PrintText& t) { text(t); }, [&](const PrintKeyValue& kv) { keyValue(kv); },
-                            [&](const PrintSeparator& s) { separator(s); }, [&](const PrintSpace& s) { y_ += s.height; },
-                            [&](const PrintItemTable& t) { table(t); }, [&](const PrintQrCode& c) { qr(c); },
-                            [&](const PrintImage& i) { image(i); }, [&](const PrintBox& b) { box(b); }},
-                 e);
+      std::visit(
+          Overloaded{[&](const PrintText& t) { text(t); }, [&](const PrintKeyValue& kv) { keyValue(kv); },
+                     [&](const PrintSeparator& s) { separator(s); }, [&](const PrintSpace& s) { y_ += s.height; },
+                     [&](const PrintItemTable& t) { table(t); }, [&](const PrintQrCode& c) { qr(c); },
+                     [&](const PrintImage& i) { image(i); }, [&](const PrintBox& b) { box(b); }},
+          e);
     }
     return y_;
   }
@@ -143,7 +146,7 @@ class Walker {
     xs[2] = xs[1] + widths[0] + kColumnGap;
     xs[3] = xs[2] + widths[1] + kColumnGap;
     const double ws[4] = {itemWidth, widths[0], widths[1], widths[2]};
-    auto rowOut = [&](const QFont& font, const QString (&cells)[4], double h) {
+    auto rowOut = [&](const QFont& font, const QString(&cells)[4], double h) {
       for (int c = 0; c < 4; ++c) {
         const int flags = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop | Qt::TextSingleLine;
         QString s = c == 0 ? QFontMetricsF(font).elidedText(cells[c], Qt::ElideRight, ws[0]) : cells[c];
@@ -214,7 +217,9 @@ class Walker {
 
 }  // namespace
 
-double captureRatio(PrinterPaperSize paperSize) { return paperSize == PrinterPaperSize::mm58 ? 1.2 : 1.6; }
+double captureRatio(PrinterPaperSize paperSize) {
+  return paperSize == PrinterPaperSize::mm58 ? 1.2 : 1.6;
+}
 
 double documentHeight(const PrintDocument& document, const ImageLookup& images) {
   return Walker(nullptr, images).walk(document);

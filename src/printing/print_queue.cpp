@@ -4,8 +4,8 @@
 
 #include "core/order/order_price_summary_model.h"
 #include "services/printer_service.h"
-#include "services/tax_service.h"
 #include "services/service_registry.h"
+#include "services/tax_service.h"
 #include "services/ticket_group_service.h"
 #include "services/ticket_product_service.h"
 #include "services/ticket_routing.h"
@@ -25,8 +25,7 @@ PrintQueue::~PrintQueue() {
   for (auto& [id, entry] : running_) entry.second->abort();
 }
 
-void PrintQueue::print(const PrintDocument& document, const std::vector<PrinterModel>& printers,
-                       const QString& title) {
+void PrintQueue::print(const PrintDocument& document, const std::vector<PrinterModel>& printers, const QString& title) {
   if (printers.empty()) return;
   if (presenter_) {
     std::vector<PreviewRequest> requests;
@@ -80,7 +79,9 @@ bool PrintQueue::retry(int jobId) {
   return true;
 }
 
-void PrintQueue::discard(int jobId) { failed_.erase(jobId); }
+void PrintQueue::discard(int jobId) {
+  failed_.erase(jobId);
+}
 
 std::optional<PrintJob> PrintQueue::failedJob(int jobId) const {
   auto it = failed_.find(jobId);

@@ -39,7 +39,8 @@ class TcpConnection final : public StreamConnection {
   void closeDevice() override {
     if (socket_->state() == QAbstractSocket::UnconnectedState) {
       // Already closed: onDisconnected will not come again.
-      QMetaObject::invokeMethod(this, [this] { onDisconnected(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { onDisconnected(); }, Qt::QueuedConnection);
       return;
     }
     socket_->disconnectFromHost();
@@ -54,7 +55,8 @@ class TcpConnection final : public StreamConnection {
 class BluetoothConnection final : public StreamConnection {
  public:
   BluetoothConnection(QString address, ConnectionLimits limits, QObject* parent)
-      : StreamConnection(limits, parent), address_(std::move(address)),
+      : StreamConnection(limits, parent),
+        address_(std::move(address)),
         socket_(new QBluetoothSocket(QBluetoothServiceInfo::RfcommProtocol, this)) {
     target_ = address_;
     connect(socket_, &QBluetoothSocket::connected, this, [this] { onConnected(); });
@@ -75,7 +77,8 @@ class BluetoothConnection final : public StreamConnection {
   }
   void closeDevice() override {
     if (socket_->state() == QBluetoothSocket::SocketState::UnconnectedState) {
-      QMetaObject::invokeMethod(this, [this] { onDisconnected(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { onDisconnected(); }, Qt::QueuedConnection);
       return;
     }
     socket_->disconnectFromService();
@@ -117,7 +120,8 @@ class DeviceConnection final : public PrinterConnection {
     if (done_) return;
     done_ = true;
     timer_.stop();
-    QMetaObject::invokeMethod(this, [this, error] { Q_EMIT finished(error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, error] { Q_EMIT finished(error); }, Qt::QueuedConnection);
   }
   QString path_;
   ConnectionLimits limits_;
@@ -164,7 +168,8 @@ class QueueConnection final : public PrinterConnection {
     if (done_) return;
     done_ = true;
     timer_.stop();
-    QMetaObject::invokeMethod(this, [this, error] { Q_EMIT finished(error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, error] { Q_EMIT finished(error); }, Qt::QueuedConnection);
   }
   QString queue_;
   ConnectionLimits limits_;
@@ -178,7 +183,8 @@ class FailedConnection final : public PrinterConnection {
  public:
   FailedConnection(QString error, QObject* parent) : PrinterConnection(parent), error_(std::move(error)) {}
   void start(const QByteArray&) override {
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT finished(error_); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT finished(error_); }, Qt::QueuedConnection);
   }
   void abort() override {}
 

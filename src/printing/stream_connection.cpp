@@ -44,8 +44,10 @@ void StreamConnection::onBytesWritten() {
 
 void StreamConnection::onDisconnected() {
   if (done_) return;
-  if (closing_) finish({});
-  else fail(connected_ ? QStringLiteral("the printer closed the connection") : QStringLiteral("could not connect"));
+  if (closing_)
+    finish({});
+  else
+    fail(connected_ ? QStringLiteral("the printer closed the connection") : QStringLiteral("could not connect"));
 }
 
 void StreamConnection::onError(const QString& message) {
@@ -65,7 +67,8 @@ void StreamConnection::finish(const QString& error) {
   done_ = true;
   timer_.stop();
   // Reported on the next turn so that no caller is re-entered from inside its own call.
-  QMetaObject::invokeMethod(this, [this, error] { Q_EMIT finished(error); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, error] { Q_EMIT finished(error); }, Qt::QueuedConnection);
 }
 
 }  // namespace kelvora

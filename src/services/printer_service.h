@@ -23,6 +23,7 @@ class PrinterService final : public Service {
   void removePrinter(const std::string& id);
   // True when there is a billing printer and every ticket group has its printer.
   bool isAllPrinterSetup(const TicketGroupService& groups) const;
+
  private:
   void _handleStorage();
   StoredList<PrinterModel> printersStorage_;

@@ -11,9 +11,13 @@ TicketGroupService::TicketGroupService(ServiceEnv env)
       [this] { return std::vector<TicketGroupModel>{TicketGroupModel::mainKitchen(clock_.now())}; });
 }
 
-void TicketGroupService::onReady() { _handleStorage(); }
+void TicketGroupService::onReady() {
+  _handleStorage();
+}
 
-void TicketGroupService::_handleStorage() { ticketGroupsStorage_.load(); }
+void TicketGroupService::_handleStorage() {
+  ticketGroupsStorage_.load();
+}
 
 TicketGroupModel TicketGroupService::addTicketGroup(uint32_t color, std::string name) {
   auto group = TicketGroupModel::create(std::move(name), color, clock_.now());

@@ -4,9 +4,12 @@
 
 namespace kelvora {
 
-TicketProductService::TicketProductService([[maybe_unused]] ServiceEnv env) : ticketProductMapStorage_(env.store, "TICKET_AND_PRODUCT_MAP", ticketProductMap) {}
+TicketProductService::TicketProductService([[maybe_unused]] ServiceEnv env)
+    : ticketProductMapStorage_(env.store, "TICKET_AND_PRODUCT_MAP", ticketProductMap) {}
 
-void TicketProductService::onReady() { _handleStorage(); }
+void TicketProductService::onReady() {
+  _handleStorage();
+}
 
 // Loads the stored value and writes it back on every change from then on.
 void TicketProductService::_handleStorage() {
@@ -17,7 +20,9 @@ void TicketProductService::addEntry(const std::string& productId, const std::str
   ticketProductMap.set(productId, groupId);
 }
 
-void TicketProductService::deleteEntry(const std::string& productId) { ticketProductMap.remove(productId); }
+void TicketProductService::deleteEntry(const std::string& productId) {
+  ticketProductMap.remove(productId);
+}
 
 std::optional<TicketGroupModel> TicketProductService::ticketGroupByProductId(const std::string& productId,
                                                                              const TicketGroupService& groups) const {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <string>
 #include <optional>
+#include <string>
 
 #include "core/models/ticket_group_model.h"
 #include "core/observable.h"
@@ -26,6 +26,7 @@ class TicketProductService final : public Service {
   // The assigned group, or none when the product has no entry or its group is gone (no fallback).
   std::optional<TicketGroupModel> ticketGroupByProductId(const std::string& productId,
                                                          const TicketGroupService& groups) const;
+
  private:
   void _handleStorage();
   StoredTextMap ticketProductMapStorage_;

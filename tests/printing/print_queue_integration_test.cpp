@@ -12,8 +12,8 @@
 #include "core/order/order_price_summary_model.h"
 #include "core/print/bill_layout.h"
 #include "net/api_manager.h"
-#include "printing/document_renderer.h"
 #include "printer_process.h"
+#include "printing/document_renderer.h"
 #include "services/all_services.h"
 #include "services/printer_service.h"
 #include "services/ticket_group_service.h"
@@ -61,7 +61,8 @@ PosOrderModel orderWithLines() {
   std::vector<ProductQty> lines;
   for (int i = 0; i < 6; ++i) {
     lines.push_back(ProductQty::create("p-" + std::to_string(i), "v", "Dish " + std::to_string(i), "Regular", 120 + i,
-                                       120 + i, 1 + i % 3, true, 6, i % 2 ? CourseType::STARTER : CourseType::MAIN_COURSE));
+                                       120 + i, 1 + i % 3, true, 6,
+                                       i % 2 ? CourseType::STARTER : CourseType::MAIN_COURSE));
   }
   order.guestList[0].pds = lines;
   return order;
@@ -96,26 +97,26 @@ TEST(PrintQueueIntegration, FiredOrderKotAndBillArriveAtTheVirtualPrinterPixelFo
   ASSERT_TRUE(test::waitUntil([&] { return t.sent.size() + t.failed.size() == 1; }));
   ASSERT_TRUE(t.failed.empty()) << t.failed.front().reason.toStdString();
 
-  const PrintDocument bill =
-      generateBill(fired.order, OrderPriceSummaryModel::fromOrder(fired.order, {}), header());
+  const PrintDocument bill = generateBill(fired.order, OrderPriceSummaryModel::fromOrder(fired.order, {}), header());
   t.queue->printBill(bill, QStringLiteral("Bill S5"));
   ASSERT_TRUE(test::waitUntil([&] { return t.sent.size() + t.failed.size() == 2; }));
   ASSERT_TRUE(t.failed.empty()) << t.failed.front().reason.toStdString();
   ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 2; }, 10'000)) << printer.log().toStdString();
 
   // The KOT as the default group's printer got it, and the bill.
-  const QImage kot = renderDocument(
-      kotKot(fired.kot, before,
-             [&] {
-               auto i = info;
-               i.groupOf = [&](std::string_view) { return KotGroupRef{group.id, group.name}; };
-               return i;
-             }()),
-      1.2);
+  const QImage kot =
+      renderDocument(kotKot(fired.kot, before,
+                            [&] {
+                              auto i = info;
+                              i.groupOf = [&](std::string_view) { return KotGroupRef{group.id, group.name}; };
+                              return i;
+                            }()),
+                     1.2);
   const struct {
     QString file;
     QImage expected;
-  } cases[] = {{printer.pages()[0], printedBitmap(kot)}, {printer.pages()[1], printedBitmap(renderDocument(bill, 1.6))}};
+  } cases[] = {{printer.pages()[0], printedBitmap(kot)},
+               {printer.pages()[1], printedBitmap(renderDocument(bill, 1.6))}};
   for (const auto& c : cases) {
     const QImage got = printer.page(c.file).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(got.size(), c.expected.size()) << c.file.toStdString();
@@ -154,8 +155,9 @@ TEST(PrintQueueIntegration, RefusingStallingAndDroppingPrintersAreReportedWithou
   EXPECT_TRUE(t.sent.empty());
   EXPECT_LT(longestGap, 500);
   for (std::size_t i = 0; i < 3; ++i) {
-    const auto it = std::ranges::find_if(
-        t.failed, [&](const auto& f) { return f.printer == QString::fromStdString(printers[i].address) + " (network)"; });
+    const auto it = std::ranges::find_if(t.failed, [&](const auto& f) {
+      return f.printer == QString::fromStdString(printers[i].address) + " (network)";
+    });
     ASSERT_NE(it, t.failed.end()) << printers[i].address;
     EXPECT_EQ(it->title, QStringLiteral("Bill S5"));
     EXPECT_FALSE(it->reason.isEmpty());
@@ -166,9 +168,8 @@ TEST(PrintQueueIntegration, RefusingStallingAndDroppingPrintersAreReportedWithou
   printer.setMode(0, QStringLiteral("ok"));
   const QString switched = QStringLiteral("mode %1 ok").arg(QString::fromStdString(printer.address(0)));
   ASSERT_TRUE(test::waitUntil([&] { return printer.log().contains(switched); }, 5000));
-  const auto refused = std::ranges::find_if(t.failed, [&](const auto& f) {
-    return f.printer.startsWith(QString::fromStdString(printers[0].address));
-  });
+  const auto refused = std::ranges::find_if(
+      t.failed, [&](const auto& f) { return f.printer.startsWith(QString::fromStdString(printers[0].address)); });
   ASSERT_TRUE(t.queue->retry(refused->job));
   ASSERT_TRUE(test::waitUntil([&] { return !t.sent.empty() || t.failed.size() > 3; }));
   EXPECT_EQ(t.sent, std::vector<int>{refused->job});
@@ -198,9 +199,12 @@ TEST(PrintQueueIntegration, NetworkAddressesMayCarryAPort) {
     bool ok;
     const char* host;
     int port;
-  } cases[] = {{"192.168.1.50", true, "192.168.1.50", 9100}, {"printer.local:9101", true, "printer.local", 9101},
-               {"[::1]:9200", true, "::1", 9200},             {"fe80::1", true, "fe80::1", 9100},
-               {"host:0", false, "", 0},                      {"host:abc", false, "", 0},
+  } cases[] = {{"192.168.1.50", true, "192.168.1.50", 9100},
+               {"printer.local:9101", true, "printer.local", 9101},
+               {"[::1]:9200", true, "::1", 9200},
+               {"fe80::1", true, "fe80::1", 9100},
+               {"host:0", false, "", 0},
+               {"host:abc", false, "", 0},
                {"", false, "", 0}};
   for (const auto& c : cases) {
     const auto parsed = parseNetworkAddress(QString::fromLatin1(c.text));
@@ -245,8 +249,8 @@ TEST(VirtualPrinter, DecodesGsV0RasterImagesOnePagePerCut) {
       EXPECT_EQ(page.pixel(x, y), dot ? 0xFF000000u : 0xFFFFFFFFu) << x << "," << y;
     }
   }
-  EXPECT_TRUE(test::waitUntil([&] { return printer.log().contains(QStringLiteral("1 bands, 1 rasters, 1 cuts")); },
-                              5000))
+  EXPECT_TRUE(
+      test::waitUntil([&] { return printer.log().contains(QStringLiteral("1 bands, 1 rasters, 1 cuts")); }, 5000))
       << printer.log().toStdString();
 }
 

@@ -53,7 +53,8 @@ struct PrintUi : ::testing::Test {
 
 TEST_F(PrintUi, PreviewsFollowOneAnotherAndBackPrintsNothing) {
   const auto first = PrinterModel::create("10.0.0.1", PrinterPaperSize::mm58, PrinterConnectionType::network, {});
-  const auto second = PrinterModel::create(refusedAddress(), PrinterPaperSize::mm80, PrinterConnectionType::network, {});
+  const auto second =
+      PrinterModel::create(refusedAddress(), PrinterPaperSize::mm80, PrinterConnectionType::network, {});
   queue.print(doc, {first, second}, QStringLiteral("KOT 1"));
   ASSERT_NE(preview(), nullptr);
   EXPECT_EQ(preview()->printer().id, first.id);
@@ -68,7 +69,8 @@ TEST_F(PrintUi, PreviewsFollowOneAnotherAndBackPrintsNothing) {
 }
 
 TEST_F(PrintUi, AFailedPrintNamesThePrinterAndCanBeTriedAgain) {
-  const auto printer = PrinterModel::create(refusedAddress(), PrinterPaperSize::mm58, PrinterConnectionType::network, {});
+  const auto printer =
+      PrinterModel::create(refusedAddress(), PrinterPaperSize::mm58, PrinterConnectionType::network, {});
   std::vector<int> failures;
   QObject::connect(&queue, &PrintQueue::jobFailed, [&](int id, auto&&...) { failures.push_back(id); });
   queue.printNow(doc, printer, QStringLiteral("KOT 7"));

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -210,9 +210,12 @@ class Printer {
       for (std::size_t k = 0; k < fds.size(); ++k) {
         if (!fds[k].revents) continue;
         auto [kind, index] = what[k];
-        if (kind == 0) accept(index);
-        else if (kind == 1 && !read(connections_[index])) finished.push_back(index);
-        else if (kind == 2) stdinOpen = command();
+        if (kind == 0)
+          accept(index);
+        else if (kind == 1 && !read(connections_[index]))
+          finished.push_back(index);
+        else if (kind == 2)
+          stdinOpen = command();
       }
       const auto now = Clock::now();
       for (std::size_t i = 0; i < connections_.size(); ++i) {
@@ -236,8 +239,8 @@ class Printer {
     const int fd = ::accept(o_.listeners[index].fd, reinterpret_cast<sockaddr*>(&addr), &len);
     if (fd < 0) return;
     Connection c{fd, index, peerName(addr), {}, o_.listeners[index].mode, Clock::now()};
-    std::cout << "connection from " << c.peer << " on " << o_.listeners[index].name() << " ("
-              << modeName(c.mode) << ")" << std::endl;
+    std::cout << "connection from " << c.peer << " on " << o_.listeners[index].name() << " (" << modeName(c.mode) << ")"
+              << std::endl;
     connections_.push_back(std::move(c));
   }
 
@@ -264,15 +267,15 @@ class Printer {
     const int number = ++jobs_;
     const auto job = decodeEscPos(c.bytes);
     std::ostringstream log;
-    log << "job " << number << " from " << c.peer << ": " << c.bytes.size() << " bytes, " << job.bands
-        << " bands, " << job.rasters << " rasters, " << job.cuts << " cuts";
+    log << "job " << number << " from " << c.peer << ": " << c.bytes.size() << " bytes, " << job.bands << " bands, "
+        << job.rasters << " rasters, " << job.cuts << " cuts";
     for (std::size_t p = 0; p < job.pages.size(); ++p) {
       const QString file = QDir(QString::fromStdString(o_.out))
                                .filePath(QString("job-%1-%2.png").arg(number, 4, 10, QChar('0')).arg(p + 1));
       // Written under a temporary name and renamed, so that a reader never sees half a file.
       const QString partial = file + QStringLiteral(".part");
-      const bool saved = job.pages[p].save(partial, "PNG") && std::rename(partial.toLocal8Bit().constData(),
-                                                                           file.toLocal8Bit().constData()) == 0;
+      const bool saved = job.pages[p].save(partial, "PNG") &&
+                         std::rename(partial.toLocal8Bit().constData(), file.toLocal8Bit().constData()) == 0;
       log << (saved ? ", saved " : ", could not save ") << file.toStdString() << " (" << job.pages[p].width() << "x"
           << job.pages[p].height() << ")";
     }
@@ -346,8 +349,10 @@ int main(int argc, char** argv) {
         std::cerr << "kelvora-printer: bad " << arg << " value " << *v << "\n";
         return 2;
       }
-      if (arg == "--drop-after") options.dropAfter = static_cast<std::size_t>(n);
-      else options.stallSeconds = static_cast<int>(n);
+      if (arg == "--drop-after")
+        options.dropAfter = static_cast<std::size_t>(n);
+      else
+        options.stallSeconds = static_cast<int>(n);
     } else {
       usage();
       return 2;

@@ -14,7 +14,9 @@ PrintText line(std::string text, double size = PrintFontSize::medium, bool bold 
   return PrintText{std::move(text), PrintAlign::center, size, bold, false, false};
 }
 
-PrintKeyValue row(std::string key, std::string value) { return PrintKeyValue{std::move(key), std::move(value), false}; }
+PrintKeyValue row(std::string key, std::string value) {
+  return PrintKeyValue{std::move(key), std::move(value), false};
+}
 
 PrintKeyValue amount(std::string key, double value) {
   return PrintKeyValue{std::move(key), numToAmount(value), true};

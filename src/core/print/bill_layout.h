@@ -49,7 +49,6 @@ std::string orderTypeTitle(OrderType type);
 std::string kotListText(const PosOrderModel& order);
 
 // The customer bill of an order.
-PrintDocument generateBill(const PosOrderModel& order, const OrderPriceSummaryModel& summary,
-                           const BillHeader& header);
+PrintDocument generateBill(const PosOrderModel& order, const OrderPriceSummaryModel& summary, const BillHeader& header);
 
 }  // namespace kelvora

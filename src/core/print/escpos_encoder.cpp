@@ -10,7 +10,9 @@ bool isPrintedDot(uint32_t argb) {
   return 299 * r + 587 * g + 114 * b >= 127500;
 }
 
-int paddedRasterHeight(int height) { return (height / 24 + 1) * 24; }
+int paddedRasterHeight(int height) {
+  return (height / 24 + 1) * 24;
+}
 
 std::vector<uint8_t> encodeRasterJob(const PixelView& image) {
   const int width = image.width;

@@ -26,7 +26,9 @@ PrintText centred(std::string text, double size, bool bold, bool underline) {
   return PrintText{std::move(text), PrintAlign::center, size, bold, underline, false};
 }
 
-PrintText plain(std::string text) { return PrintText{std::move(text), PrintAlign::left, PrintFontSize::medium}; }
+PrintText plain(std::string text) {
+  return PrintText{std::move(text), PrintAlign::left, PrintFontSize::medium};
+}
 
 std::string lineText(const ProductQty& line) {
   return std::to_string(line.quantity) + " X " + line.productName + " - " + line.variantName;

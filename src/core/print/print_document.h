@@ -77,8 +77,8 @@ struct PrintBox {
   bool raised = false;
 };
 
-using PrintElement =
-    std::variant<PrintText, PrintKeyValue, PrintSeparator, PrintSpace, PrintItemTable, PrintQrCode, PrintImage, PrintBox>;
+using PrintElement = std::variant<PrintText, PrintKeyValue, PrintSeparator, PrintSpace, PrintItemTable, PrintQrCode,
+                                  PrintImage, PrintBox>;
 
 // A printable document as plain data, top to bottom; the renderer turns it into pixels.
 struct PrintDocument {

@@ -21,7 +21,9 @@ struct Picture {
 const std::vector<uint8_t> kHeader = {0x1B, 0x61, 0x31, 0x1C, 0x2E, 0x1B, 0x33, 0x10};
 const std::vector<uint8_t> kTrailer = {0x1B, 0x32, 0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x1D, 0x56, 0x30};
 
-std::size_t bandSize(int width) { return 5 + 3 * static_cast<std::size_t>(width) + 1; }
+std::size_t bandSize(int width) {
+  return 5 + 3 * static_cast<std::size_t>(width) + 1;
+}
 
 TEST(EscPosEncoder, BandHeaderCarriesTheWidthInDotsLowByteFirst) {
   const struct {
@@ -54,8 +56,10 @@ TEST(EscPosEncoder, AHundredPixelViewAt58mmGivesSixBandsTheLastBlank) {
     EXPECT_EQ(*(start + static_cast<long>(bandSize(384)) - 1), 0x0A);
     const bool allSet = std::all_of(start + 5, start + 5 + 3 * 384, [](uint8_t v) { return v == 0xFF; });
     const bool allClear = std::all_of(start + 5, start + 5 + 3 * 384, [](uint8_t v) { return v == 0x00; });
-    if (b == 5) EXPECT_TRUE(allClear) << "band " << b;
-    else EXPECT_TRUE(allSet) << "band " << b;
+    if (b == 5)
+      EXPECT_TRUE(allClear) << "band " << b;
+    else
+      EXPECT_TRUE(allSet) << "band " << b;
   }
 }
 
@@ -87,12 +91,14 @@ TEST(EscPosEncoder, DotRuleIsDarkerThanLuminance128AndIgnoresAlpha) {
     uint32_t argb;
     bool printed;
   } cases[] = {
-      {0xFF000000, true},   {0xFFFFFFFF, false}, {0xFF7F7F7F, true},   // 127 grey is dark
-      {0xFF808080, false},                                              // 128 grey is light
-      {0x00000000, true},                                               // transparent black still prints
-      {0xFFFF0000, true},                                               // red: luminance 76
-      {0xFF00FF00, false},                                              // green: luminance 150
-      {0xFF0000FF, true},                                               // blue: luminance 29
+      {0xFF000000, true},
+      {0xFFFFFFFF, false},
+      {0xFF7F7F7F, true},   // 127 grey is dark
+      {0xFF808080, false},  // 128 grey is light
+      {0x00000000, true},   // transparent black still prints
+      {0xFFFF0000, true},   // red: luminance 76
+      {0xFF00FF00, false},  // green: luminance 150
+      {0xFF0000FF, true},   // blue: luminance 29
       // Inverted (0,0,255-b): 0.114 * 255 = 29 -> never a dot from blue alone.
       {0xFFFFFF00, false},
   };

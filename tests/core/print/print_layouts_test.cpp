@@ -20,8 +20,8 @@ const TimePoint kNow = fromLocal({2026, 12, 14, 19, 5, 9});
 
 ProductQty dish(std::string product, std::string name, std::string variant, int64_t qty, CourseType course,
                 double price = 100, double tax = 5) {
-  return ProductQty::create(product, "v-" + product, std::move(name), std::move(variant), price, price, qty, false,
-                            tax, course);
+  return ProductQty::create(product, "v-" + product, std::move(name), std::move(variant), price, price, qty, false, tax,
+                            course);
 }
 
 GuestModel guest(std::string name, std::vector<ProductQty> pds) {
@@ -42,7 +42,9 @@ KotTicketInfo ticketInfo() {
   return info;
 }
 
-std::vector<std::string> lines(const PrintDocument& doc) { return documentLines(doc); }
+std::vector<std::string> lines(const PrintDocument& doc) {
+  return documentLines(doc);
+}
 
 std::vector<std::string> between(const std::vector<std::string>& all, std::size_t from, std::size_t to) {
   return {all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(to)};
@@ -50,9 +52,10 @@ std::vector<std::string> between(const std::vector<std::string>& all, std::size_
 
 TEST(KotLayout, TwoGroupsGiveTwoSectionsEachWithItsOwnLines) {
   auto order = PosOrderModel::create("S12", {}, std::nullopt, OrderType::TAKE_OUT, kNow);
-  const auto kot = KotModel::create(
-      "KOT 3", {dish("a-steak", "Steak", "Rare", 1, CourseType::MAIN_COURSE), dish("b-beer", "Beer", "", 2, CourseType::MAIN_COURSE)},
-      {}, kNow);
+  const auto kot = KotModel::create("KOT 3",
+                                    {dish("a-steak", "Steak", "Rare", 1, CourseType::MAIN_COURSE),
+                                     dish("b-beer", "Beer", "", 2, CourseType::MAIN_COURSE)},
+                                    {}, kNow);
   const std::string date = toLongDateTime(kNow);
   const std::vector<std::string> expected = {
       "",
@@ -83,8 +86,9 @@ TEST(KotLayout, GuestWithOnlyAStarterGetsOnlyThatCourseAndNoWholeTable) {
   KotTicketInfo info = ticketInfo();
   info.table = TablePlace{"Patio", "T4"};
   const auto all = lines(kotKot(kot, order, info));
-  const std::vector<std::string> expected = {"", "KOT 1 - S4 - (Patio T4)", "STARTER", "Guest 1",
-                                             "NOTES : no onion - (Takeaway, )", "1 X Soup - Bowl", "----"};
+  const std::vector<std::string> expected = {"",        "KOT 1 - S4 - (Patio T4)",         "STARTER",
+                                             "Guest 1", "NOTES : no onion - (Takeaway, )", "1 X Soup - Bowl",
+                                             "----"};
   EXPECT_EQ(between(all, 0, 7), expected);
 }
 
@@ -95,25 +99,14 @@ TEST(KotLayout, WholeTableLinesCarryOrderNotesAndAddOnsAndCoursesKeepTheirOrder)
   AddonsModel cream;
   cream.name = "Cream";
   cake.addons = {cream};
-  const auto kot = KotModel::create(
-      "KOT 2", {cake, dish("a-salad", "Salad", "", 1, CourseType::STARTER)},
-      {guest("Ann", {dish("a-fish", "Fish", "Grilled", 1, CourseType::MAIN_COURSE)})}, kNow);
+  const auto kot =
+      KotModel::create("KOT 2", {cake, dish("a-salad", "Salad", "", 1, CourseType::STARTER)},
+                       {guest("Ann", {dish("a-fish", "Fish", "Grilled", 1, CourseType::MAIN_COURSE)})}, kNow);
   const auto all = lines(kotKot(kot, order, ticketInfo()));
-  const std::vector<std::string> expected = {"",
-                                             "KOT 2 - S9 - (DELIVERY)",
-                                             "STARTER",
-                                             "Whole Table",
-                                             "ring twice",
-                                             "1 X Salad - ",
-                                             "MAIN COURSE",
-                                             "Ann",
-                                             "1 X Fish - Grilled",
-                                             "DESERT",
-                                             "Whole Table",
-                                             "ring twice",
-                                             "1 X Cake - Slice",
-                                             "\t\t\t@ Cream",
-                                             "----"};
+  const std::vector<std::string> expected = {
+      "",    "KOT 2 - S9 - (DELIVERY)", "STARTER", "Whole Table", "ring twice", "1 X Salad - ",     "MAIN COURSE",
+      "Ann", "1 X Fish - Grilled",      "DESERT",  "Whole Table", "ring twice", "1 X Cake - Slice", "\t\t\t@ Cream",
+      "----"};
   EXPECT_EQ(between(all, 0, expected.size()), expected);
 }
 
@@ -123,7 +116,7 @@ TEST(KotLayout, PlaceTextNamesTheTableOrTheOrderType) {
     std::optional<TablePlace> table;
     std::string text;
   } cases[] = {
-      {OrderType::DINE_IN, TablePlace{"Hall", "7"}, "Hall 7"}, {OrderType::DINE_IN, std::nullopt, "DINE IN"},
+      {OrderType::DINE_IN, TablePlace{"Hall", "7"}, "Hall 7"},    {OrderType::DINE_IN, std::nullopt, "DINE IN"},
       {OrderType::TAKE_OUT, TablePlace{"Hall", "7"}, "TAKE OUT"}, {OrderType::APP_ORDER, std::nullopt, "APP ORDER"},
       {OrderType::ONLINE_ORDER, std::nullopt, "ONLINE ORDER"},
   };
@@ -147,8 +140,10 @@ struct BillFixture {
     auto g1 = guest("Asha", {pizza});
     g1.contactNo = "98765";
     order.guestList = {g1, guest("Ben", {})};
-    order.kotList = {KotModel::create("KOT 1", {}, {g1, guest("Ben", {dish("t", "Tea", "", 1, CourseType::STARTER, 30, 1.5)})}, kNow),
-                     KotModel::create("KOT 3", {}, {guest("Asha", {}), guest("Ben", {})}, kNow)};
+    order.kotList = {
+        KotModel::create("KOT 1", {}, {g1, guest("Ben", {dish("t", "Tea", "", 1, CourseType::STARTER, 30, 1.5)})},
+                         kNow),
+        KotModel::create("KOT 3", {}, {guest("Asha", {}), guest("Ben", {})}, kNow)};
     summary.subTotal = 491.5;
     summary.totalAmount = 491.5;
     summary.roundedTotal = 492;
@@ -240,16 +235,9 @@ TEST(BillLayout, SummaryRowsInOrderWithPercentagesAndRounding) {
   }
   const auto start = std::ranges::find(keys, "Sub Total");
   ASSERT_NE(start, keys.end());
-  const std::vector<std::string> expected = {"Sub Total",
-                                             "Discount / Gift Voucher @12.5%",
-                                             "Discounted Total",
-                                             "Service Tax @10%",
-                                             "Delivery Charge",
-                                             "Packing",
-                                             "Total (Including GST TAX VAT)",
-                                             "Round Adjust",
-                                             "Rounded Total",
-                                             "Payment Due"};
+  const std::vector<std::string> expected = {
+      "Sub Total", "Discount / Gift Voucher @12.5%", "Discounted Total", "Service Tax @10%", "Delivery Charge",
+      "Packing",   "Total (Including GST TAX VAT)",  "Round Adjust",     "Rounded Total",    "Payment Due"};
   EXPECT_EQ(std::vector<std::string>(start, keys.end()), expected);
   EXPECT_TRUE(has(all, "Packing : 10.50"));
   EXPECT_TRUE(has(all, "Payment Due : 492.00"));
@@ -274,7 +262,8 @@ TEST(BillLayout, ItemBlocksPerGuestOfEachKotWithHeadingOnlyOnTheFirst) {
   EXPECT_EQ(std::vector<std::string>(at, at + 4), expected);
   EXPECT_EQ(std::ranges::count(all, std::string("ITEM | QTY | PRICE | TOTAL")), 1);
   const auto doc = generateBill(f.order, f.summary, f.header);
-  EXPECT_EQ(std::ranges::count_if(doc.elements, [](const PrintElement& e) { return std::holds_alternative<PrintItemTable>(e); }),
+  EXPECT_EQ(std::ranges::count_if(doc.elements,
+                                  [](const PrintElement& e) { return std::holds_alternative<PrintItemTable>(e); }),
             4);  // two KOTs of two guests each
 }
 

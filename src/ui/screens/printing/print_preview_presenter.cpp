@@ -56,9 +56,8 @@ void PrintPreviewPresenter::showNext() {
   auto* screen = new PrintPreviewScreen(request.document, request.printer, queue_.imageLookup(), host);
   current_ = screen;
   new FillParent(screen);
-  connect(screen, &PrintPreviewScreen::printRequested, this, [this, screen, title = request.title] {
-    queue_.printNow(screen->document(), screen->printer(), title);
-  });
+  connect(screen, &PrintPreviewScreen::printRequested, this,
+          [this, screen, title = request.title] { queue_.printNow(screen->document(), screen->printer(), title); });
   connect(screen, &PrintPreviewScreen::closed, this, [this, screen] {
     screen->hide();
     screen->deleteLater();
@@ -90,12 +89,10 @@ PrintFailureReporter::PrintFailureReporter(PrintQueue& queue, QWidget* window, Q
             text->setTextFormat(Qt::PlainText);
             layout->addWidget(text);
             auto* buttons = new QHBoxLayout;
-            auto* close = new CustomButton(QStringLiteral("Close"), false, [content] {
-              AppDialog::closeFrom(content, false);
-            });
-            auto* retry = new CustomButton(QStringLiteral("Try again"), true, [content] {
-              AppDialog::closeFrom(content, true);
-            });
+            auto* close =
+                new CustomButton(QStringLiteral("Close"), false, [content] { AppDialog::closeFrom(content, false); });
+            auto* retry =
+                new CustomButton(QStringLiteral("Try again"), true, [content] { AppDialog::closeFrom(content, true); });
             retry->setObjectName(QStringLiteral("tryAgain"));
             buttons->addWidget(close);
             buttons->addWidget(retry);
@@ -103,8 +100,10 @@ PrintFailureReporter::PrintFailureReporter(PrintQueue& queue, QWidget* window, Q
             QPointer<PrintQueue> queue(&queue_);
             showAppDialog(host, content, [queue, jobId](const QVariant& result) {
               if (!queue) return;
-              if (result.toBool()) queue->retry(jobId);
-              else queue->discard(jobId);
+              if (result.toBool())
+                queue->retry(jobId);
+              else
+                queue->discard(jobId);
             });
           });
 }
@@ -115,9 +114,8 @@ QString PrintFailureReporter::message(const QString& printer, const QString& tit
 
 void installPrintUi(PrintQueue& queue, QWidget* window) {
   auto* presenter = new PrintPreviewPresenter(queue, window, &queue);
-  queue.setPreviewPresenter([presenter](std::vector<PreviewRequest> requests) {
-    presenter->present(std::move(requests));
-  });
+  queue.setPreviewPresenter(
+      [presenter](std::vector<PreviewRequest> requests) { presenter->present(std::move(requests)); });
   new PrintFailureReporter(queue, window, &queue);
 }
 

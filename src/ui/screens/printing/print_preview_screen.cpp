@@ -25,10 +25,10 @@ QIcon printIcon() {
     p.scale(size / 24.0, size / 24.0);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
-    p.drawRect(QRectF(6, 3, 12, 5));                 // paper in
-    p.drawRoundedRect(QRectF(2, 8, 20, 9), 2, 2);    // body
+    p.drawRect(QRectF(6, 3, 12, 5));               // paper in
+    p.drawRoundedRect(QRectF(2, 8, 20, 9), 2, 2);  // body
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(7, 13, 10, 6));                // paper out
+    p.drawRect(QRectF(7, 13, 10, 6));  // paper out
     p.setBrush(Qt::black);
     p.drawRect(QRectF(7.5, 13.5, 9, 7.5));
     p.setBrush(Qt::white);
