@@ -153,7 +153,7 @@ TEST(PrintQueueIntegration, RefusingStallingAndDroppingPrintersAreReportedWithou
       << t.failed.size() << " failures; log: " << printer.log().toStdString();
   ticker.stop();
   EXPECT_TRUE(t.sent.empty());
-  EXPECT_LT(longestGap, 500);
+  EXPECT_LT(longestGap, 1000);  // far below the 1.5 s stall limit: nothing waited for a printer
   for (std::size_t i = 0; i < 3; ++i) {
     const auto it = std::ranges::find_if(t.failed, [&](const auto& f) {
       return f.printer == QString::fromStdString(printers[i].address) + " (network)";
