@@ -31,7 +31,24 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   const QCommandLineOption dump(QStringLiteral("dump-store"),
                                 QStringLiteral("Print every record-store key with its JSON value as one JSON object, "
                                                "then exit (support and backup)."));
-  parser.addOptions({help, dataDir, apiUrl, windowed, dump});
+  const QCommandLineOption demoPrinter(
+      QStringLiteral("demo-printer"),
+      QStringLiteral("When no printer is set up, print bills and the default ticket group's KOTs on this network "
+                     "printer (env KELVORA_DEMO_PRINTER; e.g. 127.0.0.1:9100, the virtual printer)."),
+      QStringLiteral("host:port"));
+  const QCommandLineOption storefront(
+      QStringLiteral("storefront-pattern"),
+      QStringLiteral("Storefront address printed on bills; {subdomain} is the client's sub-domain (env "
+                     "KELVORA_STOREFRONT_PATTERN)."),
+      QStringLiteral("pattern"));
+  const QCommandLineOption appStore(QStringLiteral("app-store-address"),
+                                    QStringLiteral("App-store address printed on bills, without a scheme (env "
+                                                   "KELVORA_APP_STORE_ADDRESS)."),
+                                    QStringLiteral("address"));
+  const QCommandLineOption vendor(QStringLiteral("vendor-address"),
+                                  QStringLiteral("Vendor's web address printed on bills (env KELVORA_VENDOR_ADDRESS)."),
+                                  QStringLiteral("address"));
+  parser.addOptions({help, dataDir, apiUrl, windowed, dump, demoPrinter, storefront, appStore, vendor});
 
   ParsedSettings result;
   if (!parser.parse(arguments)) {
@@ -52,6 +69,13 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   if (s.apiUrl.isEmpty()) s.apiUrl = QStringLiteral("http://127.0.0.1:8765/api");
   s.windowed = parser.isSet(windowed) || fromEnv("KELVORA_WINDOWED") == QStringLiteral("1");
   s.dumpStore = parser.isSet(dump);
+  auto value = [&](const QCommandLineOption& option, const char* env) {
+    return parser.isSet(option) ? parser.value(option) : fromEnv(env);
+  };
+  s.demoPrinter = value(demoPrinter, "KELVORA_DEMO_PRINTER");
+  s.storefrontPattern = value(storefront, "KELVORA_STOREFRONT_PATTERN");
+  s.appStoreAddress = value(appStore, "KELVORA_APP_STORE_ADDRESS");
+  s.vendorAddress = value(vendor, "KELVORA_VENDOR_ADDRESS");
   result.settings = s;
   return result;
 }

@@ -14,6 +14,10 @@ struct AppSettings {
   QString apiUrl;   // --api-url / KELVORA_API_URL
   bool windowed = false;  // --windowed / KELVORA_WINDOWED=1
   bool dumpStore = false; // --dump-store
+  QString demoPrinter;        // --demo-printer / KELVORA_DEMO_PRINTER: host:port used when no printer is set up
+  QString storefrontPattern;  // --storefront-pattern / KELVORA_STOREFRONT_PATTERN ("{subdomain}" is replaced)
+  QString appStoreAddress;    // --app-store-address / KELVORA_APP_STORE_ADDRESS
+  QString vendorAddress;      // --vendor-address / KELVORA_VENDOR_ADDRESS
 
   QString storeFile() const;
 };

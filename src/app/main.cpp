@@ -9,6 +9,7 @@
 #include "app/app_settings.h"
 #include "core/clock.h"
 #include "net/api_manager.h"
+#include "printing/print_queue.h"
 #include "store/record_store.h"
 #include "ui/common/theme.h"
 #include "ui/shell/app.h"
@@ -74,6 +75,12 @@ int main(int argc, char** argv) {
   SystemClock clock;
   ApiManager api(settings.apiUrl.toStdString());
   App root(**store, clock, api, AppOptions{settings.windowed});
+  root.setDemoPrinter(settings.demoPrinter.toStdString());
+  BillTexts texts;
+  if (!settings.storefrontPattern.isEmpty()) texts.storefrontPattern = settings.storefrontPattern.toStdString();
+  if (!settings.appStoreAddress.isEmpty()) texts.appStoreAddress = settings.appStoreAddress.toStdString();
+  if (!settings.vendorAddress.isEmpty()) texts.vendorAddress = settings.vendorAddress.toStdString();
+  root.registry().get<PrintQueue>().setBillTexts(texts);
   root.start();
   const int code = app.exec();
   (*store)->flush();

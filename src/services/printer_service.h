@@ -8,12 +8,22 @@
 
 namespace kelvora {
 
+class TicketGroupService;
+
 // The billing printers.
 class PrinterService final : public Service {
  public:
   explicit PrinterService(ServiceEnv env);
   void onReady() override;
   ObservableList<PrinterModel> printers;
+
+  void addPrinter(PrinterModel printer);
+  // Replaces the printer with the same id; an unknown id changes nothing.
+  void updatePrinter(const PrinterModel& printer);
+  void removePrinter(const std::string& id);
+  // True when there is a billing printer and every ticket group has its printer.
+  bool isAllPrinterSetup(const TicketGroupService& groups) const;
+
  private:
   void _handleStorage();
   StoredList<PrinterModel> printersStorage_;

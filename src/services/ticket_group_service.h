@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "core/models/ticket_group_model.h"
 #include "core/observable.h"
 #include "services/service.h"
@@ -13,6 +16,16 @@ class TicketGroupService final : public Service {
   explicit TicketGroupService(ServiceEnv env);
   void onReady() override;
   ObservableList<TicketGroupModel> ticketGroups;
+
+  // Appends a new group (not default, no printer) and returns it.
+  TicketGroupModel addTicketGroup(uint32_t color, std::string name);
+  // Replaces every group with the same id in place.
+  void updateTicketGroup(const TicketGroupModel& group);
+  // Removes every group with that id, except the default group.
+  void remove(const std::string& id);
+  std::optional<TicketGroupModel> populate(const std::string& id) const;
+  // The default group; always present.
+  TicketGroupModel getDefaultTicket() const;
 
  private:
   void _handleStorage();

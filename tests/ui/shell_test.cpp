@@ -63,7 +63,7 @@ TEST(AppShell, OpensTheInitialRouteAndRunsReadyStepsAfterTheFirstFrame) {
   EXPECT_EQ(s.app->window()->windowTitle(), "Kelvora Point Of Sale");
   EXPECT_EQ(s.app->navigator().currentRoute(), "/order-place");
   EXPECT_TRUE(s.app->registry().readyStepsRan());
-  EXPECT_EQ(s.app->registry().size(), 23u);
+  EXPECT_EQ(s.app->registry().size(), 24u);  // the 23 services and the print queue
   EXPECT_EQ(s.store->read("ORDER_LIST"), "[]");  // loaded (and initialised) by the ready steps
 }
 

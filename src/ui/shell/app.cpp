@@ -6,9 +6,12 @@
 #include <QWindow>
 
 #include "core/clock.h"
+#include "printing/demo_printer.h"
+#include "printing/print_queue.h"
 #include "services/all_services.h"
 #include "services/register_service.h"
 #include "store/record_store.h"
+#include "ui/screens/printing/print_preview_presenter.h"
 #include "ui/shell/activity_filter.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
@@ -25,7 +28,10 @@ App::~App() {
   if (dragScroll_) qApp->removeEventFilter(dragScroll_.get());
 }
 
-void App::_addAllDependency() { addAllServices(registry_, {store_, clock_, api_}); }
+void App::_addAllDependency() {
+  addAllServices(registry_, {store_, clock_, api_});
+  registry_.add<PrintQueue>(registry_);
+}
 
 void App::start() {
   window_ = std::make_unique<QMainWindow>();
@@ -33,6 +39,7 @@ void App::start() {
   window_->setMinimumSize(1024, 700);
   navigator_ = new Navigator(registry_, store_, getPages(), window_.get());
   window_->setCentralWidget(navigator_);
+  installPrintUi(registry_.get<PrintQueue>(), window_.get());
 
   auto& registerService = registry_.get<RegisterService>();
   activity_ = std::make_unique<ActivityFilter>([&registerService] { registerService.activityEvent(); });
@@ -66,6 +73,7 @@ void App::runReadySteps() {
   if (registry_.readyStepsRan()) return;
   readyScheduled_ = true;
   registry_.runReadySteps();
+  applyDemoPrinter(registry_, demoPrinter_, clock_.now());
   reportStoreProblems();
   Q_EMIT ready();
 }

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <string>
+
 #include "services/service_registry.h"
 
 namespace kelvora {
@@ -36,6 +38,9 @@ class App : public QObject {
   ServiceRegistry& registry() { return registry_; }
   QMainWindow* window() const { return window_.get(); }
   Navigator& navigator() const { return *navigator_; }
+  // host:port of a network printer that a terminal with no printer set up prints on (empty: none);
+  // applied after the ready steps.
+  void setDemoPrinter(std::string address) { demoPrinter_ = std::move(address); }
 
  Q_SIGNALS:
   void ready();
@@ -58,6 +63,7 @@ class App : public QObject {
   std::unique_ptr<ActivityFilter> activity_;
   std::unique_ptr<DragScrollBehavior> dragScroll_;
   bool readyScheduled_ = false;
+  std::string demoPrinter_;
 };
 
 }  // namespace kelvora

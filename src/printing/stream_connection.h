@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QIODevice>
+#include <QPointer>
+#include <QTimer>
+
+#include "printing/printer_connection.h"
+
+namespace kelvora {
+
+// Writes a job over a stream socket (TCP or RFCOMM): connect within the time-out, write with a stall
+// time-out, close, report.
+class StreamConnection : public PrinterConnection {
+  Q_OBJECT
+ public:
+  StreamConnection(ConnectionLimits limits, QObject* parent);
+  void start(const QByteArray& bytes) override;
+  void abort() override;
+
+ protected:
+  virtual QIODevice* device() = 0;
+  virtual void openDevice() = 0;
+  virtual void closeDevice() = 0;
+  virtual qint64 pendingBytes() const = 0;
+  // Called by subclasses on their socket's events.
+  void onConnected();
+  void onBytesWritten();
+  void onDisconnected();
+  void onError(const QString& message);
+  void fail(const QString& message);
+  QString target_;
+
+ private:
+  void finish(const QString& error);
+  ConnectionLimits limits_;
+  QByteArray bytes_;
+  QTimer timer_;
+  bool connected_ = false;
+  bool closing_ = false;
+  bool done_ = false;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTcpServer>
+#include <QTest>
+
+#include "printing/print_queue.h"
+#include "services/service_registry.h"
+#include "ui/common/app_dialog.h"
+#include "ui/common/custom_button.h"
+#include "ui/screens/printing/print_preview_presenter.h"
+#include "ui/screens/printing/print_preview_screen.h"
+
+namespace kelvora {
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 10'000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+// A loopback port on which nothing listens: connections to it are refused at once.
+std::string refusedAddress() {
+  QTcpServer server;
+  server.listen(QHostAddress::LocalHost, 0);
+  const auto port = server.serverPort();
+  server.close();
+  return "127.0.0.1:" + std::to_string(port);
+}
+
+struct PrintUi : ::testing::Test {
+  ServiceRegistry registry;
+  PrintQueue queue{registry};
+  QWidget window;
+  PrintDocument doc;
+  void SetUp() override {
+    AppDialog::setTransitionDuration(0);
+    window.resize(800, 600);
+    window.show();
+    installPrintUi(queue, &window);
+    doc.add(PrintText{"Hello kitchen", PrintAlign::center, 20});
+  }
+  // The preview on show (a closed one may wait for its deferred deletion).
+  PrintPreviewScreen* preview() {
+    for (auto* screen : window.findChildren<PrintPreviewScreen*>()) {
+      if (screen->isVisible()) return screen;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(PrintUi, PreviewsFollowOneAnotherAndBackPrintsNothing) {
+  const auto first = PrinterModel::create("10.0.0.1", PrinterPaperSize::mm58, PrinterConnectionType::network, {});
+  const auto second =
+      PrinterModel::create(refusedAddress(), PrinterPaperSize::mm80, PrinterConnectionType::network, {});
+  queue.print(doc, {first, second}, QStringLiteral("KOT 1"));
+  ASSERT_NE(preview(), nullptr);
+  EXPECT_EQ(preview()->printer().id, first.id);
+  EXPECT_TRUE(preview()->isVisible());
+  EXPECT_EQ(preview()->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Print Preview"));
+  preview()->goBack();
+  ASSERT_TRUE(waitUntil([&] { return preview() && preview()->printer().id == second.id; }));
+  EXPECT_EQ(queue.runningJobs(), 0) << "back sends nothing";
+  QTest::mouseClick(preview()->printAction(), Qt::LeftButton);
+  EXPECT_EQ(queue.runningJobs(), 1);
+  ASSERT_TRUE(waitUntil([&] { return preview() == nullptr; }));
+}
+
+TEST_F(PrintUi, AFailedPrintNamesThePrinterAndCanBeTriedAgain) {
+  const auto printer =
+      PrinterModel::create(refusedAddress(), PrinterPaperSize::mm58, PrinterConnectionType::network, {});
+  std::vector<int> failures;
+  QObject::connect(&queue, &PrintQueue::jobFailed, [&](int id, auto&&...) { failures.push_back(id); });
+  queue.printNow(doc, printer, QStringLiteral("KOT 7"));
+  ASSERT_TRUE(waitUntil([&] { return AppDialog::topmost(&window) != nullptr; }));
+  auto* message = AppDialog::topmost(&window)->findChild<QLabel*>(QStringLiteral("printFailureMessage"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->text().contains(QString::fromStdString(printer.address)));
+  EXPECT_TRUE(message->text().startsWith(QStringLiteral("KOT 7 was not printed")));
+  auto* retry = AppDialog::topmost(&window)->findChild<CustomButton*>(QStringLiteral("tryAgain"));
+  ASSERT_NE(retry, nullptr);
+  QTest::mouseClick(retry, Qt::LeftButton);
+  // Trying again sends the same job once more; it fails again and is reported again.
+  ASSERT_TRUE(waitUntil([&] { return failures.size() == 2; }));
+  EXPECT_EQ(failures[0], failures[1]);
+}
+
+}  // namespace
+}  // namespace kelvora
