@@ -118,8 +118,8 @@ PrintDocument generateBill(const PosOrderModel& order, const OrderPriceSummaryMo
         table.rows.push_back({pd.productName, std::to_string(pd.quantity), numToAmount(unit),
                               numToAmount(unit * static_cast<double>(pd.quantity))});
         for (const auto& addon : pd.addons) {
-          table.rows.push_back({" @ " + addon.name, std::to_string(pd.quantity), numToAmount(addon.itemAddonPrice),
-                                numToAmount(addon.itemAddonPrice * static_cast<double>(pd.quantity))});
+          table.rows.push_back({" @ " + addon.name(), std::to_string(pd.quantity), numToAmount(addon.itemAddonPrice()),
+                                numToAmount(addon.itemAddonPrice() * static_cast<double>(pd.quantity))});
         }
       }
       doc.add(std::move(table));

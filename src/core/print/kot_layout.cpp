@@ -86,7 +86,7 @@ PrintDocument kotKot(const KotModel& kot, const PosOrderModel& order, const KotT
         if (auto note = getKotNoteText(order.kotNotes); !note.empty()) doc.add(plain(note));
         for (const auto* line : table) {
           doc.add(plain(lineText(*line)));
-          for (const auto& addon : line->addons) doc.add(plain("\t\t\t@ " + addon.name));
+          for (const auto& addon : line->addons) doc.add(plain("\t\t\t@ " + addon.name()));
         }
       }
       for (const auto& [guest, lines] : guests) {

@@ -9,6 +9,7 @@
 #include "printing/demo_printer.h"
 #include "printing/print_queue.h"
 #include "services/all_services.h"
+#include "services/order_service.h"
 #include "services/register_service.h"
 #include "store/record_store.h"
 #include "ui/screens/printing/print_preview_presenter.h"
@@ -30,7 +31,12 @@ App::~App() {
 
 void App::_addAllDependency() {
   addAllServices(registry_, {store_, clock_, api_});
-  registry_.add<PrintQueue>(registry_);
+  auto& printQueue = registry_.add<PrintQueue>(registry_);
+  // Fired KOTs go to their ticket groups' printers (the services know no printing).
+  registry_.get<OrderService>().setKotPrinter(
+      [&printQueue](const KotModel& kot, const PosOrderModel& orderBeforeFiring) {
+        printQueue.printKot(orderBeforeFiring, kot);
+      });
 }
 
 void App::start() {

@@ -16,6 +16,13 @@
 namespace kelvora {
 namespace {
 
+// An add-on as the catalogue sends it.
+AddonsModel addon(const std::string& name, double price) {
+  json::object map{{"_id", "addon-" + name}, {"item_addon_name", name}, {"item_addon_type", "extra"},
+                   {"item_addon_price", price}, {"item_addon_discount", 0}, {"item_addon_mrp", price}};
+  return *AddonsModel::fromMap(map);
+}
+
 const TimePoint kNow = fromLocal({2026, 12, 14, 19, 5, 9});
 
 ProductQty dish(std::string product, std::string name, std::string variant, int64_t qty, CourseType course,
@@ -96,9 +103,7 @@ TEST(KotLayout, WholeTableLinesCarryOrderNotesAndAddOnsAndCoursesKeepTheirOrder)
   auto order = PosOrderModel::create("S9", {}, std::nullopt, OrderType::DELIVERY, kNow);
   order.kotNotes.notes = "ring twice";
   auto cake = dish("a-cake", "Cake", "Slice", 1, CourseType::DESERT);
-  AddonsModel cream;
-  cream.name = "Cream";
-  cake.addons = {cream};
+  cake.addons = {addon("Cream", 0)};
   const auto kot =
       KotModel::create("KOT 2", {cake, dish("a-salad", "Salad", "", 1, CourseType::STARTER)},
                        {guest("Ann", {dish("a-fish", "Fish", "Grilled", 1, CourseType::MAIN_COURSE)})}, kNow);
@@ -133,10 +138,7 @@ struct BillFixture {
   BillHeader header;
   BillFixture() {
     auto pizza = dish("p", "Pizza", "Large", 2, CourseType::MAIN_COURSE, 200, 10);
-    AddonsModel cheese;
-    cheese.name = "Cheese";
-    cheese.itemAddonPrice = 20;
-    pizza.addons = {cheese};
+    pizza.addons = {addon("Cheese", 20)};
     auto g1 = guest("Asha", {pizza});
     g1.contactNo = "98765";
     order.guestList = {g1, guest("Ben", {})};
