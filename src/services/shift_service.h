@@ -38,6 +38,8 @@ class ShiftService final : public Service {
   QFuture<bool> endShift(ShiftModel ended, RegisterService& registerService);
 
   void setOrderUpload(OrderUpload upload) { orderUpload_ = std::move(upload); }
+  // Lives as long as the service: continuations that must run even when the asking screen is gone.
+  QObject& contextObject() { return context_; }
 
   Observable<ShiftPtr> shift;
 

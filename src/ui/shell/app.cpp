@@ -9,6 +9,7 @@
 #include "services/all_services.h"
 #include "services/register_service.h"
 #include "store/record_store.h"
+#include "ui/screens/auth/auth_guard.h"
 #include "ui/shell/activity_filter.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
@@ -33,6 +34,8 @@ void App::start() {
   window_->setMinimumSize(1024, 700);
   navigator_ = new Navigator(registry_, store_, getPages(), window_.get());
   window_->setCentralWidget(navigator_);
+  navigator_->setPageWrapper(
+      [this](QWidget* page, const QString&) -> QWidget* { return new AuthGuard(navigator_->context(), page); });
 
   auto& registerService = registry_.get<RegisterService>();
   activity_ = std::make_unique<ActivityFilter>([&registerService] { registerService.activityEvent(); });

@@ -2,6 +2,11 @@
 
 #include "ui/shell/navigator.h"
 #include "ui/shell/not_available_page.h"
+#include "ui/screens/auth/admin_sign_in_screen.h"
+#include "ui/screens/auth/passcode_screen.h"
+#include "ui/screens/auth/register_selection_screen.h"
+#include "ui/screens/shift/shift_end_screen.h"
+#include "ui/screens/shift/shift_start_screen.h"
 
 namespace kelvora {
 
@@ -15,6 +20,12 @@ RouteEntry pending(const char* route, const char* page) {
           }};
 }
 
+template <class Screen>
+RouteEntry page(const char* route, const char* name) {
+  return {QString::fromLatin1(route), QString::fromLatin1(name),
+          [](PageContext& ctx, const QVariant&) -> QWidget* { return new Screen(ctx); }};
+}
+
 }  // namespace
 
 std::vector<RouteEntry> getPages() {
@@ -25,11 +36,11 @@ std::vector<RouteEntry> getPages() {
       pending("/manage-category", "ManageCategoryScreen"),
       pending("/payment", "PaymentScreen"),
       pending("/order-list", "OrderListScreen"),
-      pending("/shift-start", "ShiftStartScreen"),
-      pending("/shift-end", "ShiftEndScreen"),
-      pending("/register-selection", "RegisterSelectionScreen"),
+      page<ShiftStartScreen>("/shift-start", "ShiftStartScreen"),
+      page<ShiftEndScreen>("/shift-end", "ShiftEndScreen"),
+      page<RegisterSelectionScreen>("/register-selection", "RegisterSelectionScreen"),
       pending("/staff-selection", "StaffSelectionScreen"),
-      pending("/passcode", "PasscodeScreen"),
+      page<PasscodeScreen>("/passcode", "PasscodeScreen"),
       pending("/tax-list", "TaxListScreen"),
       pending("/ongoing-order-list", "OngoingOrderListScreen"),
       pending("/course-manage", "CourseManageScreen"),
@@ -40,7 +51,7 @@ std::vector<RouteEntry> getPages() {
       pending("/branch", "BranchScreen"),
       pending("/add-branch", "AddBranchScreen"),
       pending("/demo", "DemoScreen"),
-      pending("/admin-sign-in", "AdminSignInScreen"),
+      page<AdminSignInScreen>("/admin-sign-in", "AdminSignInScreen"),
       pending("/discover-ip", "DiscoverIpScreen"),
       pending("/discover-printer", "DiscoverPrinterScreen"),
       pending("/kot", "KotScreen"),
