@@ -2,7 +2,10 @@
 
 #include "ui/shell/navigator.h"
 #include "ui/shell/not_available_page.h"
+#include "ui/screens/auth/add_branch_screen.h"
 #include "ui/screens/auth/admin_sign_in_screen.h"
+#include "ui/screens/auth/branch_screen.h"
+#include "ui/screens/auth/staff_selection_screen.h"
 #include "ui/screens/auth/passcode_screen.h"
 #include "ui/screens/auth/register_selection_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
@@ -39,7 +42,7 @@ std::vector<RouteEntry> getPages() {
       page<ShiftStartScreen>("/shift-start", "ShiftStartScreen"),
       page<ShiftEndScreen>("/shift-end", "ShiftEndScreen"),
       page<RegisterSelectionScreen>("/register-selection", "RegisterSelectionScreen"),
-      pending("/staff-selection", "StaffSelectionScreen"),
+      page<StaffSelectionScreen>("/staff-selection", "StaffSelectionScreen"),
       page<PasscodeScreen>("/passcode", "PasscodeScreen"),
       pending("/tax-list", "TaxListScreen"),
       pending("/ongoing-order-list", "OngoingOrderListScreen"),
@@ -48,8 +51,8 @@ std::vector<RouteEntry> getPages() {
       pending("/ticket-group-manage", "TicketGroupManageScreen"),
       pending("/other-screen", "OtherScreen"),
       pending("/printer-manage", "PrinterManageScreen"),
-      pending("/branch", "BranchScreen"),
-      pending("/add-branch", "AddBranchScreen"),
+      page<BranchScreen>("/branch", "BranchScreen"),
+      page<AddBranchScreen>("/add-branch", "AddBranchScreen"),
       pending("/demo", "DemoScreen"),
       page<AdminSignInScreen>("/admin-sign-in", "AdminSignInScreen"),
       pending("/discover-ip", "DiscoverIpScreen"),
