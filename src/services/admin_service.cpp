@@ -7,10 +7,14 @@ namespace kelvora {
 AdminService::AdminService(ServiceEnv env)
     : api_(env.api), adminStorage_(env.store, "CLIENT", admin, WhenAbsent::WriteNull) {}
 
-void AdminService::onReady() { _handleStorage(); }
+void AdminService::onReady() {
+  _handleStorage();
+}
 
 // Loads the stored value and writes it back on every change from then on.
-void AdminService::_handleStorage() { adminStorage_.load(); }
+void AdminService::_handleStorage() {
+  adminStorage_.load();
+}
 
 QFuture<AdminService::SignInResult> AdminService::signInWithEmailPassword(const std::string& email,
                                                                           const std::string& password) {
@@ -32,7 +36,8 @@ QFuture<AdminService::SignInResult> AdminService::signIn(const char* endpoint, j
         if (!data || !data->is_object()) return std::unexpected(std::string());
         json::object map = data->get_object();
         const auto bodyValue = result->body();
-        const auto* token = bodyValue && bodyValue->is_object() ? bodyValue->get_object().if_contains("token") : nullptr;
+        const auto* token =
+            bodyValue && bodyValue->is_object() ? bodyValue->get_object().if_contains("token") : nullptr;
         map["jwt"] = token ? *token : json::value(nullptr);
         auto record = AdminModel::fromMap(map);
         if (!record) return std::unexpected(std::string());

@@ -11,10 +11,14 @@ namespace kelvora {
 NewBranchService::NewBranchService(ServiceEnv env)
     : api_(env.api), selectedBranchStorage_(env.store, "NEW_BRANCH", selectedBranch, WhenAbsent::WriteNull) {}
 
-void NewBranchService::onReady() { _handleStorage(); }
+void NewBranchService::onReady() {
+  _handleStorage();
+}
 
 // Loads the stored value and writes it back on every change from then on.
-void NewBranchService::_handleStorage() { selectedBranchStorage_.load(); }
+void NewBranchService::_handleStorage() {
+  selectedBranchStorage_.load();
+}
 
 void NewBranchService::setBranch(const BranchModel& branch) {
   selectedBranch.set(std::make_shared<const BranchModel>(branch));

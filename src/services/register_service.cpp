@@ -98,7 +98,9 @@ void RegisterService::saveRegister(const RegisterModel& reg) {
   currentRegister.set(std::make_shared<const RegisterModel>(reg));
 }
 
-void RegisterService::setRegister() { currentRegister.set(nullptr); }
+void RegisterService::setRegister() {
+  currentRegister.set(nullptr);
+}
 
 QFuture<bool> RegisterService::posUserSignIn(const std::string& password, const std::string& userName) {
   const RegisterPtr reg = currentRegister.get();
@@ -119,7 +121,9 @@ QFuture<bool> RegisterService::posUserSignIn(const std::string& password, const 
       });
 }
 
-void RegisterService::removePosUser() { posUser.set(nullptr); }
+void RegisterService::removePosUser() {
+  posUser.set(nullptr);
+}
 
 QFuture<std::optional<std::string>> RegisterService::passcodeSignIn(const std::string& passcode) {
   const StaffPtr staff = posUser.get();
@@ -134,7 +138,9 @@ QFuture<std::optional<std::string>> RegisterService::passcodeSignIn(const std::s
       });
 }
 
-void RegisterService::activityEvent() { lastActivity.set(clock_.now()); }
+void RegisterService::activityEvent() {
+  lastActivity.set(clock_.now());
+}
 
 void RegisterService::checkLock() {
   using namespace std::chrono;

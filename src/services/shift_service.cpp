@@ -10,10 +10,14 @@ namespace kelvora {
 ShiftService::ShiftService(ServiceEnv env)
     : api_(env.api), clock_(env.clock), shiftStorage_(env.store, "SHIFT", shift, WhenAbsent::WriteNothing) {}
 
-void ShiftService::onReady() { _handleStorage(); }
+void ShiftService::onReady() {
+  _handleStorage();
+}
 
 // Loads the stored value and writes it back on every change from then on.
-void ShiftService::_handleStorage() { shiftStorage_.load(); }
+void ShiftService::_handleStorage() {
+  shiftStorage_.load();
+}
 
 bool ShiftService::startShift(const RegisterModel& reg, const StaffModel& staff, double openingCash,
                               std::string notes) {

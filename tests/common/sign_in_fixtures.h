@@ -38,12 +38,23 @@ inline json::object staffMap(const std::string& user, const std::string& passwor
 }
 
 inline json::object registerMap(const std::string& id, json::array staff = {}) {
-  json::object map{{"count_id", 1},          {"show_shop_logo", true},   {"is_dine_in", true},
-                   {"is_take_out", true},     {"is_home_delivery", true}, {"is_web_app", true},
-                   {"is_third_party", true},  {"status", true},           {"_id", id},
-                   {"clientuserid", "c"},     {"local_id", "l"},          {"name", "Counter 1"},
-                   {"receipt_prefix", "C1"},  {"bill_header", ""},        {"bill_footer", ""},
-                   {"createdAt", "2026-01-01T10:00:00.000"},             {"updatedAt", "2026-01-01T10:00:00.000"},
+  json::object map{{"count_id", 1},
+                   {"show_shop_logo", true},
+                   {"is_dine_in", true},
+                   {"is_take_out", true},
+                   {"is_home_delivery", true},
+                   {"is_web_app", true},
+                   {"is_third_party", true},
+                   {"status", true},
+                   {"_id", id},
+                   {"clientuserid", "c"},
+                   {"local_id", "l"},
+                   {"name", "Counter 1"},
+                   {"receipt_prefix", "C1"},
+                   {"bill_header", ""},
+                   {"bill_footer", ""},
+                   {"createdAt", "2026-01-01T10:00:00.000"},
+                   {"updatedAt", "2026-01-01T10:00:00.000"},
                    {"register_pos_logo_url", nullptr}};
   map["billing_users"] = std::move(staff);
   return map;
@@ -54,10 +65,18 @@ inline RegisterModel makeRegister(const std::string& id, json::array staff = {})
 }
 
 inline BranchModel makeBranch(const std::string& id, const std::string& name = "Central") {
-  json::object b{{"_id", id},           {"status", true},           {"tax_identification_no", "T"},
-                 {"food_license_no", "F"}, {"branch_name", name},   {"branch_city", "c"},
-                 {"branch_state", "s"},  {"branch_country", "x"},    {"branch_latitute", "0"},
-                 {"branch_longitute", "0"}, {"branch_address", "1 Road"}, {"branch_availability_status", "open"}};
+  json::object b{{"_id", id},
+                 {"status", true},
+                 {"tax_identification_no", "T"},
+                 {"food_license_no", "F"},
+                 {"branch_name", name},
+                 {"branch_city", "c"},
+                 {"branch_state", "s"},
+                 {"branch_country", "x"},
+                 {"branch_latitute", "0"},
+                 {"branch_longitute", "0"},
+                 {"branch_address", "1 Road"},
+                 {"branch_availability_status", "open"}};
   return *BranchModel::fromMap(b);
 }
 

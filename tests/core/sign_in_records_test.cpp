@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/sign_in_fixtures.h"
 #include "core/auth/secret_hash.h"
 #include "core/date_time.h"
 #include "core/models/admin_model.h"
@@ -9,7 +10,6 @@
 #include "core/models/staff_model.h"
 #include "core/order/order_price_summary_model.h"
 #include "core/shift/shift_totals.h"
-#include "common/sign_in_fixtures.h"
 #include "order_fixtures.h"
 
 namespace kelvora {
@@ -85,8 +85,11 @@ TEST_F(SignInRecords, RegisterCarriesItsStaffHashedInItsMapForm) {
 }
 
 TEST_F(SignInRecords, AccountMapFormCarriesTheEmptyToken) {
-  json::object map{{"_id", "demo-client"}, {"jwt", "secret-token"}, {"client_user_email", "o@x.test"},
-                   {"client_user_is_branch_set", nullptr}, {"other", 1}};
+  json::object map{{"_id", "demo-client"},
+                   {"jwt", "secret-token"},
+                   {"client_user_email", "o@x.test"},
+                   {"client_user_is_branch_set", nullptr},
+                   {"other", 1}};
   auto admin = AdminModel::fromMap(map);
   ASSERT_TRUE(admin);
   EXPECT_EQ(admin->jwt, "secret-token");
@@ -107,12 +110,35 @@ TEST_F(SignInRecords, ShiftWritesEveryKeyInOrderAndReadsBack) {
   const auto map = s.toMap();
   std::vector<std::string> keys;
   for (const auto& m : map) keys.emplace_back(m.key());
-  const std::vector<std::string> expected{
-      "_id", "local_id", "registerid", "register_name", "open_user", "closed_user", "start_time", "end_time",
-      "active_receipts", "cancelled_receipts", "shift_open_notes", "shift_closed_notes", "third_party_order",
-      "web_app_order", "dine_in", "take_out", "delivery", "card_payment", "cash_payment", "online_payment",
-      "credit_tender", "complementary", "grand_total", "opening_cash", "cash_in", "cash_out",
-      "expected_closing_cash", "actual_closing_cash", "excess"};
+  const std::vector<std::string> expected{"_id",
+                                          "local_id",
+                                          "registerid",
+                                          "register_name",
+                                          "open_user",
+                                          "closed_user",
+                                          "start_time",
+                                          "end_time",
+                                          "active_receipts",
+                                          "cancelled_receipts",
+                                          "shift_open_notes",
+                                          "shift_closed_notes",
+                                          "third_party_order",
+                                          "web_app_order",
+                                          "dine_in",
+                                          "take_out",
+                                          "delivery",
+                                          "card_payment",
+                                          "cash_payment",
+                                          "online_payment",
+                                          "credit_tender",
+                                          "complementary",
+                                          "grand_total",
+                                          "opening_cash",
+                                          "cash_in",
+                                          "cash_out",
+                                          "expected_closing_cash",
+                                          "actual_closing_cash",
+                                          "excess"};
   EXPECT_EQ(keys, expected);
   EXPECT_TRUE(map.at("_id").is_null());
   EXPECT_EQ(map.at("closed_user").as_string(), " ");

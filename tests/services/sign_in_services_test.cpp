@@ -9,8 +9,8 @@
 #include "services/register_service.h"
 #include "services/settings_service.h"
 #include "services/shift_service.h"
-#include "services/staff_service.h"
 #include "services/sign_in_terminal.h"
+#include "services/staff_service.h"
 
 namespace kelvora {
 namespace {
@@ -27,20 +27,22 @@ class SignInServicesTest : public test::BackofficeTest {
 
   // Account by phone, the central branch and its first register.
   void signInToRegister() {
-    auto admin = t->get<AdminService>().signInWithPhonePassword("Bistro#2024", " 5550100100 ");
+    auto admin = t->get<AdminService>().signInWithPhonePassword("Bistro#2024", "5550100100");
     ASSERT_TRUE(waitFor(admin));
-    ASSERT_TRUE(admin.result().has_value());
+    ASSERT_TRUE(admin.result().has_value()) << admin.result().error();
     auto branches = t->get<NewBranchService>().getAndSetAllBranch();
     ASSERT_TRUE(waitFor(branches));
     ASSERT_TRUE(branches.result().has_value());
-    for (const auto& b : *branches.result()) {
+    const auto branchList = branches.result();
+    for (const auto& b : *branchList) {
       if (b.id == "branch-central") t->get<NewBranchService>().setBranch(b);
     }
     ASSERT_TRUE(t->get<NewBranchService>().selectedBranch.get());
     auto registers = t->get<RegisterService>().getALlRegister();
     ASSERT_TRUE(waitFor(registers));
     ASSERT_TRUE(registers.result().has_value());
-    for (const auto& r : *registers.result()) {
+    const auto registerList = registers.result();
+    for (const auto& r : *registerList) {
       if (r.id == "register-central-1") t->get<RegisterService>().saveRegister(r);
     }
     ASSERT_TRUE(t->get<RegisterService>().currentRegister.get());
@@ -134,8 +136,8 @@ TEST_F(SignInServicesTest, StaffSignInIsExactAndNoSecretIsKeptOrLoggedInTheClear
   std::string logText;
   for (const auto& l : t->log) logText += l;
   EXPECT_NE(logText.find("get_all_register_pos"), std::string::npos);
-  for (const char* secret : {"alice123", "bob12345", "chen1234", "dana1234", "\"1111\"", "\"2222\"", "\"3333\"",
-                             "\"4444\""}) {
+  for (const char* secret :
+       {"alice123", "bob12345", "chen1234", "dana1234", "\"1111\"", "\"2222\"", "\"3333\"", "\"4444\""}) {
     EXPECT_EQ(dump.find(secret), std::string::npos) << secret;
     EXPECT_EQ(logText.find(secret), std::string::npos) << secret;
   }

@@ -40,7 +40,9 @@ namespace {
 
 using fixtures::staffMap;
 
-RegisterModel makeRegister(json::array staff) { return fixtures::makeRegister("register-central-1", std::move(staff)); }
+RegisterModel makeRegister(json::array staff) {
+  return fixtures::makeRegister("register-central-1", std::move(staff));
+}
 
 // The services of a terminal whose back office cannot be reached, with a navigator for the screens.
 struct Harness {
@@ -70,10 +72,10 @@ struct Harness {
     registry.get<AdminService>().admin.set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
   }
   void selectBranch() { registry.get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central")); }
-  void selectRegister() {
-    reg().saveRegister(makeRegister(json::array{staffMap("alice", "alice123", "1111")}));
+  void selectRegister() { reg().saveRegister(makeRegister(json::array{staffMap("alice", "alice123", "1111")})); }
+  void signInStaff() {
+    reg().posUser.set(std::make_shared<const StaffModel>(reg().currentRegister.get()->billingUsers[0]));
   }
-  void signInStaff() { reg().posUser.set(std::make_shared<const StaffModel>(reg().currentRegister.get()->billingUsers[0])); }
   void unlock() { reg().locked.set(false); }
   void openShift(double opening = 100) {
     registry.get<ShiftService>().startShift(*reg().currentRegister.get(), *reg().posUser.get(), opening, "start ");
@@ -107,12 +109,10 @@ TEST(AuthGuardTest, ShowsTheFirstUnmetStepInOrderAndThePageWhenAllAreMet) {
     std::function<void()> meet;
     Step next;
   };
-  const std::vector<Case> cases{{[&] { h.signInAccount(); }, Step::BranchList},
-                                {[&] { h.selectBranch(); }, Step::RegisterSelection},
-                                {[&] { h.selectRegister(); }, Step::StaffSignIn},
-                                {[&] { h.signInStaff(); }, Step::Passcode},
-                                {[&] { h.unlock(); }, Step::ShiftStart},
-                                {[&] { h.openShift(); }, Step::Page}};
+  const std::vector<Case> cases{
+      {[&] { h.signInAccount(); }, Step::BranchList},   {[&] { h.selectBranch(); }, Step::RegisterSelection},
+      {[&] { h.selectRegister(); }, Step::StaffSignIn}, {[&] { h.signInStaff(); }, Step::Passcode},
+      {[&] { h.unlock(); }, Step::ShiftStart},          {[&] { h.openShift(); }, Step::Page}};
   for (const auto& c : cases) {
     c.meet();
     EXPECT_EQ(guard.step(), c.next);
@@ -147,9 +147,13 @@ TEST(InactivityLock, FourteenFiftyNineStaysOpenFifteenLocksAndHoverCounts) {
   // A hover anywhere moves the last activity on.
   ActivityFilter filter([&reg] { reg.activityEvent(); });
   QWidget target;
-  target.installEventFilter(&filter);
-  QHoverEvent hover(QEvent::HoverMove, QPointF(5, 5), QPointF(5, 5), QPointF(4, 4));
-  QCoreApplication::sendEvent(&target, &hover);
+  target.resize(200, 200);
+  target.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+  qApp->installEventFilter(&filter);
+  QTest::mouseMove(target.windowHandle(), QPoint(50, 50));  // no button pressed: a hover
+  QCoreApplication::processEvents();
+  qApp->removeEventFilter(&filter);
   h.clock.advance(std::chrono::minutes(14) + std::chrono::seconds(59));
   reg.checkLock();
   EXPECT_FALSE(reg.locked.get());
@@ -194,9 +198,9 @@ TEST(AdminSignInScreenTest, EmailRulesModesKeepTheirInputsAndTheEyeToggles) {
     const char* text;
     bool valid;
   };
-  for (const Case c : {Case{"owner@kelvora-demo.test", true}, Case{"OWNER@KELVORA-DEMO.TEST", true},
-                       Case{"a.b+c@x.co.uk", true}, Case{"owner@localhost", false}, Case{"owner.test", false},
-                       Case{"owner@@x.test", false}, Case{"", false}}) {
+  for (const Case c :
+       {Case{"owner@kelvora-demo.test", true}, Case{"OWNER@KELVORA-DEMO.TEST", true}, Case{"a.b+c@x.co.uk", true},
+        Case{"owner@localhost", false}, Case{"owner.test", false}, Case{"owner@@x.test", false}, Case{"", false}}) {
     EXPECT_EQ(signin::isValidEmail(QString::fromLatin1(c.text)), c.valid) << c.text;
   }
 
@@ -265,9 +269,9 @@ TEST(StaffSignIn, SameUserNameWithDifferentPasswordsSignsEachInFirstWinsOnEqualP
     const char* password;
     const char* id;  // null: refused
   };
-  for (const Case c : {Case{"sam", "pass-two", "s-second"}, Case{"sam", "pass-one", "s-sam"},
-                       Case{"Sam", "pass-one", nullptr}, Case{"sam ", "pass-one", nullptr},
-                       Case{"sam", "pass-three", nullptr}}) {
+  for (const Case c :
+       {Case{"sam", "pass-two", "s-second"}, Case{"sam", "pass-one", "s-sam"}, Case{"Sam", "pass-one", nullptr},
+        Case{"sam ", "pass-one", nullptr}, Case{"sam", "pass-three", nullptr}}) {
     h.reg().removePosUser();
     auto f = h.reg().posUserSignIn(c.password, c.user);
     ASSERT_TRUE(waitUntil([&] { return f.isFinished(); }));

@@ -23,7 +23,9 @@ constexpr std::string_view kPrefix = "$argon2id$";
 
 }  // namespace
 
-void setSecretHashCost(SecretHashCost cost) { gCost = cost; }
+void setSecretHashCost(SecretHashCost cost) {
+  gCost = cost;
+}
 
 std::string hashSecret(std::string_view secret) {
   ensureSodium();
@@ -33,8 +35,8 @@ std::string hashSecret(std::string_view secret) {
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(out, secret.data(), secret.size(), ops, mem) != 0) {
     // Out of memory: fall back to the smallest cost rather than keeping the secret in the clear.
-    if (crypto_pwhash_str(out, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_MIN,
-                          crypto_pwhash_MEMLIMIT_MIN) != 0) {
+    if (crypto_pwhash_str(out, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) !=
+        0) {
       std::abort();
     }
   }

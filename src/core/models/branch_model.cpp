@@ -65,7 +65,11 @@ ReadResult<BranchModel> BranchModel::fromMap(const json::object& map) {
   return b;
 }
 
-std::string BranchModel::contactEmailText() const { return anyText(branchContactEmail); }
-std::string BranchModel::contactNumberText() const { return anyText(branchContactNumber1); }
+std::string BranchModel::contactEmailText() const {
+  return anyText(branchContactEmail);
+}
+std::string BranchModel::contactNumberText() const {
+  return anyText(branchContactNumber1);
+}
 
 }  // namespace kelvora

@@ -13,9 +13,12 @@ ReadResult<RegisterModel> RegisterModel::fromMap(const json::object& map) {
     bool RegisterModel::*member;
   };
   static constexpr BoolKey kBools[] = {
-      {"show_shop_logo", &RegisterModel::showShopLogo}, {"is_dine_in", &RegisterModel::isDineIn},
-      {"is_take_out", &RegisterModel::isTakeOut},       {"is_home_delivery", &RegisterModel::isHomeDelivery},
-      {"is_web_app", &RegisterModel::isWebApp},         {"is_third_party", &RegisterModel::isThirdParty},
+      {"show_shop_logo", &RegisterModel::showShopLogo},
+      {"is_dine_in", &RegisterModel::isDineIn},
+      {"is_take_out", &RegisterModel::isTakeOut},
+      {"is_home_delivery", &RegisterModel::isHomeDelivery},
+      {"is_web_app", &RegisterModel::isWebApp},
+      {"is_third_party", &RegisterModel::isThirdParty},
       {"status", &RegisterModel::status},
   };
   for (const auto& b : kBools) {
@@ -52,6 +55,8 @@ ReadResult<RegisterModel> RegisterModel::fromMap(const json::object& map) {
   return r;
 }
 
-json::object RegisterModel::toMap() const { return source; }
+json::object RegisterModel::toMap() const {
+  return source;
+}
 
 }  // namespace kelvora

@@ -7,10 +7,14 @@ namespace kelvora {
 
 namespace {
 
-std::string key(const char* suffix) { return std::string(StaffModel::kPrefix) + suffix; }
+std::string key(const char* suffix) {
+  return std::string(StaffModel::kPrefix) + suffix;
+}
 
 // A secret as the record keeps it: hashed unless it already is a hash.
-std::string hashed(std::string value) { return isSecretHash(value) ? value : hashSecret(value); }
+std::string hashed(std::string value) {
+  return isSecretHash(value) ? value : hashSecret(value);
+}
 
 }  // namespace
 
@@ -23,16 +27,11 @@ ReadResult<StaffModel> StaffModel::fromMap(const json::object& map) {
     std::string StaffModel::*member;
   };
   static const TextKey kTexts[] = {
-      {"_gender", &StaffModel::billingUserGender},
-      {"_designation", &StaffModel::billingUserDesignation},
-      {"_name", &StaffModel::billingUserName},
-      {"_user_name", &StaffModel::billingUserUserName},
-      {"_email", &StaffModel::billingUserEmail},
-      {"_phone_number", &StaffModel::billingUserPhoneNumber},
-      {"_city", &StaffModel::billingUserCity},
-      {"_state", &StaffModel::billingUserState},
-      {"_address", &StaffModel::billingUserAddress},
-      {"_identity_number", &StaffModel::billingUserIdentityNumber},
+      {"_gender", &StaffModel::billingUserGender},   {"_designation", &StaffModel::billingUserDesignation},
+      {"_name", &StaffModel::billingUserName},       {"_user_name", &StaffModel::billingUserUserName},
+      {"_email", &StaffModel::billingUserEmail},     {"_phone_number", &StaffModel::billingUserPhoneNumber},
+      {"_city", &StaffModel::billingUserCity},       {"_state", &StaffModel::billingUserState},
+      {"_address", &StaffModel::billingUserAddress}, {"_identity_number", &StaffModel::billingUserIdentityNumber},
   };
   for (const auto& t : kTexts) {
     KELVORA_TRY(value, readText(map, key(t.suffix)));
@@ -67,7 +66,11 @@ ReadResult<StaffModel> StaffModel::fromMap(const json::object& map) {
   return s;
 }
 
-bool StaffModel::checkPassword(std::string_view password) const { return verifySecret(passwordHash, password); }
-bool StaffModel::checkPasscode(std::string_view passcode) const { return verifySecret(passcodeHash, passcode); }
+bool StaffModel::checkPassword(std::string_view password) const {
+  return verifySecret(passwordHash, password);
+}
+bool StaffModel::checkPasscode(std::string_view passcode) const {
+  return verifySecret(passcodeHash, passcode);
+}
 
 }  // namespace kelvora

@@ -17,7 +17,7 @@ struct StaffModel {
   std::string id;
   std::string billingUserGender;
   std::string billingUserDesignation;
-  std::string billingUserName;      // display name
+  std::string billingUserName;  // display name
   TimePoint billingUserDob{};
   std::string billingUserUserName;  // sign-in name
   std::string passwordHash;

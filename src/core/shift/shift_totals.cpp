@@ -7,7 +7,9 @@
 
 namespace kelvora {
 
-bool ShiftTotals::excessNotNegative() const { return toCents(excess) >= 0; }
+bool ShiftTotals::excessNotNegative() const {
+  return toCents(excess) >= 0;
+}
 
 bool countsForShift(const PosOrderModel& order, const ShiftModel& shift) {
   return order.isPaid && order.createdAt >= shift.startTime;
@@ -24,10 +26,17 @@ ShiftTotals computeShiftTotals(std::span<const PosOrderModel> orders, std::span<
     t.cashPayment += summary.cash;
     t.activeReceipts += 1;
     switch (order.orderType) {
-      case OrderType::DINE_IN: t.dineIn += 1; break;
-      case OrderType::TAKE_OUT: t.takeOut += 1; break;
-      case OrderType::DELIVERY: t.delivery += 1; break;
-      default: break;
+      case OrderType::DINE_IN:
+        t.dineIn += 1;
+        break;
+      case OrderType::TAKE_OUT:
+        t.takeOut += 1;
+        break;
+      case OrderType::DELIVERY:
+        t.delivery += 1;
+        break;
+      default:
+        break;
     }
   }
   t.openingCash = shift.openingCash;

@@ -62,9 +62,12 @@ AddBranchScreen::AddBranchScreen(PageContext& context, QWidget* parent) : QWidge
         {InputFilter::digitsOnly()});
   field("Street Name & Number", KeyboardType::Text, required);
   field("Language", KeyboardType::Text, required);
-  add_ = new CustomButton(QStringLiteral("Add Branch"), true, [this, navigator] {
-    if (form_->validate()) navigator->back();
-  }, form_);
+  add_ = new CustomButton(
+      QStringLiteral("Add Branch"), true,
+      [this, navigator] {
+        if (form_->validate()) navigator->back();
+      },
+      form_);
   formLayout->addWidget(add_);
   formLayout->addStretch();
   scroll->setWidget(form_);

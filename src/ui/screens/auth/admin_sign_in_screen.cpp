@@ -33,8 +33,10 @@ AdminSignInScreen::AdminSignInScreen(PageContext& context, QWidget* parent) : QW
   form_->setFixedWidth(350);
   auto* formLayout = new QVBoxLayout(form_);
   auto* modes = new QHBoxLayout();
-  phoneButton_ = new CustomButton(QStringLiteral("Phone"), false, [this] { setEmailMode(false); }, form_);
-  emailButton_ = new CustomButton(QStringLiteral("Email"), true, [this] { setEmailMode(true); }, form_);
+  phoneButton_ = new CustomButton(
+      QStringLiteral("Phone"), false, [this] { setEmailMode(false); }, form_);
+  emailButton_ = new CustomButton(
+      QStringLiteral("Email"), true, [this] { setEmailMode(true); }, form_);
   modes->addWidget(phoneButton_);
   modes->addWidget(emailButton_);
   formLayout->addLayout(modes);
@@ -65,7 +67,8 @@ AdminSignInScreen::AdminSignInScreen(PageContext& context, QWidget* parent) : QW
   password_ = new CustomTextFormField(passwordOptions, form_);
   formLayout->addWidget(password_);
 
-  signIn_ = new CustomButton(QStringLiteral("Sign In"), true, [this] { submit(); }, form_);
+  signIn_ = new CustomButton(
+      QStringLiteral("Sign In"), true, [this] { submit(); }, form_);
   formLayout->addWidget(signIn_);
   layout->addWidget(form_, 0, Qt::AlignHCenter);
   layout->addStretch();

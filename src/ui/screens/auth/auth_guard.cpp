@@ -22,7 +22,9 @@ std::function<void(PageContext&)>& syncHandler() {
 }
 }  // namespace
 
-void AuthGuard::setSyncHandler(std::function<void(PageContext&)> handler) { syncHandler() = std::move(handler); }
+void AuthGuard::setSyncHandler(std::function<void(PageContext&)> handler) {
+  syncHandler() = std::move(handler);
+}
 
 void AuthGuard::startSync(PageContext& context) {
   if (syncHandler()) syncHandler()(context);
@@ -82,13 +84,20 @@ void AuthGuard::evaluate() {
 
 QWidget* AuthGuard::buildStepScreen(Step step) {
   switch (step) {
-    case Step::AdminSignIn: return new AdminSignInScreen(context_, this);
-    case Step::BranchList: return new BranchListScreen(context_, this);
-    case Step::RegisterSelection: return new RegisterSelectionScreen(context_, this);
-    case Step::StaffSignIn: return new StaffSignInScreen(context_, this);
-    case Step::Passcode: return new PasscodeScreen(context_, this);
-    case Step::ShiftStart: return new ShiftStartScreen(context_, this);
-    case Step::Page: break;
+    case Step::AdminSignIn:
+      return new AdminSignInScreen(context_, this);
+    case Step::BranchList:
+      return new BranchListScreen(context_, this);
+    case Step::RegisterSelection:
+      return new RegisterSelectionScreen(context_, this);
+    case Step::StaffSignIn:
+      return new StaffSignInScreen(context_, this);
+    case Step::Passcode:
+      return new PasscodeScreen(context_, this);
+    case Step::ShiftStart:
+      return new ShiftStartScreen(context_, this);
+    case Step::Page:
+      break;
   }
   return nullptr;
 }

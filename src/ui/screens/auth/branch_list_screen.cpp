@@ -49,10 +49,9 @@ void BranchListScreen::tapCard(int index) {
   auto& service = context_.services.get<NewBranchService>();
   if (index < 0 || static_cast<std::size_t>(index) >= service.branches.size()) return;
   const BranchModel branch = service.branches[static_cast<std::size_t>(index)];
-  confirmationAlert(this,
-                    QStringLiteral("Do you went to select ") + QString::fromStdString(branch.branchName) +
-                        QStringLiteral("?"),
-                    [&service, branch] { service.setBranch(branch); });
+  confirmationAlert(
+      this, QStringLiteral("Do you went to select ") + QString::fromStdString(branch.branchName) + QStringLiteral("?"),
+      [&service, branch] { service.setBranch(branch); });
 }
 
 }  // namespace kelvora

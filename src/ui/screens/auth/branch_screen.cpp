@@ -33,8 +33,7 @@ BranchScreen::BranchScreen(PageContext& context, QWidget* parent) : QWidget(pare
   list_->addStretch();
   scroll->setWidget(body);
   layout->addWidget(scroll);
-  subscription_ =
-      context.services.get<NewBranchService>().branches.subscribe([this](const ListChange&) { rebuild(); });
+  subscription_ = context.services.get<NewBranchService>().branches.subscribe([this](const ListChange&) { rebuild(); });
   rebuild();
 }
 
@@ -50,8 +49,10 @@ void BranchScreen::rebuild() {
     texts->addWidget(signin::label(QString::fromStdString(branches[i].branchAddress), 12, Theme::grey700(), card));
     row->addLayout(texts, 1);
     const int index = static_cast<int>(i);
-    row->addWidget(new IconButton(Icons::edit(), [this, index] { edit(index); }, card));
-    row->addWidget(new IconButton(Icons::trash(Theme::error()), [this, index] { remove(index); }, card));
+    row->addWidget(new IconButton(
+        Icons::edit(), [this, index] { edit(index); }, card));
+    row->addWidget(new IconButton(
+        Icons::trash(Theme::error()), [this, index] { remove(index); }, card));
     list_->insertWidget(list_->count() - 1, card);
     cards_.push_back(card);
   }
@@ -67,6 +68,8 @@ void BranchScreen::edit(int index) {
 }
 
 // Branches are managed in the back office: confirming changes nothing here.
-void BranchScreen::remove(int) { confirmationAlert(this, QStringLiteral("Do you went to delete this branch?"), [] {}); }
+void BranchScreen::remove(int) {
+  confirmationAlert(this, QStringLiteral("Do you went to delete this branch?"), [] {});
+}
 
 }  // namespace kelvora

@@ -46,12 +46,14 @@ PasscodeScreen::PasscodeScreen(PageContext& context, QWidget* parent) : QWidget(
   cardLayout->addLayout(marksRow);
 
   auto* keypad = new QGridLayout();
-  const QString keys[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                          QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
-                          QStringLiteral("9"), kEnter,              QStringLiteral("0"), kBackspace};
+  const QString keys[] = {
+      QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+      QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), kEnter,
+      QStringLiteral("0"), kBackspace};
   for (int i = 0; i < 12; ++i) {
     const QString text = keys[i];
-    auto* button = new CustomButton(text, false, [this, text] { press(text); }, card);
+    auto* button = new CustomButton(
+        text, false, [this, text] { press(text); }, card);
     button->setMinimumHeight(Theme::kMinTouchSize + 12);
     keys_.push_back(button);
     keypad->addWidget(button, i / 3, i % 3);
@@ -103,9 +105,13 @@ void PasscodeScreen::updateMarks() {
   }
 }
 
-int PasscodeScreen::filledMarks() const { return static_cast<int>(entry_.size()); }
+int PasscodeScreen::filledMarks() const {
+  return static_cast<int>(entry_.size());
+}
 
-QString PasscodeScreen::message() const { return message_->isHidden() ? QString() : message_->text(); }
+QString PasscodeScreen::message() const {
+  return message_->isHidden() ? QString() : message_->text();
+}
 
 CustomButton* PasscodeScreen::key(const QString& text) const {
   for (auto* k : keys_) {

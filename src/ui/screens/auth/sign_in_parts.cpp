@@ -18,7 +18,8 @@ TitleBar* titleBarWithClean(const QString& title, PageContext& context, QWidget*
   return bar;
 }
 
-Card::Card(const QColor& color, QWidget* parent, std::function<void()> onTap) : QFrame(parent), onTap_(std::move(onTap)) {
+Card::Card(const QColor& color, QWidget* parent, std::function<void()> onTap)
+    : QFrame(parent), onTap_(std::move(onTap)) {
   setObjectName(QStringLiteral("signinCard"));
   setStyleSheet(QStringLiteral("#signinCard { background: %1; border-radius: %2px; }")
                     .arg(color.name(QColor::HexRgb))

@@ -41,7 +41,8 @@ void StaffSelectionScreen::rebuild() {
     auto* card = signin::card(Theme::primary(), this);
     card->setFixedWidth(350);
     auto* cardLayout = new QVBoxLayout(card);
-    auto* name = signin::label(signin::capitalizeWords(QString::fromStdString(staff.billingUserName)), 20, Qt::white, card);
+    auto* name =
+        signin::label(signin::capitalizeWords(QString::fromStdString(staff.billingUserName)), 20, Qt::white, card);
     cardLayout->addWidget(name);
     labels_.push_back(name);
     list_->insertWidget(list_->count() - 1, card, 0, Qt::AlignHCenter);

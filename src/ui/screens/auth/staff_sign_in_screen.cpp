@@ -54,7 +54,8 @@ StaffSignInScreen::StaffSignInScreen(PageContext& context, QWidget* parent) : QW
   password_ = new CustomTextFormField(passwordOptions, form_);
   formLayout->addWidget(password_);
   cardLayout->addWidget(form_);
-  signIn_ = new CustomButton(QStringLiteral("SIGN IN"), true, [this] { submit(); }, card);
+  signIn_ = new CustomButton(
+      QStringLiteral("SIGN IN"), true, [this] { submit(); }, card);
   cardLayout->addWidget(signIn_);
   layout->addWidget(card, 0, Qt::AlignHCenter);
   layout->addStretch();

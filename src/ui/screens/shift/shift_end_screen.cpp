@@ -32,7 +32,9 @@ namespace {
 const QColor kRed200(0xEF, 0x9A, 0x9A);
 const QColor kGreen200(0xA5, 0xD6, 0xA7);
 
-QString amount(double value) { return QString::fromStdString(numToAmount(value)); }
+QString amount(double value) {
+  return QString::fromStdString(numToAmount(value));
+}
 
 std::optional<QString> required(const QString& text) {
   if (text.isEmpty()) return QStringLiteral("Required");
@@ -58,9 +60,11 @@ ShiftEndScreen::ShiftEndScreen(PageContext& context, QWidget* parent) : QWidget(
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* bar = new TitleBar(QStringLiteral("Shift End Screen"), this);
-  print_ = new CustomButton(QStringLiteral("PRINT"), false, [] { qInfo().noquote() << "print called"; }, bar);
+  print_ = new CustomButton(
+      QStringLiteral("PRINT"), false, [] { qInfo().noquote() << "print called"; }, bar);
   bar->addTrailingWidget(print_);
-  endShift_ = new CustomButton(QStringLiteral("END SHIFT"), true, [this] { endShift(); }, bar);
+  endShift_ = new CustomButton(
+      QStringLiteral("END SHIFT"), true, [this] { endShift(); }, bar);
   bar->addTrailingWidget(endShift_);
   layout->addWidget(bar);
 
@@ -76,8 +80,8 @@ ShiftEndScreen::ShiftEndScreen(PageContext& context, QWidget* parent) : QWidget(
   };
 
   auto* first = makeCard();
-  for (const char* row : {"Register", "Open User", "Closed User", "Start Time", "End Time", "Active Receipts",
-                          "Cancelled Receipts"}) {
+  for (const char* row :
+       {"Register", "Open User", "Closed User", "Start Time", "End Time", "Active Receipts", "Cancelled Receipts"}) {
     addRow(first, QString::fromLatin1(row));
   }
   TextFieldOptions openNotes;
@@ -114,7 +118,8 @@ ShiftEndScreen::ShiftEndScreen(PageContext& context, QWidget* parent) : QWidget(
   third->addWidget(excessCard_, third->rowCount(), 0, 1, 2);
 
   auto& services = context.services;
-  subscriptions_.push_back(services.get<OrderService>().orderList.subscribe([this](const ListChange&) { recompute(); }));
+  subscriptions_.push_back(
+      services.get<OrderService>().orderList.subscribe([this](const ListChange&) { recompute(); }));
   subscriptions_.push_back(services.get<ShiftService>().shift.subscribe([this](const auto&) { recompute(); }));
   subscriptions_.push_back(services.get<TimerService>().now.subscribe([this](const auto& now) {
     values_[QStringLiteral("End Time")]->setText(QString::fromStdString(toLongDateTime(now)));
@@ -138,8 +143,8 @@ void ShiftEndScreen::recompute() {
   const auto staff = services.get<RegisterService>().posUser.get();
   if (!shift) return;
   totals_ = computeShiftTotals(services.get<OrderService>().orderList.items(),
-                               services.get<TaxService>().serviceTaxList.items(), *shift,
-                               cashOut_->text().toDouble(), actualClosing_->text().toDouble());
+                               services.get<TaxService>().serviceTaxList.items(), *shift, cashOut_->text().toDouble(),
+                               actualClosing_->text().toDouble());
   auto set = [this](const char* label, const QString& text) { values_[QString::fromLatin1(label)]->setText(text); };
   set("Register", QString::fromStdString(shift->registerName));
   set("Open User", QString::fromStdString(shift->openUser));
@@ -164,8 +169,8 @@ void ShiftEndScreen::recompute() {
   set("Expected Closing Cash", amount(totals_.expectedClosingCash));
   set("Excess", amount(totals_.excess));
   openNotes_->setText(QString::fromStdString(shift->shiftOpenNotes));
-  excessCard_->setStyleSheet(QStringLiteral("#excessCard { background: %1; border-radius: 4px; }")
-                                 .arg(excessColor().name()));
+  excessCard_->setStyleSheet(
+      QStringLiteral("#excessCard { background: %1; border-radius: 4px; }").arg(excessColor().name()));
   endShift_->setHighlighted(endShiftActive());
 }
 
@@ -174,9 +179,13 @@ QString ShiftEndScreen::value(const QString& label) const {
   return l ? l->text() : QString();
 }
 
-bool ShiftEndScreen::endShiftActive() const { return totals_.excessNotNegative(); }
+bool ShiftEndScreen::endShiftActive() const {
+  return totals_.excessNotNegative();
+}
 
-QColor ShiftEndScreen::excessColor() const { return totals_.excessNotNegative() ? kGreen200 : kRed200; }
+QColor ShiftEndScreen::excessColor() const {
+  return totals_.excessNotNegative() ? kGreen200 : kRed200;
+}
 
 void ShiftEndScreen::endShift() {
   if (!endShiftActive() || ending_) return;
@@ -191,14 +200,15 @@ void ShiftEndScreen::endShift() {
   ending_ = true;  // one end at a time
   QPointer<QWidget> window = this->window();
   QPointer<ShiftEndScreen> self = this;
-  services.get<ShiftService>().endShift(ended, reg).then(&services.get<ShiftService>().contextObject(),
-                                                          [window, self](bool done) {
-    if (done) showToast(window, kEnded);
-    if (self) {
-      self->ending_ = false;
-      Q_EMIT self->endFinished(done);
-    }
-  });
+  services.get<ShiftService>()
+      .endShift(ended, reg)
+      .then(&services.get<ShiftService>().contextObject(), [window, self](bool done) {
+        if (done) showToast(window, kEnded);
+        if (self) {
+          self->ending_ = false;
+          Q_EMIT self->endFinished(done);
+        }
+      });
 }
 
 }  // namespace kelvora

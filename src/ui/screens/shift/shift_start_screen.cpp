@@ -47,7 +47,8 @@ ShiftStartScreen::ShiftStartScreen(PageContext& context, QWidget* parent) : QWid
   notes_ = new CustomTextFormField(CommonStyle::inputDecoration(QStringLiteral("Notes")), form_);
   formLayout->addWidget(notes_);
   formLayout->addWidget(signin::label(QStringLiteral("Start a new shift"), 18, Qt::black, form_, true));
-  continue_ = new CustomButton(QStringLiteral("Continue"), true, [this] { submit(); }, form_);
+  continue_ = new CustomButton(
+      QStringLiteral("Continue"), true, [this] { submit(); }, form_);
   formLayout->addWidget(continue_);
   formOuter->addWidget(form_, 0, Qt::AlignHCenter);
   formOuter->addStretch();
@@ -64,9 +65,8 @@ ShiftStartScreen::ShiftStartScreen(PageContext& context, QWidget* parent) : QWid
   openShift_ = signin::label({}, 14, Qt::black, card);
   cardLayout->addWidget(openShift_);
   Navigator* navigator = &context.navigator;
-  endShift_ = new CustomButton(QStringLiteral("END SHIFT"), true, [navigator] {
-    navigator->push(QStringLiteral("/shift-end"));
-  }, card);
+  endShift_ = new CustomButton(
+      QStringLiteral("END SHIFT"), true, [navigator] { navigator->push(QStringLiteral("/shift-end")); }, card);
   cardLayout->addWidget(endShift_);
   openOuter->addWidget(card, 0, Qt::AlignHCenter);
   openOuter->addStretch();
@@ -89,8 +89,12 @@ void ShiftStartScreen::refresh() {
   stack_->setCurrentWidget(openPage_);
 }
 
-bool ShiftStartScreen::showsOpenShift() const { return stack_->currentWidget() == openPage_; }
-QString ShiftStartScreen::openShiftText() const { return openShift_->text(); }
+bool ShiftStartScreen::showsOpenShift() const {
+  return stack_->currentWidget() == openPage_;
+}
+QString ShiftStartScreen::openShiftText() const {
+  return openShift_->text();
+}
 
 void ShiftStartScreen::submit() {
   if (!form_->validate()) return;
