@@ -120,7 +120,11 @@ ShiftEndScreen::ShiftEndScreen(PageContext& context, QWidget* parent) : QWidget(
   auto& services = context.services;
   subscriptions_.push_back(
       services.get<OrderService>().orderList.subscribe([this](const ListChange&) { recompute(); }));
-  subscriptions_.push_back(services.get<ShiftService>().shift.subscribe([this](const auto&) { recompute(); }));
+  // A new shift (after the previous one ended here) starts from empty inputs.
+  subscriptions_.push_back(services.get<ShiftService>().shift.subscribe([this](const auto&) {
+    form_->reset();
+    recompute();
+  }));
   subscriptions_.push_back(services.get<TimerService>().now.subscribe([this](const auto& now) {
     values_[QStringLiteral("End Time")]->setText(QString::fromStdString(toLongDateTime(now)));
   }));
