@@ -10,7 +10,10 @@ namespace kelvora {
 
 namespace {
 
-std::atomic<SecretHashCost> gCost{SecretHashCost::Interactive};
+std::atomic<SecretHashCost> gCost{SecretHashCost::Standard};
+
+constexpr unsigned long long kStandardOps = 2;
+constexpr std::size_t kStandardMemory = 19u * 1024u * 1024u;
 
 void ensureSodium() {
   static std::once_flag once;
@@ -30,8 +33,8 @@ void setSecretHashCost(SecretHashCost cost) {
 std::string hashSecret(std::string_view secret) {
   ensureSodium();
   const bool minimum = gCost.load() == SecretHashCost::Minimum;
-  const unsigned long long ops = minimum ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
-  const std::size_t mem = minimum ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+  const unsigned long long ops = minimum ? crypto_pwhash_OPSLIMIT_MIN : kStandardOps;
+  const std::size_t mem = minimum ? crypto_pwhash_MEMLIMIT_MIN : kStandardMemory;
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(out, secret.data(), secret.size(), ops, mem) != 0) {
     // Out of memory: fall back to the smallest cost rather than keeping the secret in the clear.

@@ -13,8 +13,10 @@ bool verifySecret(std::string_view hash, std::string_view secret);
 // Whether a text already is a hash of this kind (a stored record is never hashed a second time).
 bool isSecretHash(std::string_view text);
 
-// How much work one hash costs. Interactive is the product's; Minimum keeps test suites fast.
-enum class SecretHashCost { Interactive, Minimum };
+// How much work one hash costs. Standard is the product's (Argon2id with 19 MiB and two passes, the
+// commonly recommended floor: about 60 ms a hash here, so a register of 20 staff hashes in a couple of
+// seconds off the UI thread); Minimum keeps test suites fast.
+enum class SecretHashCost { Standard, Minimum };
 void setSecretHashCost(SecretHashCost cost);
 
 }  // namespace kelvora
