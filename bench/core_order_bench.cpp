@@ -114,6 +114,7 @@ PosOrderModel realisticOrder(int n) {
 const std::string& orderListText() {
   static const std::string text = [] {
     std::string out = "[";
+    out.reserve(200'000'000);  // untouched capacity costs no resident memory; doubling copies would
     for (int n = 0; n < 10000; ++n) {
       if (n != 0) out.push_back(',');
       appendJsonText(out, realisticOrder(n).toMap());
@@ -147,11 +148,13 @@ BENCHMARK(BM_ReadOrderList10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 const std::string& productListText() {
   static const std::string text = [] {
-    auto base = parseJson(
-        R"({"_id":"p","item_name":"Pizza","status":true,"item_cover_image":"https://cdn.example/items/p.png","item_total_calories":800,"item_type":"veg","item_ingredient":"flour, cheese, tomato","item_cource_starter":false,"item_cource_main_course":true,"item_cource_desert":false,"breakfast":false,"brunch":false,"lunch":true,"supper":false,"dinner":true,"items_varient":[{"_id":"v-small","status":true,"item_varient_name":"Small","item_varient_price":100,"item_varient_discount":0,"item_varient_mrp":120,"item_varient_in_stock":4},{"_id":"v-large","status":true,"item_varient_name":"Large","item_varient_price":200,"item_varient_discount":0,"item_varient_mrp":220}],"time_to_ready_the_dish":15,"item_quantity_in_a_dish":"1 plate","main_category_id":"c-mains","sub_category_id":"c-pizza","item_description":"Stone baked, hand stretched","item_sku":"PZ1","item_image":[{"image":"a.png"},{"image":"b.png"}],"tax_id":"t-5","tax_total_percentage":5,"tax_is_divided":false,"tax_cgst":2.5,"tax_sgst":2.5,"is_veg":true,"item_addons":[],"items":[]})")
-                    .value()
-                    .as_object();
+    auto base =
+        parseJson(
+            R"({"_id":"p","item_name":"Pizza","status":true,"item_cover_image":"https://cdn.example/items/p.png","item_total_calories":800,"item_type":"veg","item_ingredient":"flour, cheese, tomato","item_cource_starter":false,"item_cource_main_course":true,"item_cource_desert":false,"breakfast":false,"brunch":false,"lunch":true,"supper":false,"dinner":true,"items_varient":[{"_id":"v-small","status":true,"item_varient_name":"Small","item_varient_price":100,"item_varient_discount":0,"item_varient_mrp":120,"item_varient_in_stock":4},{"_id":"v-large","status":true,"item_varient_name":"Large","item_varient_price":200,"item_varient_discount":0,"item_varient_mrp":220}],"time_to_ready_the_dish":15,"item_quantity_in_a_dish":"1 plate","main_category_id":"c-mains","sub_category_id":"c-pizza","item_description":"Stone baked, hand stretched","item_sku":"PZ1","item_image":[{"image":"a.png"},{"image":"b.png"}],"tax_id":"t-5","tax_total_percentage":5,"tax_is_divided":false,"tax_cgst":2.5,"tax_sgst":2.5,"is_veg":true,"item_addons":[],"items":[]})")
+            .value()
+            .as_object();
     std::string out = "[";
+    out.reserve(40'000'000);
     for (int n = 0; n < 20000; ++n) {
       json::object p = base;
       p["_id"] = "65a0c1f2e4b0a1b2c3d4" + std::to_string(10000 + n);

@@ -9,7 +9,10 @@ namespace kelvora {
 struct JsonRecord {
   json::object map;
 
-  static ReadResult<JsonRecord> fromMap(const json::object& source) { return JsonRecord{source}; }
+  // The copy owns its memory: the source may live in a reader's scratch arena.
+  static ReadResult<JsonRecord> fromMap(const json::object& source) {
+    return JsonRecord{json::object(source, json::storage_ptr())};
+  }
   json::object toMap() const { return map; }
   bool operator==(const JsonRecord&) const = default;
 };

@@ -65,9 +65,9 @@ void addAllServices(ServiceRegistry& registry, ServiceEnv env) {
     if (const auto& b = branch.selectedBranch.get()) session.branchId = b->id;
     return session;
   });
-  // The paid orders' upload that ending a shift waits for; until the order store offers it, there is
-  // nothing the shift end must wait on.
-  registry.get<ShiftService>().setOrderUpload([] { return QtFuture::makeReadyFuture(true); });
+  // Ending a shift uploads the paid orders first and waits for it.
+  auto& orders = registry.get<OrderService>();
+  registry.get<ShiftService>().setOrderUpload([&orders] { return orders.orderSyncOnline(); });
 }
 
 }  // namespace kelvora

@@ -8,12 +8,16 @@
 
 namespace kelvora {
 
-// Extra charges.
+// The extra charges the terminal offers to put on an order.
 class OtherChargeService final : public Service {
  public:
   explicit OtherChargeService(ServiceEnv env);
   void onReady() override;
   ObservableList<OtherChargeModel> otherChargeList;
+
+  // A new charge with a new id, appended to the list; returns it.
+  OtherChargeModel addOtherCharge(std::string name, double value);
+
  private:
   void _handleStorage();
   StoredList<OtherChargeModel> otherChargeListStorage_;

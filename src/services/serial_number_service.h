@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/models/serial_number_model.h"
 #include "core/observable.h"
@@ -15,6 +16,12 @@ class SerialNumberService final : public Service {
   explicit SerialNumberService(ServiceEnv env);
   void onReady() override;
   Observable<std::shared_ptr<const SerialNumberModel>> serialNumber;
+
+  // Replaces the counters (and so stores them).
+  void updateSerialNumber(const SerialNumberModel& model);
+  // Issues the next bill number ("S1", "S2", ..., "S1,000"), storing the raised counter first.
+  // Call it once for every new order; a number is never issued twice, even for an abandoned order.
+  std::string generateBillNo();
 
  private:
   void _handleStorage();

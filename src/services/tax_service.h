@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QFuture>
+#include <QObject>
+
+#include <vector>
+
 #include "core/models/service_tax_model.h"
 #include "core/observable.h"
+#include "services/fetch_result.h"
 #include "services/service.h"
 
 namespace kelvora {
@@ -12,6 +18,13 @@ class TaxService final : public Service {
   explicit TaxService(ServiceEnv env);
 
   ObservableList<ServiceTaxModel> serviceTaxList;
+
+  // GET "get_all_service_tax": a complete answer replaces the list; otherwise it is kept.
+  QFuture<FetchResult<std::vector<ServiceTaxModel>>> getAllServiceTax();
+
+ private:
+  ApiManager& api_;
+  QObject context_;
 };
 
 }  // namespace kelvora

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/json.h"
+#include "core/models/record_list_text.h"
 #include "core/read_error.h"
 
 namespace kelvora {
@@ -15,12 +17,23 @@ struct RecordCodec {
     if (!value.is_object()) return readFailure("", "expected a map, found " + jsonKindName(value));
     return T::fromMap(value.get_object());
   }
+  // The same, for an element whose stored text is at hand: records that keep their source keep
+  // that text instead of writing their map again.
+  static ReadResult<T> read(const json::value& value, std::string_view text) {
+    if constexpr (KeepsSourceText<T>) {
+      if (!value.is_object()) return readFailure("", "expected a map, found " + jsonKindName(value));
+      return T::fromMapText(value.get_object(), text);
+    } else {
+      return read(value);
+    }
+  }
   static std::string write(const T& record) { return toJsonText(record.toMap()); }
 };
 
 template <>
 struct RecordCodec<std::string> {
   static ReadResult<std::string> read(const json::value& value) { return asText(value, ""); }
+  static ReadResult<std::string> read(const json::value& value, std::string_view) { return read(value); }
   static std::string write(const std::string& text) {
     std::string out;
     appendJsonString(out, text);

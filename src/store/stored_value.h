@@ -108,32 +108,33 @@ class StoredList {
 
  private:
   ReadResult<std::vector<T>> readAll() {
+    // Records read together share equal add-ons and time conversions.
+    BulkReadScope scope;
     std::vector<T> out;
-    auto readElement = [&](const json::value& v, std::size_t i) -> std::optional<ReadError> {
-      auto record = RecordCodec<T>::read(v);
+    auto readElement = [&](const json::value& v, std::string_view text, std::size_t i) -> std::optional<ReadError> {
+      auto record = RecordCodec<T>::read(v, text);
       if (!record) return record.error().within(key_ + "[" + std::to_string(i) + "]");
       out.push_back(std::move(*record));
       return std::nullopt;
     };
     if (const auto* texts = store_.elements(key_)) {
       out.reserve(texts->size());
+      json::monotonic_resource arena;
       for (std::size_t i = 0; i < texts->size(); ++i) {
-        auto parsed = parseJson((*texts)[i], key_ + "[" + std::to_string(i) + "]");
-        if (!parsed) return std::unexpected(parsed.error());
-        if (auto err = readElement(*parsed, i)) return std::unexpected(*err);
+        arena.release();
+        boost::system::error_code ec;
+        const json::value v = json::parse((*texts)[i], ec, &arena);
+        if (ec) return readFailure(key_ + "[" + std::to_string(i) + "]", "not valid JSON (" + ec.message() + ")");
+        if (auto err = readElement(v, (*texts)[i], i)) return std::unexpected(*err);
       }
       return out;
     }
     const auto text = store_.read(key_);
     if (!text) return out;
-    auto parsed = parseJson(*text, key_);
-    if (!parsed) return std::unexpected(parsed.error());
-    if (!parsed->is_array()) return readFailure(key_, "expected a list, found " + jsonKindName(*parsed));
-    const auto& array = parsed->get_array();
-    out.reserve(array.size());
-    for (std::size_t i = 0; i < array.size(); ++i) {
-      if (auto err = readElement(array[i], i)) return std::unexpected(*err);
-    }
+    auto done = forEachListElement(*text, key_, [&](const json::value& v, std::string_view elementText, std::size_t i) {
+      return readElement(v, elementText, i);
+    });
+    if (!done) return std::unexpected(done.error());
     return out;
   }
 

@@ -52,6 +52,8 @@ TEST(JoinProductQtyList, MergesEachLineOnceAndAppendsTheRest) {
   EXPECT_EQ(joined[0].kotProcessType, KotProcessType::COOKING);
   EXPECT_EQ(joined[1], b1);
 
+  EXPECT_EQ(joinProductQtyList({line("a", "v", INT64_MAX)}, {a1})[0].quantity, INT64_MAX);
+  EXPECT_EQ(addQuantities(-5, INT64_MIN), INT64_MIN);
   EXPECT_EQ(joinProductQtyList({}, {a1}), std::vector<ProductQty>{a1});
   EXPECT_EQ(joinProductQtyList({a1}, {}), std::vector<ProductQty>{a1});
 
@@ -209,9 +211,17 @@ TEST(SelectQty, ReadsTheTypedWholeNumber) {
   struct Case {
     const char* text;
     std::optional<int64_t> qty;
-  } cases[] = {{"1", 1},      {"0", 0},       {"1000", 1000},         {"0007", 7},
-               {"", {}},      {"-1", {}},     {"1.5", {}},            {" 2", {}},
-               {"9223372036854775807", INT64_MAX}, {"9223372036854775808", {}}, {"99999999999999999999999", {}}};
+  } cases[] = {{"1", 1},
+               {"0", 0},
+               {"1000", 1000},
+               {"0007", 7},
+               {"", {}},
+               {"-1", {}},
+               {"1.5", {}},
+               {" 2", {}},
+               {"9223372036854775807", INT64_MAX},
+               {"9223372036854775808", {}},
+               {"99999999999999999999999", {}}};
   for (const Case& c : cases) EXPECT_EQ(readQtyText(c.text), c.qty) << c.text;
 }
 

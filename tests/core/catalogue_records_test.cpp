@@ -37,7 +37,7 @@ TEST(CatalogueRecords, ProductReadsItsFieldsAndWritesItsSourceUnchanged) {
   EXPECT_EQ(p.addons[0].maximumSelect, 2);
   EXPECT_EQ(p.addons[0].minimumSelect, 0);
   ASSERT_TRUE(p.addons[0].addon);
-  EXPECT_EQ(p.addons[0].addon->name, "Cheese");
+  EXPECT_EQ(p.addons[0].addon->name(), "Cheese");
   EXPECT_FALSE(p.addons[1].addon);
   EXPECT_EQ(p.course(), CourseType::MAIN_COURSE);
   EXPECT_TRUE(p.servedAt(MenuType::ALL));
@@ -141,8 +141,8 @@ TEST(CatalogueRecords, ItemTaxFollowsTheDividedFlag) {
     std::optional<bool> divided;
     double total, cgst, sgst, price, tax;
   } cases[] = {
-      {true, 0, 9, 9, 50, 9},        // central + state
-      {false, 5, 9, 9, 200, 10},     // total percentage
+      {true, 0, 9, 9, 50, 9},           // central + state
+      {false, 5, 9, 9, 200, 10},        // total percentage
       {std::nullopt, 5, 0, 0, 100, 0},  // no flag: no item tax
   };
   for (const Case& c : cases) {
@@ -256,6 +256,48 @@ TEST(RecordListText, TimesReadInBulkMatchTheGeneralParser) {
     unsetenv("TZ");
   }
   tzset();
+}
+
+}  // namespace
+}  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+TEST(CatalogueRecords, ReaderSurvivesAnyValueInAnyPlace) {
+  EXPECT_GT(fixtures::readWithEveryValueReplaced<ProductModel>(fixtures::kPizzaProduct), 100u);
+}
+
+TEST(CatalogueRecords, SourceIsTheMapAsReadWhateverItsSpacing) {
+  // A stored element with its own spacing and number forms keeps them as the same map.
+  const std::string spaced = "[ {\"_id\" : \"c-1\", \"category_name\":\"Mains\", \"rank\": 2.50E1 } ]";
+  auto list = readRecordListText<CategoryModel>(spaced, "CATEGORY_LIST");
+  ASSERT_TRUE(list) << list.error().message();
+  auto direct = CategoryModel::fromMap(parseObject(R"({"_id":"c-1","category_name":"Mains","rank":25.0})"));
+  ASSERT_TRUE(direct);
+  EXPECT_EQ(list->at(0), *direct);
+  EXPECT_EQ(toJsonText(list->at(0).toMap()), R"({"_id":"c-1","category_name":"Mains","rank":25.0})");
+  // Other member order is another map text: not the same source.
+  auto reordered = CategoryModel::fromMap(parseObject(R"({"category_name":"Mains","_id":"c-1","rank":25.0})"));
+  EXPECT_FALSE(list->at(0) == *reordered);
+}
+
+TEST(CatalogueRecords, EqualAddonsOfOneStoredListShareOneBody) {
+  const std::string order = fixtures::kDineInOrder;
+  auto orders = readRecordListText<PosOrderModel>("[" + order + "," + order + "]", "ORDER_LIST");
+  ASSERT_TRUE(orders);
+  const AddonsModel& first = orders->at(0).guestList[0].firedPds[0].addons[0];
+  const AddonsModel& second = orders->at(1).kotList[0].guestList[0].pds[0].addons[0];
+  EXPECT_EQ(&first.source().text().front(), &second.source().text().front());
+  EXPECT_EQ(first, second);
+  // A changed add-on map is its own add-on.
+  json::object changed = parseObject(fixtures::kCheese);
+  changed["item_addon_price"] = 25;
+  auto other = AddonsModel::fromMap(changed);
+  ASSERT_TRUE(other);
+  EXPECT_NE(*other, first);
+  EXPECT_EQ(other->itemAddonPrice(), 25);
+  EXPECT_EQ(AddonsModel().toMap(), json::object());
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ TEST(BillNumber, GroupsDigitsInThrees) {
   struct Case {
     int64_t n;
     const char* text;
-  } cases[] = {{1, "S1"},         {999, "S999"},           {1000, "S1,000"}, {12345, "S12,345"},
-               {100000, "S100,000"}, {1234567, "S1,234,567"}, {0, "S0"},     {-1500, "S-1,500"}};
+  } cases[] = {{1, "S1"},          {999, "S999"},        {1000, "S1,000"},
+               {12345, "S12,345"}, {100000, "S100,000"}, {1234567, "S1,234,567"},
+               {0, "S0"},          {-1500, "S-1,500"}};
   for (const Case& c : cases) EXPECT_EQ(formatBillNo(c.n), c.text);
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/json.h"
@@ -43,8 +45,8 @@ inline std::string guestText(std::string_view id, std::string_view name, bool wh
                              const std::string& firedPds, std::string_view tenders) {
   return std::string(R"({"local_id":")") + std::string(id) + R"(","name":")" + std::string(name) +
          R"(","contact_no":"","pds":[)" + pds + R"(],"fired_pds":[)" + firedPds +
-         R"(],"createdAt":"2026-12-14T19:05:09.123","kot_notes":)" + kNotes +
-         R"(,"is_whole_table":)" + (whole ? "true" : "false") + "," + std::string(tenders) +
+         R"(],"createdAt":"2026-12-14T19:05:09.123","kot_notes":)" + kNotes + R"(,"is_whole_table":)" +
+         (whole ? "true" : "false") + "," + std::string(tenders) +
          R"(,"is_paid":false,"is_split":false,"is_print":false,"customer_id":)" + (whole ? "null" : R"("cust-9")") +
          "}";
 }
@@ -102,6 +104,65 @@ inline PosOrderModel readOrder(const std::string& text) {
   auto o = PosOrderModel::fromMap(parseObject(text));
   EXPECT_TRUE(o) << (o ? "" : o.error().message());
   return o ? *o : PosOrderModel{};
+}
+
+// A change to one member of the fixture, found by a path of keys and list indexes.
+using Step = std::variant<std::string, std::size_t>;
+
+inline json::value* find(json::value& root, const std::vector<Step>& path) {
+  json::value* at = &root;
+  for (const Step& step : path) {
+    if (const auto* key = std::get_if<std::string>(&step)) {
+      if (!at->is_object() || !at->as_object().contains(*key)) return nullptr;
+      at = &at->as_object()[*key];
+    } else {
+      const std::size_t i = std::get<std::size_t>(step);
+      if (!at->is_array() || at->as_array().size() <= i) return nullptr;
+      at = &at->as_array()[i];
+    }
+  }
+  return at;
+}
+
+// Replaces every member of the fixture in turn by every other kind of value and reads the record:
+// the reader must answer (never crash or throw), and a failure must name a key. Returns the failures.
+template <class T>
+std::size_t readWithEveryValueReplaced(const std::string& text) {
+  const json::value doc = parseJson(text).value();
+  std::vector<std::vector<Step>> paths;
+  std::function<void(const json::value&, std::vector<Step>&)> walk = [&](const json::value& v,
+                                                                         std::vector<Step>& path) {
+    paths.push_back(path);
+    if (v.is_object()) {
+      for (const auto& m : v.get_object()) {
+        path.emplace_back(std::string(m.key()));
+        walk(m.value(), path);
+        path.pop_back();
+      }
+    } else if (v.is_array()) {
+      for (std::size_t i = 0; i < v.get_array().size(); ++i) {
+        path.emplace_back(i);
+        walk(v.get_array()[i], path);
+        path.pop_back();
+      }
+    }
+  };
+  std::vector<Step> root;
+  walk(doc, root);
+  const json::value replacements[] = {nullptr, "x", int64_t{-1}, 1e308, true, json::array{}, json::object{}};
+  std::size_t failures = 0;
+  for (std::size_t p = 1; p < paths.size(); ++p) {
+    for (const json::value& r : replacements) {
+      json::value copy = doc;
+      *find(copy, paths[p]) = r;
+      auto read = T::fromMap(copy.as_object());
+      if (!read) {
+        ++failures;
+        EXPECT_FALSE(read.error().key.empty());
+      }
+    }
+  }
+  return failures;
 }
 
 }  // namespace kelvora::fixtures

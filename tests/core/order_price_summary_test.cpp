@@ -20,8 +20,8 @@ PosOrderModel billedOrder(std::vector<ProductQty> fired, OrderType type = OrderT
   return o;
 }
 
-ServiceTaxModel serviceTax(std::string taxFor, double percent, bool divided = false, double cgst = 0,
-                           double sgst = 0, bool flat = false, double flatAmount = 0) {
+ServiceTaxModel serviceTax(std::string taxFor, double percent, bool divided = false, double cgst = 0, double sgst = 0,
+                           bool flat = false, double flatAmount = 0) {
   return ServiceTaxModel{"Service", "GST", percent, divided, cgst, sgst, std::move(taxFor), flat, flatAmount};
 }
 
@@ -70,7 +70,12 @@ TEST(OrderPriceSummary, ServiceTax) {
       {"other order types ignored", {serviceTax("take_out", 5)}, true, 0, 0, true, ""},
       {"not applied", {serviceTax("dine_in", 5)}, false, 0, 0, true, ""},
       {"last definition decides, percents add",
-       {serviceTax("dine_in", 5), serviceTax("dine_in", 2.5)}, true, 4.5, 7.5, false, "@7.5%"},
+       {serviceTax("dine_in", 5), serviceTax("dine_in", 2.5)},
+       true,
+       4.5,
+       7.5,
+       false,
+       "@7.5%"},
   };
   for (const Case& c : cases) {
     PosOrderModel o = billedOrder({line("p", "v", 2, 100)});
@@ -105,7 +110,7 @@ TEST(OrderPriceSummary, RoundingUpToTheNextWholeUnit) {
       {104.25, false, 0, 104.25},
       {104.01, true, 0.99, 105},
       {std::nextafter(104.0, 200.0), true, 0, 104},  // binary noise above 104 is still 104
-      {104.000001, true, 0, 104},                   // within a thousandth of a cent
+      {104.000001, true, 0, 104},                    // within a thousandth of a cent
       {0, true, 0, 0},
   };
   for (const Case& c : cases) {
@@ -214,10 +219,20 @@ TEST(Money, AmountTexts) {
     bool showFree;
     const char* text;
   } cases[] = {
-      {0, true, "Free"},      {0, false, "0.00"},       {12.5, false, "12.50"},   {-3, false, "-3.00"},
-      {1234.5, false, "1234.50"}, {2.675, false, "2.68"}, {1.005, false, "1.01"},   {-0.004, false, "0.00"},
-      {std::nextafter(104.0, 200.0), false, "104.00"},   {1e-12, true, "Free"},    {20, true, "20.00"},
-      {-1.005, false, "-1.01"}, {1e6 + 0.1, false, "1000000.10"}, {NAN, false, "0.00"},
+      {0, true, "Free"},
+      {0, false, "0.00"},
+      {12.5, false, "12.50"},
+      {-3, false, "-3.00"},
+      {1234.5, false, "1234.50"},
+      {2.675, false, "2.68"},
+      {1.005, false, "1.01"},
+      {-0.004, false, "0.00"},
+      {std::nextafter(104.0, 200.0), false, "104.00"},
+      {1e-12, true, "Free"},
+      {20, true, "20.00"},
+      {-1.005, false, "-1.01"},
+      {1e6 + 0.1, false, "1000000.10"},
+      {NAN, false, "0.00"},
   };
   for (const Case& c : cases) EXPECT_EQ(numToAmount(c.value, c.showFree), c.text) << c.value;
 }

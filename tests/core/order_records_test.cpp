@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <set>
-#include <variant>
-
 #include "core/models/pos_order_model.h"
 #include "core/models/serial_number_model.h"
 #include "order_fixtures.h"
@@ -47,7 +43,7 @@ TEST(OrderRecords, ReadsNestedRecordsIntoTheirFields) {
   EXPECT_DOUBLE_EQ(soup.finalPrice(), 84.525);
   const ProductQty& pizza = o.guestList[0].firedPds[0];
   ASSERT_EQ(pizza.addons.size(), 1u);
-  EXPECT_EQ(pizza.addons[0].itemAddonPrice, 20);
+  EXPECT_EQ(pizza.addons[0].itemAddonPrice(), 20);
   EXPECT_EQ(toJsonText(pizza.addons[0].toMap()), fixtures::kCheese);  // every catalogue key kept
   ASSERT_EQ(o.kotList.size(), 1u);
   EXPECT_EQ(o.kotList[0].guestList[0].pds.size(), 1u);
@@ -59,23 +55,8 @@ TEST(OrderRecords, ReadsNestedRecordsIntoTheirFields) {
   EXPECT_FALSE(app.modify);
 }
 
-// A change to one member of the fixture, found by a path of keys and list indexes.
-using Step = std::variant<std::string, std::size_t>;
-
-json::value* find(json::value& root, const std::vector<Step>& path) {
-  json::value* at = &root;
-  for (const Step& step : path) {
-    if (const auto* key = std::get_if<std::string>(&step)) {
-      if (!at->is_object() || !at->as_object().contains(*key)) return nullptr;
-      at = &at->as_object()[*key];
-    } else {
-      const std::size_t i = std::get<std::size_t>(step);
-      if (!at->is_array() || at->as_array().size() <= i) return nullptr;
-      at = &at->as_array()[i];
-    }
-  }
-  return at;
-}
+using fixtures::find;
+using fixtures::Step;
 
 TEST(OrderRecords, MalformedMembersFailNamingTheirPath) {
   struct Case {
@@ -87,7 +68,8 @@ TEST(OrderRecords, MalformedMembersFailNamingTheirPath) {
       {{"guest_list", 1ul, "pds", 0ul, "quantity"}, json::value(1.5), "guest_list[1].pds[0].quantity"},
       {{"guest_list", 0ul, "fired_pds", 0ul, "course"}, json::value("SIDE"), "guest_list[0].fired_pds[0].course"},
       {{"guest_list", 1ul, "pds", 0ul, "kotProcessType"}, json::value("none"), "guest_list[1].pds[0].kotProcessType"},
-      {{"kot_list", 0ul, "guest_list", 0ul, "pds", 0ul, "addons", 0ul, "item_addon_price"}, json::value("20"),
+      {{"kot_list", 0ul, "guest_list", 0ul, "pds", 0ul, "addons", 0ul, "item_addon_price"},
+       json::value("20"),
        "kot_list[0].guest_list[0].pds[0].addons[0].item_addon_price"},
       {{"order_type"}, json::value("DINEIN"), "order_type"},
       {{"order_type"}, json::value("dine_in"), "order_type"},
@@ -157,10 +139,27 @@ TEST(OrderRecords, WriterWritesEveryKeyIncludingNulls) {
   const auto now = std::chrono::system_clock::now();
   PosOrderModel o = PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, now);
   const json::object m = o.toMap();
-  const char* keys[] = {"count_id", "local_id", "cpds", "createdAt", "pds", "other_charges", "discount",
-                        "kot_notes", "is_paid", "order_type", "delivery_charge", "guest_list", "apply_service_tax",
-                        "kot_list", "print_bill_time", "kot_time", "guest_id", "splitGuestList", "app_order",
-                        "modify", "roundedBill"};
+  const char* keys[] = {"count_id",
+                        "local_id",
+                        "cpds",
+                        "createdAt",
+                        "pds",
+                        "other_charges",
+                        "discount",
+                        "kot_notes",
+                        "is_paid",
+                        "order_type",
+                        "delivery_charge",
+                        "guest_list",
+                        "apply_service_tax",
+                        "kot_list",
+                        "print_bill_time",
+                        "kot_time",
+                        "guest_id",
+                        "splitGuestList",
+                        "app_order",
+                        "modify",
+                        "roundedBill"};
   ASSERT_EQ(m.size(), std::size(keys));
   std::size_t i = 0;
   for (const auto& member : m) EXPECT_EQ(member.key(), keys[i++]);
@@ -180,8 +179,8 @@ TEST(OrderRecords, CopyWithReplacesOnlyWhatIsGivenAndClearsOnRequest) {
   const PosOrderModel o = readOrder(kDineInOrder);
   const PosOrderModel kept = o.copyWith({});
   EXPECT_EQ(kept, o);
-  const PosOrderModel changed = o.copyWith({.modify = false, .discount = std::optional<DiscountModel>{},
-                                            .guestId = std::optional<std::string>("g-1")});
+  const PosOrderModel changed = o.copyWith(
+      {.modify = false, .discount = std::optional<DiscountModel>{}, .guestId = std::optional<std::string>("g-1")});
   EXPECT_FALSE(changed.modify);
   EXPECT_FALSE(changed.discount);
   EXPECT_EQ(changed.guest()->name, "Guest 1");
@@ -200,41 +199,7 @@ TEST(OrderRecords, CopyWithReplacesOnlyWhatIsGivenAndClearsOnRequest) {
 
 // Every member replaced by every other kind of value: the reader answers, never crashes or throws.
 TEST(OrderRecords, ReaderSurvivesAnyValueInAnyPlace) {
-  const json::value doc = parseJson(kDineInOrder).value();
-  std::vector<std::vector<Step>> paths;
-  std::function<void(const json::value&, std::vector<Step>&)> walk = [&](const json::value& v,
-                                                                        std::vector<Step>& path) {
-    paths.push_back(path);
-    if (v.is_object()) {
-      for (const auto& m : v.get_object()) {
-        path.emplace_back(std::string(m.key()));
-        walk(m.value(), path);
-        path.pop_back();
-      }
-    } else if (v.is_array()) {
-      for (std::size_t i = 0; i < v.get_array().size(); ++i) {
-        path.emplace_back(i);
-        walk(v.get_array()[i], path);
-        path.pop_back();
-      }
-    }
-  };
-  std::vector<Step> root;
-  walk(doc, root);
-  const json::value replacements[] = {nullptr, "x", int64_t{-1}, 1e308, true, json::array{}, json::object{}};
-  std::size_t failures = 0;
-  for (std::size_t p = 1; p < paths.size(); ++p) {
-    for (const json::value& r : replacements) {
-      json::value copy = doc;
-      *find(copy, paths[p]) = r;
-      auto read = PosOrderModel::fromMap(copy.as_object());
-      if (!read) {
-        ++failures;
-        EXPECT_FALSE(read.error().key.empty());
-      }
-    }
-  }
-  EXPECT_GT(failures, paths.size());
+  EXPECT_GT(fixtures::readWithEveryValueReplaced<PosOrderModel>(kDineInOrder), 300u);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 namespace kelvora {
 
-ReadResult<AddonsModel> AddonsModel::fromMap(const json::object& map) {
-  KELVORA_TRY(id, readText(map, "_id"));
-  KELVORA_TRY(name, readText(map, "item_addon_name"));
+namespace {
+
+ReadResult<bool> checkAddonMap(const json::object& map) {
+  KELVORA_CHECK(readText(map, "_id"));
+  KELVORA_CHECK(readText(map, "item_addon_name"));
   KELVORA_CHECK(readText(map, "item_addon_type"));
-  KELVORA_TRY(price, readNumber(map, "item_addon_price"));
+  KELVORA_CHECK(readNumber(map, "item_addon_price"));
   KELVORA_CHECK(readNumber(map, "item_addon_discount"));
   KELVORA_CHECK(readNumber(map, "item_addon_mrp"));
   KELVORA_CHECK(readOptInt(map, "item_addon_qty_in_stock"));
@@ -18,7 +20,39 @@ ReadResult<AddonsModel> AddonsModel::fromMap(const json::object& map) {
   KELVORA_CHECK(readOptNumber(map, "tax_cgst"));
   KELVORA_CHECK(readOptNumber(map, "tax_sgst"));
   KELVORA_CHECK(readOptText(map, "tax_name"));
-  return AddonsModel{std::move(id), std::move(name), price, sharedSourceMap(map)};
+  return true;
+}
+
+}  // namespace
+
+ReadResult<AddonsModel> AddonsModel::fromMap(const json::object& map) {
+  // Within a bulk read, an add-on equal to one read before is that one: already checked, shared.
+  BulkReadScope::Caches* caches = BulkReadScope::current();
+  std::vector<std::pair<json::object, std::shared_ptr<const void>>>* known = nullptr;
+  if (const json::value* id = map.if_contains("_id"); caches != nullptr && id != nullptr && id->is_string()) {
+    known = &caches->addonsById[std::string(id->get_string())];
+    for (const auto& [seen, body] : *known) {
+      if (sameJsonText(seen, map)) return AddonsModel(std::static_pointer_cast<const Body>(body));
+    }
+  }
+  KELVORA_CHECK(checkAddonMap(map));
+  auto body = std::make_shared<const Body>(Body{std::string(map.at("_id").get_string()),
+                                                std::string(map.at("item_addon_name").get_string()),
+                                                map.at("item_addon_price").to_number<double>(), SourceMap(map)});
+  if (known != nullptr) known->emplace_back(ownedCopy(map), body);
+  return AddonsModel(std::move(body));
+}
+
+const AddonsModel::Body& AddonsModel::body() const {
+  static const Body empty;
+  return body_ ? *body_ : empty;
+}
+
+bool AddonsModel::operator==(const AddonsModel& other) const {
+  if (body_ == other.body_) return true;
+  const Body& a = body();
+  const Body& b = other.body();
+  return a.id == b.id && a.name == b.name && a.itemAddonPrice == b.itemAddonPrice && a.source == b.source;
 }
 
 }  // namespace kelvora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/json.h"
@@ -9,17 +10,32 @@
 namespace kelvora {
 
 // One add-on of the catalogue. Order lines store its source map, so it is written back unchanged.
-// Copies of the record (one per line, per KOT copy, equal add-ons of one stored list) share the map.
-struct AddonsModel {
-  std::string id;
-  std::string name;
-  double itemAddonPrice = 0;  // per unit of the line it is added to; carries no tax of its own
-  SourceMap source;
-
+// An add-on never changes once read, so every copy (one per line, per KOT copy, and equal add-ons
+// read from one stored list) shares one immutable body.
+class AddonsModel {
+ public:
+  AddonsModel() = default;
   static ReadResult<AddonsModel> fromMap(const json::object& map);
-  json::object toMap() const { return source.toMap(); }
 
-  bool operator==(const AddonsModel&) const = default;
+  const std::string& id() const { return body().id; }
+  const std::string& name() const { return body().name; }
+  // Price per unit of the line it is added to; an add-on carries no tax of its own.
+  double itemAddonPrice() const { return body().itemAddonPrice; }
+  const SourceMap& source() const { return body().source; }
+  json::object toMap() const { return body().source.toMap(); }
+
+  bool operator==(const AddonsModel& other) const;
+
+ private:
+  struct Body {
+    std::string id;
+    std::string name;
+    double itemAddonPrice = 0;
+    SourceMap source;
+  };
+  const Body& body() const;
+  explicit AddonsModel(std::shared_ptr<const Body> body) : body_(std::move(body)) {}
+  std::shared_ptr<const Body> body_;
 };
 
 }  // namespace kelvora

@@ -4,18 +4,24 @@ namespace kelvora {
 
 std::string_view courseTypeName(CourseType type) {
   switch (type) {
-    case CourseType::STARTER: return "STARTER";
-    case CourseType::MAIN_COURSE: return "MAIN_COURSE";
-    case CourseType::DESERT: return "DESERT";
+    case CourseType::STARTER:
+      return "STARTER";
+    case CourseType::MAIN_COURSE:
+      return "MAIN_COURSE";
+    case CourseType::DESERT:
+      return "DESERT";
   }
   return "MAIN_COURSE";
 }
 
 std::string_view courseTypeLabel(CourseType type) {
   switch (type) {
-    case CourseType::STARTER: return "STARTER";
-    case CourseType::MAIN_COURSE: return "MAIN COURSE";
-    case CourseType::DESERT: return "DESERT";
+    case CourseType::STARTER:
+      return "STARTER";
+    case CourseType::MAIN_COURSE:
+      return "MAIN COURSE";
+    case CourseType::DESERT:
+      return "DESERT";
   }
   return "MAIN COURSE";
 }

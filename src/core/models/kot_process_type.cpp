@@ -4,9 +4,12 @@ namespace kelvora {
 
 std::string_view kotProcessTypeName(KotProcessType type) {
   switch (type) {
-    case KotProcessType::NONE: return "NONE";
-    case KotProcessType::COOKING: return "COOKING";
-    case KotProcessType::READY: return "READY";
+    case KotProcessType::NONE:
+      return "NONE";
+    case KotProcessType::COOKING:
+      return "COOKING";
+    case KotProcessType::READY:
+      return "READY";
   }
   return "NONE";
 }

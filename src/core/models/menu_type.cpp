@@ -4,12 +4,18 @@ namespace kelvora {
 
 std::string_view menuTypeName(MenuType type) {
   switch (type) {
-    case MenuType::ALL: return "ALL";
-    case MenuType::BREAKFAST: return "BREAKFAST";
-    case MenuType::BRUNCH: return "BRUNCH";
-    case MenuType::LUNCH: return "LUNCH";
-    case MenuType::SUPPER: return "SUPPER";
-    case MenuType::DINNER: return "DINNER";
+    case MenuType::ALL:
+      return "ALL";
+    case MenuType::BREAKFAST:
+      return "BREAKFAST";
+    case MenuType::BRUNCH:
+      return "BRUNCH";
+    case MenuType::LUNCH:
+      return "LUNCH";
+    case MenuType::SUPPER:
+      return "SUPPER";
+    case MenuType::DINNER:
+      return "DINNER";
   }
   return "ALL";
 }

@@ -6,7 +6,9 @@
 
 namespace kelvora {
 
-json::object ownedCopy(const json::object& map) { return json::object(map, json::storage_ptr()); }
+json::object ownedCopy(const json::object& map) {
+  return json::object(map, json::storage_ptr());
+}
 
 namespace {
 
@@ -14,11 +16,17 @@ thread_local BulkReadScope* currentScope = nullptr;
 
 }  // namespace
 
-BulkReadScope::BulkReadScope() : caches_(std::make_unique<Caches>()), outer_(currentScope) { currentScope = this; }
+BulkReadScope::BulkReadScope() : caches_(std::make_unique<Caches>()), outer_(currentScope) {
+  currentScope = this;
+}
 
-BulkReadScope::~BulkReadScope() { currentScope = outer_; }
+BulkReadScope::~BulkReadScope() {
+  currentScope = outer_;
+}
 
-BulkReadScope::Caches* BulkReadScope::current() { return currentScope ? currentScope->caches_.get() : nullptr; }
+BulkReadScope::Caches* BulkReadScope::current() {
+  return currentScope ? currentScope->caches_.get() : nullptr;
+}
 
 bool sameJsonText(const json::object& x, const json::object& y) {
   if (x.size() != y.size()) return false;

@@ -19,6 +19,7 @@ namespace kelvora {
 // A copy of `map` in the default memory resource, so that a record can outlive the parsed text it
 // was read from (list readers parse each element into a scratch arena).
 json::object ownedCopy(const json::object& map);
+
 // While one of these is alive on a thread, records read there share equal source maps (the same
 // catalogue add-on on many order lines) and local-time conversions of the same hour. Reading a stored
 // list opens one; scopes nest. Outside a scope nothing is cached, so a changed time zone is seen.
@@ -30,9 +31,9 @@ class BulkReadScope {
   BulkReadScope& operator=(const BulkReadScope&) = delete;
 
   struct Caches {
-    // Source maps read so far, by their "_id": each map as read (to compare) and its shared text.
-    std::unordered_map<std::string, std::vector<std::pair<json::object, std::shared_ptr<const std::string>>>>
-        sourcesById;
+    // Add-ons read so far, by their "_id": each map as read (to compare) and the shared body of the
+    // AddonsModel read from it.
+    std::unordered_map<std::string, std::vector<std::pair<json::object, std::shared_ptr<const void>>>> addonsById;
     std::unordered_map<std::string, std::optional<TimePoint>> hourStarts;
   };
   static Caches* current();
@@ -121,7 +122,7 @@ inline json::value optNumberValue(const std::optional<double>& number) {
 }  // namespace kelvora
 
 // Checks a member that is validated but not held; returns its error from the enclosing function.
-#define KELVORA_CHECK(expr)                                                      \
-  do {                                                                           \
+#define KELVORA_CHECK(expr)                                                               \
+  do {                                                                                    \
     if (auto check_ = (expr); !check_) return std::unexpected(std::move(check_.error())); \
   } while (0)

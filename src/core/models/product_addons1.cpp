@@ -5,11 +5,19 @@
 namespace kelvora {
 
 ReadResult<ProductAddons1> ProductAddons1::fromMap(const json::object& map) {
+  ProductAddons1 entry;
   KELVORA_CHECK(readText(map, "_id"));
   KELVORA_TRY(group, readText(map, "item_addons_group_name"));
+  entry.groupName = std::move(group);
   KELVORA_TRY(maximum, readInt(map, "item_addon_maximum_select"));
-  KELVORA_TRY(addon, readOptRecord<AddonsModel>(map, "item_addons_id"));
-  return ProductAddons1{std::move(group), maximum, 0, std::move(addon)};
+  entry.maximumSelect = maximum;
+  KELVORA_TRY(addonMap, readOptObject(map, "item_addons_id"));
+  if (addonMap != nullptr) {
+    auto addon = AddonsModel::fromMap(*addonMap);
+    if (!addon) return std::unexpected(addon.error().within("item_addons_id"));
+    entry.addon.emplace(std::move(*addon));
+  }
+  return entry;
 }
 
 }  // namespace kelvora

@@ -96,12 +96,18 @@ CourseType ProductModel::course() const {
 
 bool ProductModel::servedAt(MenuType menu) const {
   switch (menu) {
-    case MenuType::ALL: return true;
-    case MenuType::BREAKFAST: return breakfast;
-    case MenuType::BRUNCH: return brunch;
-    case MenuType::LUNCH: return lunch;
-    case MenuType::SUPPER: return supper;
-    case MenuType::DINNER: return dinner;
+    case MenuType::ALL:
+      return true;
+    case MenuType::BREAKFAST:
+      return breakfast;
+    case MenuType::BRUNCH:
+      return brunch;
+    case MenuType::LUNCH:
+      return lunch;
+    case MenuType::SUPPER:
+      return supper;
+    case MenuType::DINNER:
+      return dinner;
   }
   return true;
 }

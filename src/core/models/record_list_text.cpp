@@ -6,7 +6,9 @@ namespace kelvora {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::size_t skipSpace(std::string_view text, std::size_t pos) {
   while (pos < text.size() && isSpace(text[pos])) ++pos;

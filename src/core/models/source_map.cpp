@@ -6,7 +6,9 @@ namespace kelvora {
 
 SourceMap::SourceMap(const json::object& map) : text_(std::make_shared<const std::string>(toJsonText(map))) {}
 
-SourceMap SourceMap::fromText(std::string_view text) { return SourceMap(std::make_shared<const std::string>(text)); }
+SourceMap SourceMap::fromText(std::string_view text) {
+  return SourceMap(std::make_shared<const std::string>(text));
+}
 
 json::object SourceMap::toMap() const {
   if (!text_) return {};
@@ -21,18 +23,6 @@ bool SourceMap::operator==(const SourceMap& other) const {
   if (*text_ == *other.text_) return true;
   // The same map may have been written with other spacing or number forms.
   return sameJsonText(toMap(), other.toMap());
-}
-
-SourceMap sharedSourceMap(const json::object& map) {
-  BulkReadScope::Caches* caches = BulkReadScope::current();
-  const json::value* id = map.if_contains("_id");
-  if (caches == nullptr || id == nullptr || !id->is_string()) return SourceMap(map);
-  auto& known = caches->sourcesById[std::string(id->get_string())];
-  for (const auto& [seen, text] : known) {
-    if (sameJsonText(seen, map)) return SourceMap(text);
-  }
-  known.emplace_back(ownedCopy(map), std::make_shared<const std::string>(toJsonText(map)));
-  return SourceMap(known.back().second);
 }
 
 }  // namespace kelvora

@@ -31,11 +31,6 @@ class SourceMap {
  private:
   explicit SourceMap(std::shared_ptr<const std::string> text) : text_(std::move(text)) {}
   std::shared_ptr<const std::string> text_;
-  friend SourceMap sharedSourceMap(const json::object& map);
 };
-
-// A SourceMap of `map`, shared with an equal one read before in the current BulkReadScope (the same
-// catalogue add-on on many order lines).
-SourceMap sharedSourceMap(const json::object& map);
 
 }  // namespace kelvora

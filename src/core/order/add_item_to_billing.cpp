@@ -9,11 +9,15 @@ namespace kelvora {
 
 std::string_view addItemRefusalMessage(AddItemRefusal refusal) {
   switch (refusal) {
-    case AddItemRefusal::kOrderLocked: return "Please unlock modify order and try again";
-    case AddItemRefusal::kBillPaid: return "bill already paid";
-    case AddItemRefusal::kNoGuestSelected: return "Select Whole Table or Guest";
+    case AddItemRefusal::kOrderLocked:
+      return "Please unlock modify order and try again";
+    case AddItemRefusal::kBillPaid:
+      return "bill already paid";
+    case AddItemRefusal::kNoGuestSelected:
+      return "Select Whole Table or Guest";
     case AddItemRefusal::kNoQuantity:
-    case AddItemRefusal::kAddonsDismissed: return "";
+    case AddItemRefusal::kAddonsDismissed:
+      return "";
   }
   return "";
 }
@@ -27,7 +31,9 @@ std::optional<AddItemRefusal> checkAddItem(const PosOrderModel& order, int64_t q
   return std::nullopt;
 }
 
-bool needsAddonChoice(const ProductModel& product) { return !product.addons.empty(); }
+bool needsAddonChoice(const ProductModel& product) {
+  return !product.addons.empty();
+}
 
 ProductQty buildBillingLine(const ProductModel& product, const ProductVariant& variant, int64_t quantity,
                             std::vector<AddonsModel> addons) {
@@ -39,7 +45,7 @@ ProductQty buildBillingLine(const ProductModel& product, const ProductVariant& v
 std::vector<ProductQty> mergeNewLine(std::vector<ProductQty> pds, ProductQty line) {
   for (ProductQty& existing : pds) {
     if (isSamePQ(existing, line)) {
-      line.quantity += existing.quantity;
+      line.quantity = addQuantities(line.quantity, existing.quantity);
       existing = std::move(line);
       return pds;
     }
@@ -61,9 +67,8 @@ std::expected<PosOrderModel, AddItemRefusal> addLineToSelectedGuest(const PosOrd
   return next;
 }
 
-std::expected<PosOrderModel, AddItemRefusal> addItemToBilling(const PosOrderModel& order,
-                                                              const ProductModel& product, int64_t quantity,
-                                                              const ProductVariant& variant,
+std::expected<PosOrderModel, AddItemRefusal> addItemToBilling(const PosOrderModel& order, const ProductModel& product,
+                                                              int64_t quantity, const ProductVariant& variant,
                                                               const AddonChooser& chooseAddons) {
   if (auto refusal = checkAddItem(order, quantity)) return std::unexpected(*refusal);
   std::vector<AddonsModel> addons;

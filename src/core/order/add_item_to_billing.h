@@ -47,9 +47,8 @@ std::expected<PosOrderModel, AddItemRefusal> addLineToSelectedGuest(const PosOrd
 using AddonChooser = std::function<std::optional<std::vector<AddonsModel>>(const ProductModel& product)>;
 
 // The whole operation with the dialog as a callback, for callers that can wait for it in place.
-std::expected<PosOrderModel, AddItemRefusal> addItemToBilling(const PosOrderModel& order,
-                                                              const ProductModel& product, int64_t quantity,
-                                                              const ProductVariant& variant,
+std::expected<PosOrderModel, AddItemRefusal> addItemToBilling(const PosOrderModel& order, const ProductModel& product,
+                                                              int64_t quantity, const ProductVariant& variant,
                                                               const AddonChooser& chooseAddons);
 
 }  // namespace kelvora

@@ -17,7 +17,9 @@ int64_t nextKotNumber(std::span<const PosOrderModel> orderList, const SerialNumb
   return std::max(storedKotCount(orderList), serialNumber.kotCountId) + 1;
 }
 
-std::string kotName(int64_t number) { return "KOT " + std::to_string(number); }
+std::string kotName(int64_t number) {
+  return "KOT " + std::to_string(number);
+}
 
 bool hasUnfiredLines(const PosOrderModel& order) {
   if (!order.pds.empty()) return true;
@@ -55,7 +57,9 @@ FiredOrder fireAll(const PosOrderModel& order, std::span<const PosOrderModel> or
 
 namespace {
 
-bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos; }
+bool isBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -63,7 +67,7 @@ std::string getKotNoteText(const KotNotesModel& notes) {
   // Each set flag goes in front of the text built so far, so later flags read first.
   std::string flags;
   const std::pair<bool, const char*> labels[] = {
-      {notes.lessSalt, "Less salt, "},         {notes.forKids, "For kids, "},    {notes.highSpicy, "High spicy, "},
+      {notes.lessSalt, "Less salt, "},       {notes.forKids, "For kids, "},     {notes.highSpicy, "High spicy, "},
       {notes.mediumSpicy, "Medium spicy, "}, {notes.lessSpicy, "Less_spicy, "}, {notes.takeaway, "Takeaway, "},
   };
   for (const auto& [set, label] : labels) {

@@ -31,9 +31,13 @@ std::string withFraction(int64_t scaled, int64_t unit, int digits) {
 
 }  // namespace
 
-int64_t toCents(double amount) { return roundScaled(amount * 100.0, 1e-3); }
+int64_t toCents(double amount) {
+  return roundScaled(amount * 100.0, 1e-3);
+}
 
-bool isDue(double amount) { return toCents(amount) > 0; }
+bool isDue(double amount) {
+  return toCents(amount) > 0;
+}
 
 double ceilToWholeAmount(double amount) {
   const int64_t cents = toCents(amount);

@@ -10,7 +10,7 @@ void addBilledLines(OrderPriceSummaryModel& s, const std::vector<ProductQty>& li
   for (const ProductQty& line : lines) {
     const auto qty = static_cast<double>(line.quantity);
     s.subTotal += qty * (line.price + line.tax);
-    for (const AddonsModel& addon : line.addons) s.subTotal += qty * addon.itemAddonPrice;
+    for (const AddonsModel& addon : line.addons) s.subTotal += qty * addon.itemAddonPrice();
     s.totalItems += 1;
   }
 }
@@ -102,7 +102,7 @@ OrderPriceSummaryModel OrderPriceSummaryModel::fromOrder(const PosOrderModel& or
 std::vector<std::string> OrderPriceSummaryModel::paymentMethodNames() const {
   std::vector<std::string> names;
   const std::pair<const char*, double> tenders[] = {{"Cash", cash},     {"Card", card},       {"Online", online},
-                                                     {"Credit", credit}, {"loyalty", loyalty}, {"Wallet", wallet}};
+                                                    {"Credit", credit}, {"loyalty", loyalty}, {"Wallet", wallet}};
   for (const auto& [name, amount] : tenders) {
     if (isDue(amount)) names.emplace_back(name);
   }

@@ -1,6 +1,7 @@
 #include "core/order/product_qty_merge.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace kelvora {
@@ -10,12 +11,18 @@ namespace {
 std::vector<std::string_view> sortedAddonIds(const ProductQty& line) {
   std::vector<std::string_view> ids;
   ids.reserve(line.addons.size());
-  for (const AddonsModel& addon : line.addons) ids.emplace_back(addon.id);
+  for (const AddonsModel& addon : line.addons) ids.emplace_back(addon.id());
   std::sort(ids.begin(), ids.end());
   return ids;
 }
 
 }  // namespace
+
+int64_t addQuantities(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return sum;
+}
 
 bool isSamePQ(const ProductQty& a, const ProductQty& b) {
   // Product and variant are compared in their own places, so that a product id can never match a
@@ -34,7 +41,7 @@ std::vector<ProductQty> joinProductQtyList(const std::vector<ProductQty>& into, 
     for (std::size_t j = 0; j < from.size(); ++j) {
       if (!taken[j] && isSamePQ(line, from[j])) {
         taken[j] = true;
-        result.back().quantity += from[j].quantity;
+        result.back().quantity = addQuantities(result.back().quantity, from[j].quantity);
         break;
       }
     }

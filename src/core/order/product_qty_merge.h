@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/models/product_qty.h"
@@ -10,6 +11,9 @@ namespace kelvora {
 // same add-ons counted with repetition, in any order. Quantity, prices, course, notes and kitchen
 // state are not compared.
 bool isSamePQ(const ProductQty& a, const ProductQty& b);
+
+// a + b, held at the largest quantity instead of overflowing (the quantity pad accepts any digits).
+int64_t addQuantities(int64_t a, int64_t b);
 
 // `into` with the lines of `from` merged in: each line of `into` absorbs the quantity of the first
 // remaining same line of `from` (keeping its own id, notes, course, state, prices and add-ons); the

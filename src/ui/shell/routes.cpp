@@ -10,6 +10,7 @@
 #include "ui/screens/auth/register_selection_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
 #include "ui/screens/shift/shift_start_screen.h"
+#include "ui/screens/sync/download_screen.h"
 
 namespace kelvora {
 
@@ -58,7 +59,8 @@ std::vector<RouteEntry> getPages() {
       pending("/discover-ip", "DiscoverIpScreen"),
       pending("/discover-printer", "DiscoverPrinterScreen"),
       pending("/kot", "KotScreen"),
-      pending("/download", "DownloadScreen"),
+      {QStringLiteral("/download"), QStringLiteral("DownloadScreen"),
+       [](PageContext& ctx, const QVariant&) -> QWidget* { return new DownloadScreen(ctx); }},
       pending("/marketplace", "MarketplaceScreen"),
       pending("/customer-list", "CustomerListScreen"),
   };

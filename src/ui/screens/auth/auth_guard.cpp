@@ -15,21 +15,6 @@
 
 namespace kelvora {
 
-namespace {
-std::function<void(PageContext&)>& syncHandler() {
-  static std::function<void(PageContext&)> handler;
-  return handler;
-}
-}  // namespace
-
-void AuthGuard::setSyncHandler(std::function<void(PageContext&)> handler) {
-  syncHandler() = std::move(handler);
-}
-
-void AuthGuard::startSync(PageContext& context) {
-  if (syncHandler()) syncHandler()(context);
-}
-
 AuthGuard::AuthGuard(PageContext& context, QWidget* page, QWidget* parent)
     : QWidget(parent), context_(context), page_(page) {
   stack_ = new QStackedLayout(this);

@@ -29,10 +29,6 @@ class AuthGuard : public QWidget {
   // The step screen showing, or null while the page shows.
   QWidget* stepScreen() const { return stepScreen_; }
 
-  // What a successful staff sign-in starts (the data download); set once by the shell.
-  static void setSyncHandler(std::function<void(PageContext&)> handler);
-  static void startSync(PageContext& context);
-
  private:
   void evaluate();
   QWidget* buildStepScreen(Step step);

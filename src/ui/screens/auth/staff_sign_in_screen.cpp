@@ -12,7 +12,7 @@
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/title_bar.h"
 #include "ui/common/toast.h"
-#include "ui/screens/auth/auth_guard.h"
+#include "services/sync_handler.h"
 #include "ui/screens/auth/sign_in_parts.h"
 
 namespace kelvora {
@@ -70,7 +70,7 @@ void StaffSignInScreen::submit() {
       .posUserSignIn(password_->text().toStdString(), userName_->text().toStdString())
       .then(this, [window, context, self](bool signedIn) {
         if (signedIn) {
-          AuthGuard::startSync(*context);  // not waited for
+          syncHandler(context->services);  // not waited for
         } else {
           showToast(window, kRefused);
         }

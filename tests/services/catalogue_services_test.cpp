@@ -1,0 +1,56 @@
+// Catalogue lookups on lists loaded from the record store (no back office reachable).
+#include <gtest/gtest.h>
+
+#include "core/order_fixtures.h"
+#include "services/category_service.h"
+#include "services/product_service.h"
+#include "services/service_env_fixture.h"
+
+namespace kelvora {
+namespace {
+
+std::string productText(const std::string& id, const std::string& name) {
+  json::object map = fixtures::parseObject(fixtures::kPizzaProduct);
+  map["_id"] = id;
+  map["item_name"] = name;
+  return toJsonText(map);
+}
+
+TEST(CatalogueServices, PopulateFindsTheFirstRecordWithTheIdOrNone) {
+  test::ServiceEnvFixture env;
+  env.store().write("CATEGORY_LIST", R"([{"_id":"c1","category_name":"Starters"},{"_id":"c2","category_name":"Mains"},)"
+                                     R"({"_id":"c1","category_name":"Starters again"}])");
+  env.store().write("PRODUCT_LIST", "[" + productText("p1", "Soup") + "," + productText("p2", "Pizza") + "," +
+                                        productText("p1", "Soup again") + "]");
+  CategoryService categories(env.env());
+  ProductService products(env.env());
+  categories.onReady();
+  products.onReady();
+
+  EXPECT_EQ(categories.populate("c1")->name, "Starters");
+  EXPECT_EQ(categories.populate("c2")->name, "Mains");
+  EXPECT_FALSE(categories.populate("c9").has_value());
+  EXPECT_FALSE(categories.populate("").has_value());
+  EXPECT_EQ(products.populate("p1")->itemName, "Soup");
+  EXPECT_EQ(products.populate("p2")->itemName, "Pizza");
+  EXPECT_FALSE(products.populate("p9").has_value());
+}
+
+TEST(CatalogueServices, AnUnreadableStoredListLeavesTheServiceEmptyAndTheTextUntouched) {
+  test::ServiceEnvFixture env;
+  // The nested product of an "items" element lacks item_name: the whole list is unreadable.
+  json::object broken = fixtures::parseObject(fixtures::kPizzaProduct);
+  json::object nested = fixtures::parseObject(fixtures::kPizzaProduct);
+  nested.erase("item_name");
+  broken["items"] = json::array{json::object{{"_id", "i-1"}, {"item_group_name", "Combo"}, {"item_id", nested}}};
+  const std::string stored = "[" + productText("p1", "Soup") + "," + toJsonText(broken) + "]";
+  env.store().write("PRODUCT_LIST", stored);
+  ProductService products(env.env());
+  products.onReady();
+  EXPECT_TRUE(products.productList.empty());
+  products.productList.assign({fixtures::readProduct(fixtures::kPizzaProduct)});  // not written back this run
+  EXPECT_EQ(env.store().read("PRODUCT_LIST"), stored);
+}
+
+}  // namespace
+}  // namespace kelvora

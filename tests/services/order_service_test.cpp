@@ -1,0 +1,308 @@
+// The order store, its filters, bill numbers and the fire-all step, on a real record store.
+#include "services/order_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "core/models/model_reading.h"
+#include "core/order/kot_building.h"
+#include "core/order_fixtures.h"
+#include "net/backoffice_fixture.h"
+#include "services/generate_and_print_kot.h"
+#include "services/other_charge_service.h"
+#include "services/serial_number_service.h"
+#include "services/service_env_fixture.h"
+
+namespace kelvora {
+namespace {
+
+using fixtures::line;
+
+PosOrderModel newOrder(const std::string& countId, OrderType type, TimePoint now, bool paid = false) {
+  return PosOrderModel::createWithWholeTable(countId, type, now).copyWith({.isPaid = paid});
+}
+
+// An order whose selected guest holds `pds` unfired.
+PosOrderModel withUnfired(PosOrderModel order, std::vector<ProductQty> pds) {
+  auto guests = order.guestList;
+  guests.front() = guests.front().copyWith({.pds = std::move(pds)});
+  return std::move(order).copyWith({.guestList = std::move(guests)});
+}
+
+std::vector<std::string> countIds(const std::vector<PosOrderModel>& orders) {
+  std::vector<std::string> out;
+  for (const auto& o : orders) out.push_back(o.countId);
+  return out;
+}
+
+class OrderServiceTest : public ::testing::Test {
+ protected:
+  OrderServiceTest() {
+    env_.clock().set(std::chrono::sys_days{std::chrono::December / 15 / 2026} + std::chrono::hours(12));
+    start();
+  }
+
+  // Creates the services anew on the same store file and runs their ready steps, as a start does.
+  void start() {
+    serials_.reset();
+    orders_.reset();
+    orders_ = std::make_unique<OrderService>(env_.env());
+    serials_ = std::make_unique<SerialNumberService>(env_.env());
+    orders_->onReady();
+    serials_->onReady();
+  }
+  void restart() {
+    serials_.reset();
+    orders_.reset();
+    env_.reopenStore();
+    start();
+  }
+  TimePoint now() { return env_.clock().now(); }
+  std::string storedOrders() { return env_.store().read("ORDER_LIST").value_or("<absent>"); }
+
+  test::ServiceEnvFixture env_;
+  std::unique_ptr<OrderService> orders_;
+  std::unique_ptr<SerialNumberService> serials_;
+};
+
+TEST_F(OrderServiceTest, AddUpdateInPlaceAndRemoveAreStoredAndSurviveARestart) {
+  auto a = orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now()));
+  auto b = orders_->addOrder(newOrder("S2", OrderType::DINE_IN, now()));
+  auto c = orders_->addOrder(newOrder("S3", OrderType::DELIVERY, now()));
+  ASSERT_EQ(orders_->orderList.size(), 3u);
+
+  // An update keeps the order's place and notifies with its index only.
+  std::vector<ListChange> changes;
+  auto sub = orders_->orderList.subscribe([&](const ListChange& change) { changes.push_back(change); });
+  orders_->updateOrder(b.copyWith({.isPaid = true}));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, ListChange::Kind::Replaced);
+  EXPECT_EQ(changes[0].index, 1u);
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S1", "S2", "S3"}));
+  EXPECT_TRUE(orders_->orderList[1].isPaid);
+
+  orders_->removeOrder(a.localId);
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2", "S3"}));
+  sub.reset();
+
+  restart();
+  ASSERT_EQ(orders_->orderList.size(), 2u);
+  EXPECT_EQ(orders_->orderList[0], orders_->populate(b.localId).value());
+  EXPECT_TRUE(orders_->orderList[0].isPaid);
+  EXPECT_EQ(orders_->orderList[1].localId, c.localId);
+}
+
+TEST_F(OrderServiceTest, UnknownOrdersChangeNothingAndWriteNothing) {
+  auto a = orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now()));
+  const std::string before = storedOrders();
+  const auto writes = env_.store().writeCount();
+
+  orders_->updateOrder(newOrder("S9", OrderType::TAKE_OUT, now()));  // a different local_id
+  orders_->removeOrder("no-such-order");
+  EXPECT_EQ(env_.store().writeCount(), writes);
+  EXPECT_EQ(storedOrders(), before);
+  EXPECT_FALSE(orders_->populate("no-such-order").has_value());
+  EXPECT_EQ(orders_->orderList.size(), 1u);
+
+  // Removing the last order stores an empty list, not an absent key.
+  orders_->removeOrder(a.localId);
+  EXPECT_EQ(storedOrders(), "[]");
+}
+
+TEST_F(OrderServiceTest, UpdateReplacesEveryEntryWithTheLocalIdAndPopulateFindsTheFirst) {
+  auto a = newOrder("S1", OrderType::TAKE_OUT, now());
+  orders_->addOrder(a);
+  orders_->addOrder(newOrder("S2", OrderType::TAKE_OUT, now()));
+  orders_->addOrder(a.copyWith({.modify = false}));  // a duplicate local_id
+  EXPECT_TRUE(orders_->populate(a.localId)->modify);
+
+  orders_->updateOrder(a.copyWith({.isPaid = true}));
+  EXPECT_TRUE(orders_->orderList[0].isPaid);
+  EXPECT_FALSE(orders_->orderList[1].isPaid);
+  EXPECT_TRUE(orders_->orderList[2].isPaid);
+}
+
+TEST_F(OrderServiceTest, FiltersListOpenOrdersOfOneTypeInListOrder) {
+  orders_->addOrder(newOrder("T1", OrderType::TAKE_OUT, now()));
+  orders_->addOrder(newOrder("T2", OrderType::TAKE_OUT, now(), true));
+  orders_->addOrder(newOrder("D1", OrderType::DELIVERY, now()));
+  orders_->addOrder(newOrder("I1", OrderType::DINE_IN, now()));
+  orders_->addOrder(newOrder("A1", OrderType::APP_ORDER, now()));
+  orders_->addOrder(newOrder("T3", OrderType::TAKE_OUT, now()));
+  orders_->addOrder(newOrder("A2", OrderType::APP_ORDER, now(), true));
+  orders_->addOrder(newOrder("D2", OrderType::DELIVERY, now()));
+
+  EXPECT_EQ(countIds(orders_->allTakeoutOrder()), (std::vector<std::string>{"T1", "T3"}));
+  EXPECT_EQ(countIds(orders_->allDeliveryOrder()), (std::vector<std::string>{"D1", "D2"}));
+  EXPECT_EQ(countIds(orders_->allAppOrder()), (std::vector<std::string>{"A1"}));
+
+  // Paying a take-out order takes it off the open list but keeps it in the store.
+  orders_->updateOrder(orders_->orderList[0].copyWith({.isPaid = true}));
+  EXPECT_EQ(countIds(orders_->allTakeoutOrder()), (std::vector<std::string>{"T3"}));
+  EXPECT_EQ(orders_->orderList.size(), 8u);
+}
+
+TEST_F(OrderServiceTest, BillNumbersCountUpAreStoredAndAreNeverReused) {
+  EXPECT_EQ(serials_->generateBillNo(), "S1");
+  EXPECT_EQ(serials_->generateBillNo(), "S2");  // S1 abandoned: no order was made with it
+  EXPECT_EQ(serials_->generateBillNo(), "S3");
+  EXPECT_EQ(env_.store().read("SERIAL_NO"), R"({"orderCountId":3,"kotCountId":0})");
+
+  restart();
+  EXPECT_EQ(serials_->generateBillNo(), "S4");
+  serials_->updateSerialNumber({.orderCountId = 999, .kotCountId = 7});
+  EXPECT_EQ(serials_->generateBillNo(), "S1,000");
+  EXPECT_EQ(*serials_->serialNumber.get(), (SerialNumberModel{1000, 7}));
+}
+
+TEST_F(OrderServiceTest, OtherChargesAreAddedWithNewIdsAndStored) {
+  OtherChargeService charges(env_.env());
+  charges.onReady();
+  auto packing = charges.addOtherCharge("Packing", 10.5);
+  auto corkage = charges.addOtherCharge("Corkage", 50);
+  EXPECT_NE(packing.id, corkage.id);
+  EXPECT_EQ(packing.id.size(), 36u);
+  ASSERT_EQ(charges.otherChargeList.size(), 2u);
+  EXPECT_EQ(charges.otherChargeList[1], corkage);
+
+  OtherChargeService again(env_.env());
+  again.onReady();
+  EXPECT_EQ(again.otherChargeList.items(), charges.otherChargeList.items());
+}
+
+// Fire all through the services: a confirmation that answers at once, a recording print hook.
+class FireAllTest : public OrderServiceTest {
+ protected:
+  struct Printed {
+    KotModel kot;
+    PosOrderModel before;
+  };
+
+  FireAllTest() {
+    orders_->setKotPrinter([this](const KotModel& kot, const PosOrderModel& before) {
+      printed_.push_back({kot, before});
+    });
+  }
+
+  FireAllConfirm answer(bool yes) {
+    return [this, yes](const std::string& question, std::function<void(bool)> reply) {
+      questions_.push_back(question);
+      reply(yes);
+    };
+  }
+
+  FireAllResult fire(const PosOrderModel& order, bool confirm = true) {
+    auto future = generateAndPrintKot(*orders_, *serials_, order, answer(confirm));
+    EXPECT_TRUE(test::waitFor(future, 5'000));
+    return future.isFinished() && future.resultCount() == 1 ? future.result() : FireAllResult{};
+  }
+
+  PosOrderModel stored(const PosOrderModel& order) { return orders_->populate(order.localId).value(); }
+
+  std::vector<Printed> printed_;
+  std::vector<std::string> questions_;
+};
+
+TEST_F(FireAllTest, MovesTheLinesIntoAStoredKotAndPrintsIt) {
+  const auto pizza = line("p-pizza", "v-large", 2, 200);
+  auto order = orders_->addOrder(withUnfired(newOrder("S1", OrderType::DINE_IN, now()), {pizza}));
+  env_.clock().advance(std::chrono::minutes(5));
+
+  const auto result = fire(order);
+  ASSERT_EQ(result.outcome, FireAllResult::Outcome::fired);
+  EXPECT_EQ(questions_, (std::vector<std::string>{"Do you went to fire all to kitchen?"}));
+  EXPECT_FALSE(result.appOrderInProcess);
+
+  const auto after = stored(order);
+  ASSERT_EQ(after.kotList.size(), 1u);
+  EXPECT_EQ(after.kotList[0].name, "KOT 1");
+  EXPECT_EQ(after.kotList[0], *result.kot);
+  EXPECT_TRUE(after.guestList[0].pds.empty());
+  ASSERT_EQ(after.guestList[0].firedPds.size(), 1u);
+  EXPECT_EQ(after.guestList[0].firedPds[0].quantity, 2);
+  EXPECT_EQ(after.kotTime, toRecordTime(now()));
+  EXPECT_FALSE(hasUnfiredLines(after));
+
+  // The print gets the new KOT and the order as it was before firing.
+  ASSERT_EQ(printed_.size(), 1u);
+  EXPECT_EQ(printed_[0].kot, *result.kot);
+  EXPECT_EQ(printed_[0].before, order);
+  EXPECT_EQ(printed_[0].kot.guestList[0].pds, (std::vector<ProductQty>{pizza}));
+
+  // Stored: a restart finds the fired order and the counters.
+  restart();
+  EXPECT_EQ(stored(order), after);
+  EXPECT_EQ(serials_->serialNumber.get()->kotCountId, 1);
+}
+
+TEST_F(FireAllTest, CancellingChangesNothingAndPrintsNothing) {
+  auto order = orders_->addOrder(withUnfired(newOrder("S1", OrderType::DINE_IN, now()), {line("p", "v", 1)}));
+  const auto writes = env_.store().writeCount();
+  EXPECT_EQ(fire(order, false).outcome, FireAllResult::Outcome::cancelled);
+  EXPECT_EQ(stored(order), order);
+  EXPECT_TRUE(printed_.empty());
+  EXPECT_EQ(env_.store().writeCount(), writes);
+}
+
+TEST_F(FireAllTest, KotNumbersRunAcrossOrdersAndDoNotRepeatAfterARemoval) {
+  auto a = orders_->addOrder(withUnfired(newOrder("S1", OrderType::DINE_IN, now()), {line("p1", "v", 1)}));
+  auto b = orders_->addOrder(withUnfired(newOrder("S2", OrderType::TAKE_OUT, now()), {line("p2", "v", 1)}));
+  EXPECT_EQ(fire(a).kot->name, "KOT 1");
+  orders_->updateOrder(withUnfired(stored(a), {line("p3", "v", 1)}));
+  EXPECT_EQ(fire(stored(a)).kot->name, "KOT 2");
+  EXPECT_EQ(fire(b).kot->name, "KOT 3");
+
+  // Order a held KOT 1 and KOT 2: counting alone would now issue KOT 2 again.
+  orders_->removeOrder(a.localId);
+  orders_->updateOrder(withUnfired(stored(b), {line("p4", "v", 1)}));
+  EXPECT_EQ(fire(stored(b)).kot->name, "KOT 4");
+  restart();
+  orders_->updateOrder(withUnfired(stored(b), {line("p5", "v", 1)}));
+  orders_->setKotPrinter({});  // no printer installed: still fired and stored
+  EXPECT_EQ(fire(stored(b)).kot->name, "KOT 5");
+}
+
+TEST_F(FireAllTest, FiresTheStoredOrderAndNothingWhenItWasRemovedMeanwhile) {
+  auto order = orders_->addOrder(withUnfired(newOrder("S1", OrderType::DINE_IN, now()), {line("p", "v", 1)}));
+  std::function<void(bool)> pending;
+  auto future = generateAndPrintKot(*orders_, *serials_, order,
+                                    [&](const std::string&, std::function<void(bool)> reply) { pending = reply; });
+  // While the question is open, another screen stores a change to the order: firing keeps it.
+  orders_->updateOrder(stored(order).copyWith({.applyServiceTax = false}));
+  pending(true);
+  ASSERT_TRUE(test::waitFor(future, 5'000));
+  EXPECT_EQ(future.result().outcome, FireAllResult::Outcome::fired);
+  EXPECT_FALSE(stored(order).applyServiceTax);
+  EXPECT_EQ(stored(order).kotList.size(), 1u);
+
+  auto second = generateAndPrintKot(*orders_, *serials_, stored(order),
+                                    [&](const std::string&, std::function<void(bool)> reply) { pending = reply; });
+  orders_->removeOrder(order.localId);
+  pending(true);
+  ASSERT_TRUE(test::waitFor(second, 5'000));
+  EXPECT_EQ(second.result().outcome, FireAllResult::Outcome::orderGone);
+  EXPECT_EQ(printed_.size(), 1u);
+  EXPECT_TRUE(orders_->orderList.empty());
+}
+
+TEST_F(FireAllTest, AnAppOrderIsReportedInProcessWithItsId) {
+  auto app = fixtures::readOrder(fixtures::kAppOrder).copyWith({.isPaid = false});
+  app = orders_->addOrder(withUnfired(app, {line("p", "v", 1)}));
+  std::vector<std::string> reported;
+  for (bool agreed : {true, false}) {
+    orders_->setAppOrderInProcessReporter([&reported, agreed](const std::string& id) {
+      reported.push_back(id);
+      return QtFuture::makeReadyFuture(agreed);
+    });
+    orders_->updateOrder(withUnfired(stored(app), {line("p", "v", 1)}));
+    const auto result = fire(stored(app));
+    EXPECT_EQ(result.outcome, FireAllResult::Outcome::fired);
+    EXPECT_EQ(result.appOrderInProcess, agreed);
+  }
+  EXPECT_EQ(reported, (std::vector<std::string>{"app-1", "app-1"}));
+  EXPECT_EQ(stored(app).kotList.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kelvora

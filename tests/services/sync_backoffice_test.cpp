@@ -1,0 +1,280 @@
+// Download and upload against the real stand-in back office on a free loopback port.
+#include <gtest/gtest.h>
+
+#include <QPromise>
+
+#include <set>
+
+#include "core/order_fixtures.h"
+#include "net/backoffice_fixture.h"
+#include "services/category_service.h"
+#include "services/order_service.h"
+#include "services/product_service.h"
+#include "services/service_env_fixture.h"
+#include "services/service_registry.h"
+#include "services/sync_handler.h"
+#include "services/tax_service.h"
+
+namespace kelvora {
+namespace {
+
+const std::string kOldCategory = R"({"_id":"c-old","category_name":"Old","vendor":[1,2]})";
+
+class SyncBackofficeTest : public test::BackofficeTest {
+ protected:
+  void SetUp() override {
+    test::BackofficeTest::SetUp();
+    env_ = std::make_unique<test::ServiceEnvFixture>(server().apiUrl());
+    // The demo account's Central branch; the stand-in takes calls without a token on these headers.
+    env_->api().setSession({"demo-client", "branch-central", ""});
+  }
+
+  // How many records the stand-in holds for a list endpoint, asked directly.
+  std::size_t listSize(std::string_view endpoint) {
+    auto future = env_->api().request(endpoint, RequestType::get);
+    EXPECT_TRUE(test::waitFor(future));
+    const ApiResult& result = future.result();
+    if (!result) return 0;
+    auto data = result->data();
+    return data && data->is_array() ? data->get_array().size() : 0;
+  }
+
+  // A store holding an old catalogue, as a terminal that synchronised earlier has.
+  void storeOldCatalogue() {
+    env_->store().write("PRODUCT_LIST", "[" + fixtures::kPizzaProduct + "]");
+    env_->store().write("CATEGORY_LIST", "[" + kOldCategory + "]");
+  }
+
+  template <class T>
+  static T resultOf(const QFuture<T>& future) {
+    EXPECT_TRUE(test::waitFor(future));
+    return future.result();
+  }
+
+  std::unique_ptr<test::ServiceEnvFixture> env_;
+};
+
+TEST_F(SyncBackofficeTest, StartUpLoadsTheStoredCatalogueThenReplacesAndStoresTheFetchedOne) {
+  const std::size_t products = listSize("get_all_item");
+  const std::size_t categories = listSize("populate_all_category");
+  ASSERT_GT(products, 1u);
+  ASSERT_GT(categories, 1u);
+  storeOldCatalogue();
+
+  ProductService productService(env_->env());
+  CategoryService categoryService(env_->env());
+  productService.onReady();
+  categoryService.onReady();
+  // Loaded at once; the fetch is under way.
+  ASSERT_EQ(productService.productList.size(), 1u);
+  EXPECT_TRUE(productService.populate("p-pizza").has_value());
+  EXPECT_EQ(categoryService.populate("c-old")->name, "Old");
+
+  ASSERT_TRUE(test::processEventsUntil([&] {
+    return productService.productList.size() == products && categoryService.categoryList.size() == categories;
+  }));
+  EXPECT_FALSE(productService.populate("p-pizza").has_value());
+  EXPECT_FALSE(categoryService.populate("c-old").has_value());
+  const auto& first = productService.productList[0];
+  EXPECT_EQ(productService.populate(first.id)->itemName, first.itemName);
+
+  // What was fetched is what is stored: a new start reads the same records.
+  env_->reopenStore();
+  ProductService again(env_->env());
+  CategoryService againCategories(env_->env());
+  again.onReady();
+  againCategories.onReady();
+  EXPECT_EQ(again.productList.items(), productService.productList.items());
+  EXPECT_EQ(againCategories.categoryList.items(), categoryService.categoryList.items());
+}
+
+TEST_F(SyncBackofficeTest, AFailedFetchKeepsTheListAndTheStoreAsTheyWere) {
+  struct Case {
+    const char* mode;
+    bool replaced;
+    FetchError::Kind kind;
+  } cases[] = {
+      {"error", false, FetchError::Kind::unreadable},    // "status":"error" and no list
+      {"drop", false, FetchError::Kind::unreachable},    // the connection closes without an answer
+      {"notjson", false, FetchError::Kind::unreadable},  // an HTML page
+      {"http500", true, FetchError::Kind::unreadable},   // a complete list with HTTP 500 still counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    storeOldCatalogue();
+    ProductService products(env_->env());
+    CategoryService categories(env_->env());
+    TaxService taxes(env_->env());
+    // Loading only; the fetches below are the ones under test.
+    ASSERT_TRUE(server().setFailure("*", c.mode));
+    products.onReady();
+    categories.onReady();
+    ServiceTaxModel oldTax;
+    oldTax.serviceTaxName = "Old tax";
+    taxes.serviceTaxList.assign({oldTax});
+    auto p = resultOf(products.getAndSetAllProduct());
+    auto k = resultOf(categories.getAndSetAllMainCategory());
+    auto t = resultOf(taxes.getAllServiceTax());
+    EXPECT_EQ(p.has_value(), c.replaced);
+    EXPECT_EQ(k.has_value(), c.replaced);
+    EXPECT_EQ(t.has_value(), c.replaced);
+    if (c.replaced) {
+      EXPECT_EQ(products.productList.items(), *p);
+      EXPECT_GT(taxes.serviceTaxList.size(), 1u);
+      EXPECT_NE(env_->store().read("PRODUCT_LIST"), "[" + fixtures::kPizzaProduct + "]");
+    } else {
+      EXPECT_EQ(p.error().kind, c.kind);
+      EXPECT_EQ(k.error().kind, c.kind);
+      ASSERT_EQ(products.productList.size(), 1u);
+      EXPECT_EQ(products.productList[0].id, "p-pizza");
+      EXPECT_EQ(categories.categoryList[0].id, "c-old");
+      EXPECT_EQ(taxes.serviceTaxList[0].serviceTaxName, "Old tax");
+      // The stored text is untouched, unknown keys included.
+      EXPECT_EQ(env_->store().read("CATEGORY_LIST"), "[" + kOldCategory + "]");
+    }
+    ASSERT_TRUE(server().setFailure("*", "none"));
+  }
+}
+
+TEST_F(SyncBackofficeTest, SyncHandlerRefreshesTheCatalogueAndTaxesAndChangesNothingWithoutAConnection) {
+  ServiceRegistry registry;
+  auto& products = registry.add<ProductService>(env_->env());
+  auto& categories = registry.add<CategoryService>(env_->env());
+  auto& taxes = registry.add<TaxService>(env_->env());
+  storeOldCatalogue();
+
+  ASSERT_TRUE(server().setFailure("*", "drop"));
+  registry.runReadySteps();  // loads the old catalogue; the start-up fetches fail too
+  ASSERT_TRUE(test::waitFor(syncHandler(registry)));
+  ASSERT_EQ(products.productList.size(), 1u);
+  ASSERT_EQ(categories.categoryList.size(), 1u);
+  EXPECT_TRUE(taxes.serviceTaxList.empty());
+  EXPECT_EQ(env_->store().read("PRODUCT_LIST"), "[" + fixtures::kPizzaProduct + "]");
+  EXPECT_EQ(env_->store().read("CATEGORY_LIST"), "[" + kOldCategory + "]");
+
+  ASSERT_TRUE(server().setFailure("*", "none"));
+  ASSERT_TRUE(server().setFailure("get_all_service_tax", "error"));
+  ASSERT_TRUE(test::waitFor(syncHandler(registry)));
+  EXPECT_EQ(products.productList.size(), listSize("get_all_item"));
+  EXPECT_EQ(categories.categoryList.size(), listSize("populate_all_category"));
+  EXPECT_TRUE(taxes.serviceTaxList.empty());  // that one step failed on its own
+}
+
+TEST_F(SyncBackofficeTest, SignInStepsStartInTheirSlotsAndTheDownloadEndsAfterThem) {
+  ServiceRegistry registry;
+  auto& products = registry.add<ProductService>(env_->env());
+  auto& categories = registry.add<CategoryService>(env_->env());
+  auto& taxes = registry.add<TaxService>(env_->env());
+  std::vector<std::string> started;
+  QPromise<void> settings;  // a step whose fetch is still under way
+  settings.start();
+  const SignInSyncSteps steps{
+      .branches =
+          [&](ServiceRegistry&) {
+            started.push_back("branches");
+            return QFuture<void>();
+          },
+      .settings =
+          [&](ServiceRegistry&) {
+            started.push_back("settings");
+            return settings.future();
+          },
+      .currentRegister =
+          [&](ServiceRegistry&) {
+            started.push_back("register");
+            return QFuture<void>();
+          },
+  };
+  auto done = syncHandler(registry, steps);
+  EXPECT_EQ(started, (std::vector<std::string>{"branches", "settings", "register"}));
+  ASSERT_TRUE(test::processEventsUntil([&] {
+    return !products.productList.empty() && !categories.categoryList.empty() && !taxes.serviceTaxList.empty();
+  }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(done.isFinished());  // still waiting for the settings
+  settings.finish();
+  EXPECT_TRUE(test::waitFor(done));
+}
+
+PosOrderModel uploadOrder(const std::string& countId, bool paid, TimePoint now) {
+  return PosOrderModel::createWithWholeTable(countId, OrderType::TAKE_OUT, now).copyWith({.isPaid = paid});
+}
+
+std::set<std::string> localIds(const std::vector<PosOrderModel>& orders) {
+  std::set<std::string> out;
+  for (const auto& o : orders) out.insert(o.localId);
+  return out;
+}
+
+TEST_F(SyncBackofficeTest, UploadSendsOnlyPaidOrdersAndTheBackOfficeReturnsThem) {
+  OrderService orders(env_->env());
+  orders.onReady();
+  const TimePoint now = env_->clock().now();
+  auto paid1 = orders.addOrder(uploadOrder("S1", true, now));
+  auto open = orders.addOrder(uploadOrder("S2", false, now));
+  auto paid2 = orders.addOrder(fixtures::readOrder(fixtures::kAppOrder));  // paid, with an app order
+  const std::size_t before = resultOf(orders.getAllDbOrder())->size();
+
+  EXPECT_TRUE(resultOf(orders.orderSyncOnline()));
+  // Nothing local is removed or marked.
+  EXPECT_EQ(orders.orderList.size(), 3u);
+
+  auto fetched = resultOf(orders.getAllDbOrder());
+  ASSERT_TRUE(fetched) << fetched.error().message;
+  EXPECT_EQ(fetched->size(), before + 2);
+  EXPECT_EQ(orders.dbOrderList.items(), *fetched);
+  const auto ids = localIds(*fetched);
+  EXPECT_TRUE(ids.contains(paid1.localId));
+  EXPECT_TRUE(ids.contains(paid2.localId));
+  EXPECT_FALSE(ids.contains(open.localId));
+  for (const auto& o : *fetched) {
+    if (o.localId == paid2.localId) {
+      EXPECT_EQ(o, paid2);  // the order map survives the round trip
+    }
+  }
+
+  // A second upload without new orders sends the same orders again; the back office files them once.
+  EXPECT_TRUE(resultOf(orders.orderSyncOnline()));
+  EXPECT_EQ(resultOf(orders.getAllDbOrder())->size(), before + 2);
+
+  // Paying the open order includes it in the next upload.
+  orders.updateOrder(open.copyWith({.isPaid = true}));
+  EXPECT_TRUE(resultOf(orders.orderSyncOnline()));
+  EXPECT_TRUE(localIds(*resultOf(orders.getAllDbOrder())).contains(open.localId));
+}
+
+TEST_F(SyncBackofficeTest, UploadIsFalseOnlyWhenTheBackOfficeCannotBeReached) {
+  OrderService orders(env_->env());
+  orders.onReady();
+  orders.addOrder(uploadOrder("S1", true, env_->clock().now()));
+
+  ASSERT_TRUE(server().setFailure("add_many_order_pos", "error"));
+  EXPECT_TRUE(resultOf(orders.orderSyncOnline()));  // a refusal counts as done; the order goes again next time
+  ASSERT_TRUE(server().setFailure("add_many_order_pos", "drop"));
+  EXPECT_FALSE(resultOf(orders.orderSyncOnline()));
+  EXPECT_EQ(orders.orderList.size(), 1u);
+
+  test::ServiceEnvFixture offline;  // nothing listens there
+  OrderService unreachable(offline.env());
+  unreachable.onReady();
+  EXPECT_FALSE(resultOf(unreachable.orderSyncOnline()));  // with no paid order the request is still made
+}
+
+TEST_F(SyncBackofficeTest, AFailedOrderDownloadKeepsThePreviousList) {
+  OrderService orders(env_->env());
+  orders.onReady();
+  orders.addOrder(uploadOrder("S1", true, env_->clock().now()));
+  ASSERT_TRUE(resultOf(orders.orderSyncOnline()));
+  auto fetched = resultOf(orders.getAllDbOrder());
+  ASSERT_TRUE(fetched && !fetched->empty());
+
+  for (const char* mode : {"error", "drop", "notjson"}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(server().setFailure("get_all_order_pos", mode));
+    EXPECT_FALSE(resultOf(orders.getAllDbOrder()).has_value());
+    EXPECT_EQ(orders.dbOrderList.items(), *fetched);
+  }
+}
+
+}  // namespace
+}  // namespace kelvora
