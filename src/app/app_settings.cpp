@@ -8,11 +8,15 @@ namespace kelvora {
 
 namespace {
 
-QString fromEnv(const char* name) { return qEnvironmentVariable(name); }
+QString fromEnv(const char* name) {
+  return qEnvironmentVariable(name);
+}
 
 }  // namespace
 
-QString AppSettings::storeFile() const { return QDir(dataDir).filePath(QStringLiteral("records.db")); }
+QString AppSettings::storeFile() const {
+  return QDir(dataDir).filePath(QStringLiteral("records.db"));
+}
 
 ParsedSettings parseSettings(const QStringList& arguments) {
   QCommandLineParser parser;
@@ -26,12 +30,15 @@ ParsedSettings parseSettings(const QStringList& arguments) {
                                   QStringLiteral("Back-office API base URL (env KELVORA_API_URL; default: the local "
                                                  "stand-in, http://127.0.0.1:8765/api)."),
                                   QStringLiteral("url"));
-  const QCommandLineOption windowed(QStringLiteral("windowed"),
-                                    QStringLiteral("Open in a window instead of full screen (env KELVORA_WINDOWED=1)."));
+  const QCommandLineOption windowed(
+      QStringLiteral("windowed"), QStringLiteral("Open in a window instead of full screen (env KELVORA_WINDOWED=1)."));
   const QCommandLineOption dump(QStringLiteral("dump-store"),
                                 QStringLiteral("Print every record-store key with its JSON value as one JSON object, "
                                                "then exit (support and backup)."));
-  parser.addOptions({help, dataDir, apiUrl, windowed, dump});
+  const QCommandLineOption route(QStringLiteral("route"),
+                                 QStringLiteral("Open this page first, e.g. /shift-end (default /order-place)."),
+                                 QStringLiteral("route"));
+  parser.addOptions({help, dataDir, apiUrl, windowed, dump, route});
 
   ParsedSettings result;
   if (!parser.parse(arguments)) {
@@ -52,6 +59,7 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   if (s.apiUrl.isEmpty()) s.apiUrl = QStringLiteral("http://127.0.0.1:8765/api");
   s.windowed = parser.isSet(windowed) || fromEnv("KELVORA_WINDOWED") == QStringLiteral("1");
   s.dumpStore = parser.isSet(dump);
+  s.route = parser.value(route);
   result.settings = s;
   return result;
 }

@@ -14,6 +14,7 @@ struct AppSettings {
   QString apiUrl;   // --api-url / KELVORA_API_URL
   bool windowed = false;  // --windowed / KELVORA_WINDOWED=1
   bool dumpStore = false; // --dump-store
+  QString route;          // --route: the first page (still behind the sign-in gate); empty: the order place
 
   QString storeFile() const;
 };

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
 
   SystemClock clock;
   ApiManager api(settings.apiUrl.toStdString());
-  App root(**store, clock, api, AppOptions{settings.windowed});
+  App root(**store, clock, api, AppOptions{settings.windowed, settings.route});
   root.start();
   const int code = app.exec();
   (*store)->flush();

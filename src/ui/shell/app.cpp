@@ -26,7 +26,9 @@ App::~App() {
   if (dragScroll_) qApp->removeEventFilter(dragScroll_.get());
 }
 
-void App::_addAllDependency() { addAllServices(registry_, {store_, clock_, api_}); }
+void App::_addAllDependency() {
+  addAllServices(registry_, {store_, clock_, api_});
+}
 
 void App::start() {
   window_ = std::make_unique<QMainWindow>();
@@ -43,7 +45,8 @@ void App::start() {
   dragScroll_ = std::make_unique<DragScrollBehavior>();
   qApp->installEventFilter(dragScroll_.get());
 
-  navigator_->push(QString::fromLatin1(kInitialRoute));
+  const QString first = options_.initialRoute.isEmpty() ? QString::fromLatin1(kInitialRoute) : options_.initialRoute;
+  if (!navigator_->push(first)) navigator_->push(QString::fromLatin1(kInitialRoute));
   window_->winId();  // creates the native window, so that its first exposure can be watched
   window_->windowHandle()->installEventFilter(this);
   if (options_.windowed) {
@@ -76,8 +79,9 @@ void App::runReadySteps() {
 void App::reportStoreProblems() {
   const auto& problems = store_.problems();
   if (problems.empty()) return;
-  QString text = tr("Some saved data could not be read. It has been kept aside unchanged, and the terminal "
-                    "works without it until it is repaired:");
+  QString text =
+      tr("Some saved data could not be read. It has been kept aside unchanged, and the terminal "
+         "works without it until it is repaired:");
   for (const auto& p : problems) {
     text += QStringLiteral("\n\n• %1: %2").arg(QString::fromStdString(p.key), QString::fromStdString(p.reason));
   }
