@@ -8,15 +8,11 @@ namespace kelvora {
 
 namespace {
 
-QString fromEnv(const char* name) {
-  return qEnvironmentVariable(name);
-}
+QString fromEnv(const char* name) { return qEnvironmentVariable(name); }
 
 }  // namespace
 
-QString AppSettings::storeFile() const {
-  return QDir(dataDir).filePath(QStringLiteral("records.db"));
-}
+QString AppSettings::storeFile() const { return QDir(dataDir).filePath(QStringLiteral("records.db")); }
 
 ParsedSettings parseSettings(const QStringList& arguments) {
   QCommandLineParser parser;
@@ -30,8 +26,8 @@ ParsedSettings parseSettings(const QStringList& arguments) {
                                   QStringLiteral("Back-office API base URL (env KELVORA_API_URL; default: the local "
                                                  "stand-in, http://127.0.0.1:8765/api)."),
                                   QStringLiteral("url"));
-  const QCommandLineOption windowed(
-      QStringLiteral("windowed"), QStringLiteral("Open in a window instead of full screen (env KELVORA_WINDOWED=1)."));
+  const QCommandLineOption windowed(QStringLiteral("windowed"),
+                                    QStringLiteral("Open in a window instead of full screen (env KELVORA_WINDOWED=1)."));
   const QCommandLineOption dump(QStringLiteral("dump-store"),
                                 QStringLiteral("Print every record-store key with its JSON value as one JSON object, "
                                                "then exit (support and backup)."));

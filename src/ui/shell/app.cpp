@@ -26,9 +26,7 @@ App::~App() {
   if (dragScroll_) qApp->removeEventFilter(dragScroll_.get());
 }
 
-void App::_addAllDependency() {
-  addAllServices(registry_, {store_, clock_, api_});
-}
+void App::_addAllDependency() { addAllServices(registry_, {store_, clock_, api_}); }
 
 void App::start() {
   window_ = std::make_unique<QMainWindow>();
@@ -79,9 +77,8 @@ void App::runReadySteps() {
 void App::reportStoreProblems() {
   const auto& problems = store_.problems();
   if (problems.empty()) return;
-  QString text =
-      tr("Some saved data could not be read. It has been kept aside unchanged, and the terminal "
-         "works without it until it is repaired:");
+  QString text = tr("Some saved data could not be read. It has been kept aside unchanged, and the terminal "
+                    "works without it until it is repaired:");
   for (const auto& p : problems) {
     text += QStringLiteral("\n\n• %1: %2").arg(QString::fromStdString(p.key), QString::fromStdString(p.reason));
   }
