@@ -48,7 +48,10 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   const QCommandLineOption vendor(QStringLiteral("vendor-address"),
                                   QStringLiteral("Vendor's web address printed on bills (env KELVORA_VENDOR_ADDRESS)."),
                                   QStringLiteral("address"));
-  parser.addOptions({help, dataDir, apiUrl, windowed, dump, demoPrinter, storefront, appStore, vendor});
+    const QCommandLineOption route(QStringLiteral("route"),
+                                 QStringLiteral("Open this page first, e.g. /shift-end (default /order-place)."),
+                                 QStringLiteral("route"));
+  parser.addOptions({help, dataDir, apiUrl, windowed, dump, route, demoPrinter, storefront, appStore, vendor});
 
   ParsedSettings result;
   if (!parser.parse(arguments)) {
@@ -76,6 +79,7 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   s.storefrontPattern = value(storefront, "KELVORA_STOREFRONT_PATTERN");
   s.appStoreAddress = value(appStore, "KELVORA_APP_STORE_ADDRESS");
   s.vendorAddress = value(vendor, "KELVORA_VENDOR_ADDRESS");
+  s.route = parser.value(route);
   result.settings = s;
   return result;
 }

@@ -18,6 +18,7 @@ struct AppSettings {
   QString storefrontPattern;  // --storefront-pattern / KELVORA_STOREFRONT_PATTERN ("{subdomain}" is replaced)
   QString appStoreAddress;    // --app-store-address / KELVORA_APP_STORE_ADDRESS
   QString vendorAddress;      // --vendor-address / KELVORA_VENDOR_ADDRESS
+  QString route;          // --route: the first page (still behind the sign-in gate); empty: the order place
 
   QString storeFile() const;
 };

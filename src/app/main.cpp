@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
 
   SystemClock clock;
   ApiManager api(settings.apiUrl.toStdString());
-  App root(**store, clock, api, AppOptions{settings.windowed});
+  App root(**store, clock, api, AppOptions{settings.windowed, settings.route});
   root.setDemoPrinter(settings.demoPrinter.toStdString());
   BillTexts texts;
   if (!settings.storefrontPattern.isEmpty()) texts.storefrontPattern = settings.storefrontPattern.toStdString();

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QFuture>
+#include <QObject>
+
+#include <expected>
 #include <memory>
-#include "core/json_record.h"
+#include <string>
+
+#include "core/models/admin_model.h"
 #include "core/observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -11,12 +17,26 @@ namespace kelvora {
 // The signed-in back-office account.
 class AdminService final : public Service {
  public:
+  using AdminPtr = std::shared_ptr<const AdminModel>;
+  // The new account, or the back office's message for a refusal (empty when it could not be reached:
+  // nothing is shown then).
+  using SignInResult = std::expected<AdminPtr, std::string>;
+
   explicit AdminService(ServiceEnv env);
   void onReady() override;
-  Observable<std::shared_ptr<const JsonRecord>> admin;
+
+  QFuture<SignInResult> signInWithEmailPassword(const std::string& email, const std::string& password);
+  // Note the order: password first.
+  QFuture<SignInResult> signInWithPhonePassword(const std::string& password, const std::string& phone);
+
+  Observable<AdminPtr> admin;
+
  private:
+  QFuture<SignInResult> signIn(const char* endpoint, json::object body, bool showLog);
   void _handleStorage();
-  StoredRecord<JsonRecord> adminStorage_;
+  ApiManager& api_;
+  QObject context_;
+  StoredRecord<AdminModel> adminStorage_;
 };
 
 }  // namespace kelvora

@@ -1,5 +1,7 @@
 #include "services/all_services.h"
 
+#include "net/api_manager.h"
+
 #include "services/admin_service.h"
 #include "services/category_service.h"
 #include "services/customer_service.h"
@@ -50,6 +52,22 @@ void addAllServices(ServiceRegistry& registry, ServiceEnv env) {
   registry.add<CustomerService>(env);
   registry.add<NewBranchService>(env);
   registry.add<MarketplaceService>(env);
+
+  // Every request carries the signed-in account and branch; the token only while in memory.
+  auto& admin = registry.get<AdminService>();
+  auto& branch = registry.get<NewBranchService>();
+  env.api.setSessionProvider([&admin, &branch] {
+    ApiSession session;
+    if (const auto& a = admin.admin.get()) {
+      session.clientUserId = a->id;
+      session.token = a->jwt;
+    }
+    if (const auto& b = branch.selectedBranch.get()) session.branchId = b->id;
+    return session;
+  });
+  // Ending a shift uploads the paid orders first and waits for it.
+  auto& orders = registry.get<OrderService>();
+  registry.get<ShiftService>().setOrderUpload([&orders] { return orders.orderSyncOnline(); });
 }
 
 }  // namespace kelvora

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QFuture>
+#include <QObject>
+
 #include <memory>
-#include "core/json_record.h"
+#include <optional>
+#include <vector>
+
+#include "core/models/branch_model.h"
 #include "core/observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -11,13 +17,23 @@ namespace kelvora {
 // The account's branches and the selected branch.
 class NewBranchService final : public Service {
  public:
+  using BranchPtr = std::shared_ptr<const BranchModel>;
+
   explicit NewBranchService(ServiceEnv env);
   void onReady() override;
-  ObservableList<JsonRecord> branches;
-  Observable<std::shared_ptr<const JsonRecord>> selectedBranch;
+
+  // Fetches the branches; the selected branch is refreshed from the list. None when the fetch failed.
+  QFuture<std::optional<std::vector<BranchModel>>> getAndSetAllBranch();
+  void setBranch(const BranchModel& branch);
+
+  ObservableList<BranchModel> branches;
+  Observable<BranchPtr> selectedBranch;
+
  private:
   void _handleStorage();
-  StoredRecord<JsonRecord> selectedBranchStorage_;
+  ApiManager& api_;
+  QObject context_;
+  StoredRecord<BranchModel> selectedBranchStorage_;
 };
 
 }  // namespace kelvora

@@ -1,11 +1,38 @@
 #include "services/register_service.h"
 
-#include <chrono>
+#include <QLoggingCategory>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "net/api_manager.h"
+
+Q_LOGGING_CATEGORY(lcRegister, "kelvora.signin")
 
 namespace kelvora {
 
+namespace {
+
+// Builds every register of a received list; hashing the staff secrets is the costly part.
+std::optional<std::vector<RegisterModel>> buildRegisters(const json::array& list) {
+  std::vector<RegisterModel> out;
+  out.reserve(list.size());
+  for (const auto& element : list) {
+    if (!element.is_object()) return std::nullopt;
+    auto reg = RegisterModel::fromMap(element.get_object());
+    if (!reg) {
+      qCWarning(lcRegister) << "register list:" << QString::fromStdString(reg.error().message());
+      return std::nullopt;
+    }
+    out.push_back(std::move(*reg));
+  }
+  return out;
+}
+
+}  // namespace
+
 RegisterService::RegisterService(ServiceEnv env)
     : lastActivity(env.clock.now()),
+      api_(env.api),
       clock_(env.clock),
       registerStorage_(env.store, "REGISTER", currentRegister, WhenAbsent::WriteNull) {
   lockTimer_.setInterval(1000);
@@ -15,22 +42,105 @@ RegisterService::RegisterService(ServiceEnv env)
 void RegisterService::onReady() {
   _handleStorage();
   lockTimer_.start();
+  if (storedRegisterId_) getRegisterById(storedRegisterId_);
 }
 
 void RegisterService::_handleStorage() {
-  // Only the stored register's identifier is kept: the register is selected again from the
-  // back office's current list, so that its staff and flags are fresh.
+  // Only the stored register's identifier is kept for now: the register is selected again from the
+  // back office's current list, so that its staff and flags are fresh. The stored record (its staff
+  // secrets already hashed) is the fallback when the back office cannot be reached.
   auto stored = registerStorage_.readStored();
   if (!stored) return;
   if (*stored) {
-    if (const auto* id = (*stored)->map.if_contains("_id"); id && id->is_string()) {
-      storedRegisterId_ = std::string(id->get_string());
-    }
+    storedRegisterId_ = (*stored)->id;
+    storedRegister_ = *stored;
   }
   registerStorage_.subscribe();
 }
 
-void RegisterService::activityEvent() { lastActivity.set(clock_.now()); }
+QFuture<std::optional<std::vector<RegisterModel>>> RegisterService::getALlRegister() {
+  return api_.request("get_all_register_pos", RequestType::get, {{}, true})
+      .then(&context_,
+            [](const ApiResult& result) -> QFuture<std::optional<std::vector<RegisterModel>>> {
+              if (!result) return QtFuture::makeReadyFuture(std::optional<std::vector<RegisterModel>>());
+              auto data = result->data();
+              if (!data || !data->is_array()) {
+                return QtFuture::makeReadyFuture(std::optional<std::vector<RegisterModel>>());
+              }
+              return QtConcurrent::run([list = std::move(data->get_array())] { return buildRegisters(list); });
+            })
+      .unwrap();
+}
+
+QFuture<void> RegisterService::getRegisterById(std::optional<std::string> id) {
+  std::string wanted = id ? *id : (currentRegister.get() ? currentRegister.get()->id : std::string());
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  auto future = promise->future();
+  QTimer::singleShot(registerWait_, &context_, [this, wanted = std::move(wanted), promise] {
+    getALlRegister().then(&context_, [this, wanted, promise](const std::optional<std::vector<RegisterModel>>& list) {
+      if (list) {
+        for (const auto& reg : *list) {
+          if (reg.id == wanted) currentRegister.set(std::make_shared<const RegisterModel>(reg));
+        }
+      } else if (storedRegister_ && !currentRegister.get() && storedRegister_->id == wanted) {
+        // Offline start: keep working with the register as it was stored (its secrets are hashes).
+        currentRegister.set(storedRegister_);
+      }
+      storedRegister_.reset();
+      promise->finish();
+    });
+  });
+  return future;
+}
+
+void RegisterService::saveRegister(const RegisterModel& reg) {
+  currentRegister.set(std::make_shared<const RegisterModel>(reg));
+}
+
+void RegisterService::setRegister() {
+  currentRegister.set(nullptr);
+}
+
+QFuture<bool> RegisterService::posUserSignIn(const std::string& password, const std::string& userName) {
+  const RegisterPtr reg = currentRegister.get();
+  if (!reg) return QtFuture::makeReadyFuture(false);
+  // Verifying a hash is costly: the candidates are checked off the UI thread.
+  return QtConcurrent::run([reg, password, userName]() -> StaffPtr {
+           for (const auto& staff : reg->billingUsers) {
+             if (staff.billingUserUserName == userName && staff.checkPassword(password)) {
+               return std::make_shared<const StaffModel>(staff);
+             }
+           }
+           return nullptr;
+         })
+      .then(&context_, [this](const StaffPtr& staff) {
+        if (!staff) return false;
+        posUser.set(staff);
+        return true;
+      });
+}
+
+void RegisterService::removePosUser() {
+  posUser.set(nullptr);
+}
+
+QFuture<std::optional<std::string>> RegisterService::passcodeSignIn(const std::string& passcode) {
+  const StaffPtr staff = posUser.get();
+  if (!staff) return QtFuture::makeReadyFuture(std::optional<std::string>(kPasscodeRefused));
+  return QtConcurrent::run([staff, passcode] { return staff->checkPasscode(passcode); })
+      .then(&context_, [this, staff](bool matches) -> std::optional<std::string> {
+        // A staff member signed out meanwhile is not unlocked for.
+        if (!matches || posUser.get() != staff) return kPasscodeRefused;
+        lastActivity.set(clock_.now());
+        locked.set(false);
+        return std::nullopt;
+      });
+}
+
+void RegisterService::activityEvent() {
+  lastActivity.set(clock_.now());
+}
 
 void RegisterService::checkLock() {
   using namespace std::chrono;

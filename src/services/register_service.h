@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QFuture>
+#include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
-#include "core/json_record.h"
+#include "core/models/register_model.h"
+#include "core/models/staff_model.h"
 #include "core/observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -18,18 +23,40 @@ namespace kelvora {
 class RegisterService final : public Service {
  public:
   static constexpr int kLockAfterMinutes = 15;
+  static inline const std::string kPasscodeRefused = "Please check passcode.";
+
+  using RegisterPtr = std::shared_ptr<const RegisterModel>;
+  using StaffPtr = std::shared_ptr<const StaffModel>;
 
   explicit RegisterService(ServiceEnv env);
   void onReady() override;
+
+  // The account's registers, built (and their staff secrets hashed) off the UI thread. None when the
+  // fetch failed or a record could not be read.
+  QFuture<std::optional<std::vector<RegisterModel>>> getALlRegister();
+  // Waits (one second, so that the stored account and branch are in the headers), fetches the
+  // registers and selects the one with the identifier (by default the current register's).
+  QFuture<void> getRegisterById(std::optional<std::string> id = std::nullopt);
+  void saveRegister(const RegisterModel& reg);
+  void setRegister();
+
+  // Signs in the first staff member of the register with exactly this user name and password.
+  QFuture<bool> posUserSignIn(const std::string& password, const std::string& userName);
+  void removePosUser();
+  // Nothing on success; otherwise the message to show.
+  QFuture<std::optional<std::string>> passcodeSignIn(const std::string& passcode);
 
   // Called on every pointer event anywhere on the screen.
   void activityEvent();
   // One tick of the lock timer: locks after 15 whole idle minutes.
   void checkLock();
 
+  // Test hook: the wait of getRegisterById.
+  void setRegisterWait(std::chrono::milliseconds wait) { registerWait_ = wait; }
+
   // The selected register (`register` is a keyword in C++).
-  Observable<std::shared_ptr<const JsonRecord>> currentRegister;
-  Observable<std::shared_ptr<const JsonRecord>> posUser;
+  Observable<RegisterPtr> currentRegister;
+  Observable<StaffPtr> posUser;
   Observable<bool> locked{true};
   Observable<Clock::TimePoint> lastActivity;
 
@@ -38,10 +65,14 @@ class RegisterService final : public Service {
 
  private:
   void _handleStorage();
+  ApiManager& api_;
   const Clock& clock_;
-  StoredRecord<JsonRecord> registerStorage_;
+  QObject context_;
+  StoredRecord<RegisterModel> registerStorage_;
   std::optional<std::string> storedRegisterId_;
+  RegisterPtr storedRegister_;
   QTimer lockTimer_;
+  std::chrono::milliseconds registerWait_{1000};
 };
 
 }  // namespace kelvora

@@ -1,7 +1,20 @@
 #include "services/settings_service.h"
 
+#include "net/api_manager.h"
+
 namespace kelvora {
 
-SettingsService::SettingsService([[maybe_unused]] ServiceEnv env) {}
+SettingsService::SettingsService(ServiceEnv env) : api_(env.api) {}
+
+QFuture<std::optional<json::object>> SettingsService::getAndSetAllSettings() {
+  return api_.request("get_cleint_user_ilc", RequestType::get, {{}, true})
+      .then(&context_, [this](const ApiResult& result) -> std::optional<json::object> {
+        if (!result) return std::nullopt;
+        auto data = result->data();
+        if (!data || !data->is_object()) return std::nullopt;
+        settings.set(std::make_shared<const json::object>(data->get_object()));
+        return data->get_object();
+      });
+}
 
 }  // namespace kelvora

@@ -1,6 +1,12 @@
 #pragma once
 
-#include "core/json_record.h"
+#include <QFuture>
+#include <QObject>
+
+#include <optional>
+#include <vector>
+
+#include "core/models/staff_model.h"
 #include "core/observable.h"
 #include "services/service.h"
 
@@ -11,7 +17,15 @@ class StaffService final : public Service {
  public:
   explicit StaffService(ServiceEnv env);
 
-  ObservableList<JsonRecord> staffList;
+  // Fetches the staff; the records (and the hashes of their secrets) are built off the UI thread.
+  // None when the fetch failed.
+  QFuture<std::optional<std::vector<StaffModel>>> getAllStaff();
+
+  ObservableList<StaffModel> staffList;
+
+ private:
+  ApiManager& api_;
+  QObject context_;
 };
 
 }  // namespace kelvora

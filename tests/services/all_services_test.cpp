@@ -4,7 +4,9 @@
 
 #include <typeinfo>
 
+#include "common/sign_in_fixtures.h"
 #include "common/temp_dir.h"
+#include "core/shift/shift_totals.h"
 #include "core/clock.h"
 #include "net/api_manager.h"
 #include "services/admin_service.h"
@@ -74,7 +76,7 @@ TEST(AllServices, AfterEraseTheRunKeepsItsStateAndTheNextStartIsEmpty) {
     Terminal t(dir);
     t.registry.runReadySteps();
     auto& admin = t.registry.get<AdminService>();
-    admin.admin.set(std::make_shared<const JsonRecord>(JsonRecord{{{"_id", "a1"}, {"jwt", ""}}}));
+    admin.admin.set(std::make_shared<const AdminModel>(fixtures::makeAdmin("a1")));
     t.registry.get<MarketplaceService>().providerNames.add("Swiggy");
     t.store->erase();
     EXPECT_NE(admin.admin.get(), nullptr);
@@ -92,20 +94,21 @@ TEST(AllServices, ARestartContinuesWhereTheTerminalStopped) {
   {
     Terminal t(dir);
     t.registry.runReadySteps();
-    t.registry.get<ShiftService>().shift.set(std::make_shared<const JsonRecord>(JsonRecord{{{"id", "s1"}}}));
+    t.registry.get<ShiftService>().shift.set(
+        std::make_shared<const ShiftModel>(startedShift("r9", "Counter 1", "Alice", 100, " ", t.clock.now())));
     t.registry.get<OrderService>().orderList.add(PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, t.clock.now()));
     t.registry.get<NewBranchService>().selectedBranch.set(
-        std::make_shared<const JsonRecord>(JsonRecord{{{"_id", "b1"}}}));
+        std::make_shared<const BranchModel>(fixtures::makeBranch("b1")));
     t.registry.get<RegisterService>().currentRegister.set(
-        std::make_shared<const JsonRecord>(JsonRecord{{{"_id", "r9"}}}));
+        std::make_shared<const RegisterModel>(fixtures::makeRegister("r9")));
   }
   Terminal t(dir);
   t.registry.runReadySteps();
   EXPECT_EQ(t.store->writeCount(), 0u);  // loading never writes back
-  EXPECT_EQ(t.registry.get<ShiftService>().shift.get()->map.at("id"), "s1");
+  EXPECT_EQ(t.registry.get<ShiftService>().shift.get()->registerid, "r9");
   ASSERT_EQ(t.registry.get<OrderService>().orderList.size(), 1u);
   EXPECT_EQ(t.registry.get<OrderService>().orderList[0].countId, "S1");
-  EXPECT_EQ(t.registry.get<NewBranchService>().selectedBranch.get()->map.at("_id"), "b1");
+  EXPECT_EQ(t.registry.get<NewBranchService>().selectedBranch.get()->id, "b1");
   auto& reg = t.registry.get<RegisterService>();
   EXPECT_EQ(reg.currentRegister.get(), nullptr);  // selected again from the back office
   EXPECT_EQ(reg.storedRegisterId(), "r9");

@@ -13,6 +13,7 @@
 #include "services/register_service.h"
 #include "store/record_store.h"
 #include "ui/screens/printing/print_preview_presenter.h"
+#include "ui/screens/auth/auth_guard.h"
 #include "ui/shell/activity_filter.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
@@ -46,6 +47,8 @@ void App::start() {
   navigator_ = new Navigator(registry_, store_, getPages(), window_.get());
   window_->setCentralWidget(navigator_);
   installPrintUi(registry_.get<PrintQueue>(), window_.get());
+  navigator_->setPageWrapper(
+      [this](QWidget* page, const QString&) -> QWidget* { return new AuthGuard(navigator_->context(), page); });
 
   auto& registerService = registry_.get<RegisterService>();
   activity_ = std::make_unique<ActivityFilter>([&registerService] { registerService.activityEvent(); });
@@ -53,7 +56,8 @@ void App::start() {
   dragScroll_ = std::make_unique<DragScrollBehavior>();
   qApp->installEventFilter(dragScroll_.get());
 
-  navigator_->push(QString::fromLatin1(kInitialRoute));
+  const QString first = options_.initialRoute.isEmpty() ? QString::fromLatin1(kInitialRoute) : options_.initialRoute;
+  if (!navigator_->push(first)) navigator_->push(QString::fromLatin1(kInitialRoute));
   window_->winId();  // creates the native window, so that its first exposure can be watched
   window_->windowHandle()->installEventFilter(this);
   if (options_.windowed) {

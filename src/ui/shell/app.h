@@ -21,6 +21,7 @@ class RecordStore;
 
 struct AppOptions {
   bool windowed = false;
+  QString initialRoute;  // empty: kInitialRoute
 };
 
 // The root of the terminal: creates every service once, then shows the frame on the initial

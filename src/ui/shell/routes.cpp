@@ -2,6 +2,14 @@
 
 #include "ui/shell/navigator.h"
 #include "ui/shell/not_available_page.h"
+#include "ui/screens/auth/add_branch_screen.h"
+#include "ui/screens/auth/admin_sign_in_screen.h"
+#include "ui/screens/auth/branch_screen.h"
+#include "ui/screens/auth/staff_selection_screen.h"
+#include "ui/screens/auth/passcode_screen.h"
+#include "ui/screens/auth/register_selection_screen.h"
+#include "ui/screens/shift/shift_end_screen.h"
+#include "ui/screens/shift/shift_start_screen.h"
 #include "ui/screens/sync/download_screen.h"
 
 namespace kelvora {
@@ -16,6 +24,12 @@ RouteEntry pending(const char* route, const char* page) {
           }};
 }
 
+template <class Screen>
+RouteEntry page(const char* route, const char* name) {
+  return {QString::fromLatin1(route), QString::fromLatin1(name),
+          [](PageContext& ctx, const QVariant&) -> QWidget* { return new Screen(ctx); }};
+}
+
 }  // namespace
 
 std::vector<RouteEntry> getPages() {
@@ -26,11 +40,11 @@ std::vector<RouteEntry> getPages() {
       pending("/manage-category", "ManageCategoryScreen"),
       pending("/payment", "PaymentScreen"),
       pending("/order-list", "OrderListScreen"),
-      pending("/shift-start", "ShiftStartScreen"),
-      pending("/shift-end", "ShiftEndScreen"),
-      pending("/register-selection", "RegisterSelectionScreen"),
-      pending("/staff-selection", "StaffSelectionScreen"),
-      pending("/passcode", "PasscodeScreen"),
+      page<ShiftStartScreen>("/shift-start", "ShiftStartScreen"),
+      page<ShiftEndScreen>("/shift-end", "ShiftEndScreen"),
+      page<RegisterSelectionScreen>("/register-selection", "RegisterSelectionScreen"),
+      page<StaffSelectionScreen>("/staff-selection", "StaffSelectionScreen"),
+      page<PasscodeScreen>("/passcode", "PasscodeScreen"),
       pending("/tax-list", "TaxListScreen"),
       pending("/ongoing-order-list", "OngoingOrderListScreen"),
       pending("/course-manage", "CourseManageScreen"),
@@ -38,10 +52,10 @@ std::vector<RouteEntry> getPages() {
       pending("/ticket-group-manage", "TicketGroupManageScreen"),
       pending("/other-screen", "OtherScreen"),
       pending("/printer-manage", "PrinterManageScreen"),
-      pending("/branch", "BranchScreen"),
-      pending("/add-branch", "AddBranchScreen"),
+      page<BranchScreen>("/branch", "BranchScreen"),
+      page<AddBranchScreen>("/add-branch", "AddBranchScreen"),
       pending("/demo", "DemoScreen"),
-      pending("/admin-sign-in", "AdminSignInScreen"),
+      page<AdminSignInScreen>("/admin-sign-in", "AdminSignInScreen"),
       pending("/discover-ip", "DiscoverIpScreen"),
       pending("/discover-printer", "DiscoverPrinterScreen"),
       pending("/kot", "KotScreen"),

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include "ui/shell/page_context.h"
+
+namespace kelvora {
+
+class AppForm;
+class CustomButton;
+class CustomTextFormField;
+
+// Signs the terminal in to the back-office account by e-mail or phone number and password.
+class AdminSignInScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit AdminSignInScreen(PageContext& context, QWidget* parent = nullptr);
+
+  bool isEmailMode() const { return emailMode_; }
+  void setEmailMode(bool email);
+  CustomButton* phoneButton() const { return phoneButton_; }
+  CustomButton* emailButton() const { return emailButton_; }
+  CustomTextFormField* emailField() const { return email_; }
+  CustomTextFormField* phoneField() const { return phone_; }
+  CustomTextFormField* passwordField() const { return password_; }
+  CustomButton* signInButton() const { return signIn_; }
+
+ private:
+  void submit();
+
+  PageContext& context_;
+  bool emailMode_ = true;
+  AppForm* form_ = nullptr;
+  CustomButton* phoneButton_ = nullptr;
+  CustomButton* emailButton_ = nullptr;
+  CustomTextFormField* email_ = nullptr;
+  CustomTextFormField* phone_ = nullptr;
+  CustomTextFormField* password_ = nullptr;
+  CustomButton* signIn_ = nullptr;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,123 @@
+#include "ui/screens/auth/passcode_screen.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "services/register_service.h"
+#include "services/service_registry.h"
+#include "ui/common/custom_button.h"
+#include "ui/common/theme.h"
+#include "ui/common/title_bar.h"
+#include "ui/screens/auth/sign_in_parts.h"
+
+namespace kelvora {
+
+namespace {
+const QString kEnter = QStringLiteral("⏎");
+const QString kBackspace = QStringLiteral("⌫");
+constexpr int kMarkSize = 20;
+}  // namespace
+
+PasscodeScreen::PasscodeScreen(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(signin::titleBarWithClean({}, context, this));
+  layout->addStretch();
+
+  auto* card = signin::card(Theme::grey200(), this);
+  card->setFixedWidth(320);
+  auto* cardLayout = new QVBoxLayout(card);
+  cardLayout->setContentsMargins(20, 20, 20, 20);
+  auto* title = signin::label(QStringLiteral("Enter Your Passcode"), 20, Qt::black, card);
+  title->setAlignment(Qt::AlignCenter);
+  cardLayout->addWidget(title);
+
+  auto* marksRow = new QHBoxLayout();
+  marksRow->addStretch();
+  for (int i = 0; i < kDigits; ++i) {
+    auto* mark = new QWidget(card);
+    mark->setFixedSize(kMarkSize, kMarkSize);
+    marks_.push_back(mark);
+    marksRow->addWidget(mark);
+  }
+  marksRow->addStretch();
+  cardLayout->addLayout(marksRow);
+
+  auto* keypad = new QGridLayout();
+  const QString keys[] = {
+      QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+      QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), kEnter,
+      QStringLiteral("0"), kBackspace};
+  for (int i = 0; i < 12; ++i) {
+    const QString text = keys[i];
+    auto* button = new CustomButton(
+        text, false, [this, text] { press(text); }, card);
+    button->setMinimumHeight(Theme::kMinTouchSize + 12);
+    keys_.push_back(button);
+    keypad->addWidget(button, i / 3, i % 3);
+  }
+  cardLayout->addLayout(keypad);
+
+  message_ = signin::label({}, 14, Theme::error(), card);
+  message_->setAlignment(Qt::AlignCenter);
+  message_->hide();
+  cardLayout->addWidget(message_);
+  layout->addWidget(card, 0, Qt::AlignHCenter);
+  layout->addStretch();
+  updateMarks();
+}
+
+void PasscodeScreen::press(const QString& key) {
+  if (key == kEnter) return;
+  if (key == kBackspace) {
+    if (entry_.isEmpty()) return;
+    entry_.chop(1);
+    entryChanged();
+    return;
+  }
+  if (key.size() != 1 || !key[0].isDigit() || entry_.size() >= kDigits) return;
+  entry_ += key;
+  entryChanged();
+}
+
+void PasscodeScreen::entryChanged() {
+  updateMarks();
+  if (entry_.size() != kDigits) return;
+  context_.services.get<RegisterService>()
+      .passcodeSignIn(entry_.toStdString())
+      .then(this, [this](const std::optional<std::string>& refused) {
+        if (refused) {
+          message_->setText(QString::fromStdString(*refused));
+          message_->show();
+        }
+        Q_EMIT tried(refused ? QString::fromStdString(*refused) : QString());
+      });
+}
+
+void PasscodeScreen::updateMarks() {
+  for (int i = 0; i < marks_.size(); ++i) {
+    const QColor fill = i < entry_.size() ? Theme::primary() : QColor(Qt::white);
+    marks_[i]->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;")
+                                 .arg(fill.name(), Theme::primary().name())
+                                 .arg(kMarkSize / 2));
+  }
+}
+
+int PasscodeScreen::filledMarks() const {
+  return static_cast<int>(entry_.size());
+}
+
+QString PasscodeScreen::message() const {
+  return message_->isHidden() ? QString() : message_->text();
+}
+
+CustomButton* PasscodeScreen::key(const QString& text) const {
+  for (auto* k : keys_) {
+    if (k->label() == text) return k;
+  }
+  return nullptr;
+}
+
+}  // namespace kelvora

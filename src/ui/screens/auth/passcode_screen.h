@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include "ui/shell/page_context.h"
+
+class QLabel;
+
+namespace kelvora {
+
+class CustomButton;
+
+// Unlocks the terminal with the signed-in staff member's four-digit passcode.
+class PasscodeScreen : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kDigits = 4;
+
+  explicit PasscodeScreen(PageContext& context, QWidget* parent = nullptr);
+
+  // Presses a keypad key by its text: "0"-"9", "⏎", "⌫".
+  void press(const QString& key);
+  QString entry() const { return entry_; }
+  QString message() const;
+  CustomButton* key(const QString& text) const;
+  // How many marks are filled.
+  int filledMarks() const;
+
+ Q_SIGNALS:
+  // A four-digit entry was tried; `message` is empty on success.
+  void tried(const QString& message);
+
+ private:
+  void entryChanged();
+  void updateMarks();
+  PageContext& context_;
+  QString entry_;
+  QList<QWidget*> marks_;
+  QList<CustomButton*> keys_;
+  QLabel* message_ = nullptr;
+};
+
+}  // namespace kelvora

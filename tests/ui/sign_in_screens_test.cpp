@@ -1,0 +1,345 @@
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHoverEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "common/sign_in_fixtures.h"
+#include "common/temp_dir.h"
+#include "core/auth/secret_hash.h"
+#include "core/clock.h"
+#include "core/date_time.h"
+#include "net/api_manager.h"
+#include "services/admin_service.h"
+#include "services/all_services.h"
+#include "services/new_branch_service.h"
+#include "services/register_service.h"
+#include "services/service_registry.h"
+#include "services/shift_service.h"
+#include "store/record_store.h"
+#include "ui/common/confirmation_alert.h"
+#include "ui/common/custom_button.h"
+#include "ui/common/custom_text_form_field.h"
+#include "ui/common/toast.h"
+#include "ui/screens/auth/admin_sign_in_screen.h"
+#include "ui/screens/auth/auth_guard.h"
+#include "ui/screens/auth/passcode_screen.h"
+#include "ui/screens/auth/sign_in_parts.h"
+#include "ui/screens/auth/staff_sign_in_screen.h"
+#include "ui/screens/shift/shift_end_screen.h"
+#include "ui/screens/shift/shift_start_screen.h"
+#include "ui/shell/activity_filter.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/routes.h"
+
+namespace kelvora {
+namespace {
+
+using fixtures::staffMap;
+
+RegisterModel makeRegister(json::array staff) {
+  return fixtures::makeRegister("register-central-1", std::move(staff));
+}
+
+// The services of a terminal whose back office cannot be reached, with a navigator for the screens.
+struct Harness {
+  test::TempDir dir;
+  ManualClock clock{*parseIso8601("2026-12-15T08:00:00.000")};
+  std::unique_ptr<RecordStore> store;
+  ApiManager api{"http://127.0.0.1:1/api"};
+  ServiceRegistry registry;
+  std::unique_ptr<Navigator> navigator;
+
+  Harness() {
+    setSecretHashCost(SecretHashCost::Minimum);
+    store = std::move(*RecordStore::open(dir.path() / "records.db"));
+    addAllServices(registry, {*store, clock, api});
+    registry.get<RegisterService>().setRegisterWait(std::chrono::milliseconds(0));
+    registry.runReadySteps();
+    navigator = std::make_unique<Navigator>(registry, *store, getPages());
+  }
+  ~Harness() {
+    navigator.reset();
+    store->flush();
+  }
+  PageContext& context() { return navigator->context(); }
+  RegisterService& reg() { return registry.get<RegisterService>(); }
+
+  void signInAccount() {
+    registry.get<AdminService>().admin.set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
+  }
+  void selectBranch() { registry.get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central")); }
+  void selectRegister() { reg().saveRegister(makeRegister(json::array{staffMap("alice", "alice123", "1111")})); }
+  void signInStaff() {
+    reg().posUser.set(std::make_shared<const StaffModel>(reg().currentRegister.get()->billingUsers[0]));
+  }
+  void unlock() { reg().locked.set(false); }
+  void openShift(double opening = 100) {
+    registry.get<ShiftService>().startShift(*reg().currentRegister.get(), *reg().posUser.get(), opening, "start ");
+  }
+  void everyStep() {
+    signInAccount();
+    selectBranch();
+    selectRegister();
+    signInStaff();
+    unlock();
+    openShift();
+  }
+};
+
+template <class Pred>
+bool waitUntil(Pred pred, int ms = 10'000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!pred() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return pred();
+}
+
+TEST(AuthGuardTest, ShowsTheFirstUnmetStepInOrderAndThePageWhenAllAreMet) {
+  Harness h;
+  auto* page = new QWidget;
+  AuthGuard guard(h.context(), page);
+  using Step = AuthGuard::Step;
+  EXPECT_EQ(guard.step(), Step::AdminSignIn);
+  EXPECT_NE(qobject_cast<AdminSignInScreen*>(guard.stepScreen()), nullptr);
+  struct Case {
+    std::function<void()> meet;
+    Step next;
+  };
+  const std::vector<Case> cases{
+      {[&] { h.signInAccount(); }, Step::BranchList},   {[&] { h.selectBranch(); }, Step::RegisterSelection},
+      {[&] { h.selectRegister(); }, Step::StaffSignIn}, {[&] { h.signInStaff(); }, Step::Passcode},
+      {[&] { h.unlock(); }, Step::ShiftStart},          {[&] { h.openShift(); }, Step::Page}};
+  for (const auto& c : cases) {
+    c.meet();
+    EXPECT_EQ(guard.step(), c.next);
+  }
+  EXPECT_EQ(guard.stepScreen(), nullptr);
+  EXPECT_EQ(guard.page(), page);
+
+  // The lock comes in over the open page; the passcode brings the same page back.
+  h.reg().locked.set(true);
+  EXPECT_EQ(guard.step(), Step::Passcode);
+  EXPECT_NE(qobject_cast<PasscodeScreen*>(guard.stepScreen()), nullptr);
+  h.unlock();
+  EXPECT_EQ(guard.step(), Step::Page);
+  EXPECT_EQ(guard.page(), page);
+
+  // An earlier step wins over a later one: releasing the register asks for it first.
+  h.reg().setRegister();
+  h.reg().removePosUser();
+  EXPECT_EQ(guard.step(), Step::RegisterSelection);
+  EXPECT_EQ(AuthGuard::firstUnmetStep(h.registry), Step::RegisterSelection);
+}
+
+TEST(InactivityLock, FourteenFiftyNineStaysOpenFifteenLocksAndHoverCounts) {
+  Harness h;
+  h.everyStep();
+  auto& reg = h.reg();
+  reg.activityEvent();
+  h.clock.advance(std::chrono::minutes(14) + std::chrono::seconds(59));
+  reg.checkLock();
+  EXPECT_FALSE(reg.locked.get());
+
+  // A hover anywhere moves the last activity on.
+  ActivityFilter filter([&reg] { reg.activityEvent(); });
+  QWidget target;
+  target.resize(200, 200);
+  target.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+  qApp->installEventFilter(&filter);
+  QTest::mouseMove(target.windowHandle(), QPoint(50, 50));  // no button pressed: a hover
+  QCoreApplication::processEvents();
+  qApp->removeEventFilter(&filter);
+  h.clock.advance(std::chrono::minutes(14) + std::chrono::seconds(59));
+  reg.checkLock();
+  EXPECT_FALSE(reg.locked.get());
+  h.clock.advance(std::chrono::seconds(1));
+  reg.checkLock();
+  EXPECT_TRUE(reg.locked.get());
+}
+
+TEST(PasscodeScreenTest, FifthDigitIsIgnoredAndAFreshFourDigitsAreTriedAtOnce) {
+  Harness h;
+  h.signInAccount();
+  h.selectBranch();
+  h.selectRegister();
+  h.signInStaff();
+  PasscodeScreen screen(h.context());
+  QSignalSpy tried(&screen, &PasscodeScreen::tried);
+  screen.press(QStringLiteral("⌫"));  // nothing to remove
+  screen.press(QStringLiteral("⏎"));
+  EXPECT_EQ(screen.entry(), QString());
+  for (const char* d : {"1", "1", "1", "2"}) QTest::mouseClick(screen.key(QString::fromLatin1(d)), Qt::LeftButton);
+  EXPECT_EQ(screen.filledMarks(), 4);
+  ASSERT_TRUE(waitUntil([&] { return tried.count() == 1; }));
+  EXPECT_EQ(screen.message(), QStringLiteral("Please check passcode."));
+  EXPECT_TRUE(h.reg().locked.get());
+
+  screen.press(QStringLiteral("5"));
+  EXPECT_EQ(screen.entry(), QStringLiteral("1112"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tried.count(), 1);
+
+  screen.press(QStringLiteral("⌫"));
+  EXPECT_EQ(screen.entry(), QStringLiteral("111"));
+  EXPECT_EQ(screen.message(), QStringLiteral("Please check passcode."));  // stays until the screen is left
+  screen.press(QStringLiteral("1"));
+  ASSERT_TRUE(waitUntil([&] { return tried.count() == 2; }));
+  EXPECT_EQ(tried.at(1).at(0).toString(), QString());
+  EXPECT_FALSE(h.reg().locked.get());
+}
+
+TEST(AdminSignInScreenTest, EmailRulesModesKeepTheirInputsAndTheEyeToggles) {
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  for (const Case c :
+       {Case{"owner@kelvora-demo.test", true}, Case{"OWNER@KELVORA-DEMO.TEST", true}, Case{"a.b+c@x.co.uk", true},
+        Case{"owner@localhost", false}, Case{"owner.test", false}, Case{"owner@@x.test", false}, Case{"", false}}) {
+    EXPECT_EQ(signin::isValidEmail(QString::fromLatin1(c.text)), c.valid) << c.text;
+  }
+
+  Harness h;
+  AdminSignInScreen screen(h.context());
+  EXPECT_TRUE(screen.isEmailMode());
+  EXPECT_TRUE(screen.emailButton()->isHighlighted());
+  QTest::keyClicks(screen.emailField()->lineEdit(), QStringLiteral("not-an-address"));
+  QTest::mouseClick(screen.signInButton(), Qt::LeftButton);
+  EXPECT_EQ(screen.emailField()->errorText(), QStringLiteral("Valid Email Address Required"));
+  EXPECT_EQ(screen.passwordField()->errorText(), QStringLiteral("Required"));
+
+  QTest::mouseClick(screen.phoneButton(), Qt::LeftButton);
+  EXPECT_FALSE(screen.isEmailMode());
+  EXPECT_TRUE(screen.phoneButton()->isHighlighted());
+  QTest::keyClicks(screen.phoneField()->lineEdit(), QStringLiteral("5550100100"));
+  QTest::mouseClick(screen.emailButton(), Qt::LeftButton);
+  EXPECT_EQ(screen.emailField()->text(), QStringLiteral("not-an-address"));
+  EXPECT_EQ(screen.phoneField()->text(), QStringLiteral("5550100100"));
+
+  EXPECT_TRUE(screen.passwordField()->isObscured());
+  ASSERT_NE(screen.passwordField()->visibilityToggle(), nullptr);
+  QTest::mouseClick(screen.passwordField()->visibilityToggle(), Qt::LeftButton);
+  EXPECT_FALSE(screen.passwordField()->isObscured());
+}
+
+TEST(StaffSignInScreenTest, ShortUserNameIsRefusedByTheFormAndAWrongPasswordByTheService) {
+  Harness h;
+  h.signInAccount();
+  h.selectBranch();
+  h.selectRegister();
+  StaffSignInScreen screen(h.context());
+  QSignalSpy finished(&screen, &StaffSignInScreen::signInFinished);
+  QTest::keyClicks(screen.userNameField()->lineEdit(), QStringLiteral("al"));
+  QTest::keyClicks(screen.passwordField()->lineEdit(), QStringLiteral("alice123"));
+  QTest::mouseClick(screen.signInButton(), Qt::LeftButton);
+  EXPECT_EQ(screen.userNameField()->errorText(), QStringLiteral("Minimum 3 chars required"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(finished.count(), 0);
+
+  QTest::keyClicks(screen.userNameField()->lineEdit(), QStringLiteral("ice"));  // "alice"
+  screen.passwordField()->setText(QStringLiteral("alice12"));
+  QTest::mouseClick(screen.signInButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+  EXPECT_FALSE(finished.at(0).at(0).toBool());
+  EXPECT_FALSE(h.reg().posUser.get());
+
+  screen.passwordField()->setText(QStringLiteral("alice123"));
+  QTest::mouseClick(screen.signInButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return finished.count() == 2; }));
+  EXPECT_TRUE(finished.at(1).at(0).toBool());
+  ASSERT_TRUE(h.reg().posUser.get());
+  EXPECT_TRUE(h.reg().locked.get());
+}
+
+TEST(StaffSignIn, SameUserNameWithDifferentPasswordsSignsEachInFirstWinsOnEqualPasswords) {
+  Harness h;
+  h.signInAccount();
+  h.selectBranch();
+  auto first = staffMap("sam", "pass-one", "1111");
+  auto second = staffMap("sam", "pass-two", "2222", "s-second");
+  auto third = staffMap("sam", "pass-one", "3333", "s-third");
+  h.reg().saveRegister(makeRegister(json::array{first, second, third}));
+  struct Case {
+    const char* user;
+    const char* password;
+    const char* id;  // null: refused
+  };
+  for (const Case c :
+       {Case{"sam", "pass-two", "s-second"}, Case{"sam", "pass-one", "s-sam"}, Case{"Sam", "pass-one", nullptr},
+        Case{"sam ", "pass-one", nullptr}, Case{"sam", "pass-three", nullptr}}) {
+    h.reg().removePosUser();
+    auto f = h.reg().posUserSignIn(c.password, c.user);
+    ASSERT_TRUE(waitUntil([&] { return f.isFinished(); }));
+    EXPECT_EQ(f.result(), c.id != nullptr) << c.user << " " << c.password;
+    if (c.id) EXPECT_EQ(h.reg().posUser.get()->id, c.id);
+  }
+}
+
+TEST(ShiftStartScreenTest, StartsWithNotesAndShowsAnOpenShiftInsteadOfReplacingIt) {
+  Harness h;
+  h.signInAccount();
+  h.selectBranch();
+  h.selectRegister();
+  h.signInStaff();
+  h.unlock();
+  ShiftStartScreen screen(h.context());
+  EXPECT_FALSE(screen.showsOpenShift());
+  QTest::keyClicks(screen.openingBalanceField()->lineEdit(), QStringLiteral("1a5.0"));
+  EXPECT_EQ(screen.openingBalanceField()->text(), QStringLiteral("150"));  // digits only
+  QTest::mouseClick(screen.continueButton(), Qt::LeftButton);
+  const auto shift = h.registry.get<ShiftService>().shift.get();
+  ASSERT_TRUE(shift);
+  EXPECT_EQ(shift->openingCash, 150);
+  EXPECT_EQ(shift->shiftOpenNotes, " ");
+  EXPECT_EQ(shift->openUser, "Alice Martin");
+  EXPECT_TRUE(screen.showsOpenShift());
+  EXPECT_TRUE(screen.openShiftText().contains(QStringLiteral("Alice Martin")));
+  EXPECT_TRUE(screen.openShiftText().contains(QStringLiteral("150.00")));
+
+  // Opened again by its route: the open shift is shown, never replaced.
+  ShiftStartScreen again(h.context());
+  EXPECT_TRUE(again.showsOpenShift());
+  EXPECT_EQ(h.registry.get<ShiftService>().shift.get(), shift);
+}
+
+TEST(ShiftEndScreenTest, ExcessDecidesTheCardColourAndTheButtonAndTheInputsTakeTwoDecimals) {
+  Harness h;
+  h.everyStep();
+  ShiftEndScreen screen(h.context());
+  EXPECT_EQ(screen.value(QStringLiteral("Active Receipts")), QStringLiteral("0"));
+  EXPECT_EQ(screen.value(QStringLiteral("Grand Total")), QStringLiteral("0.00"));
+  EXPECT_EQ(screen.value(QStringLiteral("Expected Closing Cash")), QStringLiteral("100.00"));
+  EXPECT_EQ(screen.value(QStringLiteral("Closed User")), QStringLiteral("Alice Martin"));
+  EXPECT_EQ(screen.cashOutField()->text(), QStringLiteral("0"));
+
+  QTest::keyClicks(screen.actualClosingCashField()->lineEdit(), QStringLiteral("99.999x"));
+  EXPECT_EQ(screen.actualClosingCashField()->text(), QStringLiteral("99.99"));
+  EXPECT_EQ(screen.value(QStringLiteral("Excess")), QStringLiteral("-0.01"));
+  EXPECT_FALSE(screen.endShiftActive());
+  EXPECT_EQ(screen.excessColor(), QColor(0xEF, 0x9A, 0x9A));
+  QTest::mouseClick(screen.endShiftButton(), Qt::LeftButton);
+  EXPECT_FALSE(screen.ending());
+
+  screen.actualClosingCashField()->lineEdit()->clear();
+  QTest::keyClicks(screen.actualClosingCashField()->lineEdit(), QStringLiteral("100"));
+  EXPECT_EQ(screen.value(QStringLiteral("Excess")), QStringLiteral("0.00"));
+  EXPECT_TRUE(screen.endShiftActive());
+  EXPECT_EQ(screen.excessColor(), QColor(0xA5, 0xD6, 0xA7));
+
+  // The back office cannot be reached: the shift stays open and the staff member signed in.
+  QSignalSpy finished(&screen, &ShiftEndScreen::endFinished);
+  QTest::mouseClick(screen.endShiftButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 40'000));
+  EXPECT_FALSE(finished.at(0).at(0).toBool());
+  EXPECT_TRUE(h.registry.get<ShiftService>().shift.get());
+  EXPECT_TRUE(h.reg().posUser.get());
+  EXPECT_TRUE(h.reg().currentRegister.get());
+}
+
+}  // namespace
+}  // namespace kelvora
