@@ -38,6 +38,18 @@ void App::_addAllDependency() {
       [&printQueue](const KotModel& kot, const PosOrderModel& orderBeforeFiring) {
         printQueue.printKot(orderBeforeFiring, kot);
       });
+  // A KOT names the register and the signed-in staff member; without them it is not printed.
+  auto& registers = registry_.get<RegisterService>();
+  printQueue.setKotInfoProvider([&registers](const PosOrderModel&) -> std::optional<KotTicketInfo> {
+    const auto& reg = registers.currentRegister.get();
+    const auto& staff = registers.posUser.get();
+    if (!reg || !staff) return std::nullopt;
+    KotTicketInfo info;
+    info.registerName = reg->name;
+    info.registerCountId = std::to_string(reg->countId);
+    info.staffName = staff->billingUserName;
+    return info;
+  });
 }
 
 void App::start() {
