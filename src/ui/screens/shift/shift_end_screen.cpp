@@ -9,6 +9,9 @@
 
 #include "core/date_time.h"
 #include "core/order/money.h"
+#include "core/shift/shift_report_data.h"
+#include "printing/print_queue.h"
+#include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/register_service.h"
 #include "services/service_registry.h"
@@ -61,7 +64,7 @@ ShiftEndScreen::ShiftEndScreen(PageContext& context, QWidget* parent) : QWidget(
   layout->setContentsMargins(0, 0, 0, 0);
   auto* bar = new TitleBar(QStringLiteral("Shift End Screen"), this);
   print_ = new CustomButton(
-      QStringLiteral("PRINT"), false, [] { qInfo().noquote() << "print called"; }, bar);
+      QStringLiteral("PRINT"), false, [this] { printReport(); }, bar);
   bar->addTrailingWidget(print_);
   endShift_ = new CustomButton(
       QStringLiteral("END SHIFT"), true, [this] { endShift(); }, bar);
@@ -213,6 +216,19 @@ void ShiftEndScreen::endShift() {
           Q_EMIT self->endFinished(done);
         }
       });
+}
+
+void ShiftEndScreen::printReport() {
+  qInfo().noquote() << "print called";
+  auto& services = context_.services;
+  const auto& shift = services.get<ShiftService>().shift.get();
+  if (!shift) return;
+  const auto& branch = services.get<NewBranchService>().selectedBranch.get();
+  const auto& reg = services.get<RegisterService>().currentRegister.get();
+  const auto& staff = services.get<RegisterService>().posUser.get();
+  services.get<PrintQueue>().generateAndPrintShift(shiftReportData(
+      totals_, branch ? branch->branchName : "", reg ? reg->name : "", staff ? staff->billingUserName : "",
+      shift->startTime, services.get<TimerService>().now.get()));
 }
 
 }  // namespace kelvora

@@ -48,6 +48,7 @@ class ShiftEndScreen : public QWidget {
   QLabel* addRow(QGridLayout* grid, const QString& label);
   void recompute();
   void endShift();
+  void printReport();
   PageContext& context_;
   ShiftTotals totals_;
   QHash<QString, QLabel*> values_;
