@@ -4,15 +4,21 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "ui/shell/routes.h"
+
 namespace kelvora {
 
 namespace {
 
-QString fromEnv(const char* name) { return qEnvironmentVariable(name); }
+QString fromEnv(const char* name) {
+  return qEnvironmentVariable(name);
+}
 
 }  // namespace
 
-QString AppSettings::storeFile() const { return QDir(dataDir).filePath(QStringLiteral("records.db")); }
+QString AppSettings::storeFile() const {
+  return QDir(dataDir).filePath(QStringLiteral("records.db"));
+}
 
 ParsedSettings parseSettings(const QStringList& arguments) {
   QCommandLineParser parser;
@@ -26,8 +32,8 @@ ParsedSettings parseSettings(const QStringList& arguments) {
                                   QStringLiteral("Back-office API base URL (env KELVORA_API_URL; default: the local "
                                                  "stand-in, http://127.0.0.1:8765/api)."),
                                   QStringLiteral("url"));
-  const QCommandLineOption windowed(QStringLiteral("windowed"),
-                                    QStringLiteral("Open in a window instead of full screen (env KELVORA_WINDOWED=1)."));
+  const QCommandLineOption windowed(
+      QStringLiteral("windowed"), QStringLiteral("Open in a window instead of full screen (env KELVORA_WINDOWED=1)."));
   const QCommandLineOption dump(QStringLiteral("dump-store"),
                                 QStringLiteral("Print every record-store key with its JSON value as one JSON object, "
                                                "then exit (support and backup)."));
@@ -48,7 +54,7 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   const QCommandLineOption vendor(QStringLiteral("vendor-address"),
                                   QStringLiteral("Vendor's web address printed on bills (env KELVORA_VENDOR_ADDRESS)."),
                                   QStringLiteral("address"));
-    const QCommandLineOption route(QStringLiteral("route"),
+  const QCommandLineOption route(QStringLiteral("route"),
                                  QStringLiteral("Open this page first, e.g. /shift-end (default /order-place)."),
                                  QStringLiteral("route"));
   parser.addOptions({help, dataDir, apiUrl, windowed, dump, route, demoPrinter, storefront, appStore, vendor});
@@ -80,6 +86,13 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   s.appStoreAddress = value(appStore, "KELVORA_APP_STORE_ADDRESS");
   s.vendorAddress = value(vendor, "KELVORA_VENDOR_ADDRESS");
   s.route = parser.value(route);
+  if (parser.isSet(route) && !routeNames().contains(s.route)) {
+    // A mistyped first page would otherwise open another page without a word.
+    result.exitCode = 2;
+    result.output = QStringLiteral("kelvora-pos: there is no page \"%1\" (--route). The routes are:\n  %2\n")
+                        .arg(s.route, routeNames().join(QStringLiteral("\n  ")));
+    return result;
+  }
   result.settings = s;
   return result;
 }

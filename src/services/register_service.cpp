@@ -42,7 +42,11 @@ RegisterService::RegisterService(ServiceEnv env)
 void RegisterService::onReady() {
   _handleStorage();
   lockTimer_.start();
-  if (storedRegisterId_) getRegisterById(storedRegisterId_);
+  if (!storedRegisterId_) {
+    restoring.set(false);
+    return;
+  }
+  getRegisterById(storedRegisterId_).then(&context_, [this] { restoring.set(false); });
 }
 
 void RegisterService::_handleStorage() {

@@ -59,6 +59,9 @@ class RegisterService final : public Service {
   Observable<StaffPtr> posUser;
   Observable<bool> locked{true};
   Observable<Clock::TimePoint> lastActivity;
+  // True from the start until the stored sign-in state is known: the ready step has run and a stored
+  // register has been confirmed by the back office (or kept, when it cannot be reached).
+  Observable<bool> restoring{true};
 
   // The identifier of the register stored at the last run; the register itself is fetched again.
   const std::optional<std::string>& storedRegisterId() const { return storedRegisterId_; }

@@ -22,7 +22,8 @@ struct ProgramRun {
   QString err;
 };
 
-ProgramRun runProgram(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+ProgramRun runProgram(const QStringList& args,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(programPath(), args);
@@ -71,12 +72,24 @@ TEST(Program, HelpListsTheSettingsAndABadOptionIsRefused) {
   EXPECT_EQ(bad.exitCode, 2);
 }
 
+TEST(Program, AnUnknownFirstPageIsRefusedWithTheListOfRoutes) {
+  test::TempDir dir;
+  const ProgramRun run =
+      runProgram({"--data-dir", QString::fromStdString(dir.path().string()), "--route", "/shift-ends"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.err.contains("/shift-ends")) << run.err.toStdString();
+  for (const char* route : {"/order-place", "/shift-end", "/download", "/customer-list"}) {
+    EXPECT_TRUE(run.err.contains(QString::fromLatin1(route))) << route;
+  }
+}
+
 TEST(Program, AStoreFromANewerVersionIsNotOpenedNorChanged) {
   test::TempDir dir;
   const auto file = dir.path() / "records.db";
   { ASSERT_TRUE(RecordStore::open(file)); }
   QProcess sqlite;
-  sqlite.start(QStringLiteral("sqlite3"), {QString::fromStdString(file.string()), "UPDATE schema_version SET version = 7"});
+  sqlite.start(QStringLiteral("sqlite3"),
+               {QString::fromStdString(file.string()), "UPDATE schema_version SET version = 7"});
   if (!sqlite.waitForFinished(10000) || sqlite.exitCode() != 0) GTEST_SKIP() << "sqlite3 command not available";
   const ProgramRun run = runProgram({"--data-dir", QString::fromStdString(dir.path().string()), "--dump-store"});
   EXPECT_EQ(run.exitCode, 1);

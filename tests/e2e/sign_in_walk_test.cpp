@@ -60,8 +60,7 @@ TEST_F(SignInWalk, FromAccountSignInToAnEndedShift) {
   ASSERT_TRUE(ready.count() == 1 || ready.wait(10'000));
   ConfirmationAlert::ScopedAutoAnswer yes(true);
 
-  auto* guard = qobject_cast<AuthGuard*>(app.navigator().currentWidget());
-  ASSERT_NE(guard, nullptr);
+  AuthGuard* guard = &app.gate();
   using Step = AuthGuard::Step;
   ASSERT_EQ(guard->step(), Step::AdminSignIn);
 
@@ -107,8 +106,7 @@ TEST_F(SignInWalk, FromAccountSignInToAnEndedShift) {
   ASSERT_TRUE(shift);
 
   ASSERT_TRUE(app.navigator().push(QStringLiteral("/shift-end")));
-  auto* endGuard = qobject_cast<AuthGuard*>(app.navigator().currentWidget());
-  ASSERT_NE(endGuard, nullptr);
+  AuthGuard* endGuard = guard;
   ASSERT_EQ(endGuard->step(), Step::Page);
   auto* end = qobject_cast<ShiftEndScreen*>(endGuard->page());
   ASSERT_NE(end, nullptr);

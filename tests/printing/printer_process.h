@@ -76,6 +76,7 @@ class PrinterProcess {
     process_->kill();
     process_->waitForFinished(5000);
     process_.reset();
+    addresses_.clear();  // a later start listens on new ports
   }
 
   // "127.0.0.1:PORT" of the n-th listener.

@@ -35,11 +35,12 @@ struct PrintUi : ::testing::Test {
   PrintQueue queue{registry};
   QWidget window;
   PrintDocument doc;
+  PrintPreviewPresenter* presenter = nullptr;
   void SetUp() override {
     AppDialog::setTransitionDuration(0);
     window.resize(800, 600);
     window.show();
-    installPrintUi(queue, &window);
+    presenter = installPrintUi(queue, &window);
     doc.add(PrintText{"Hello kitchen", PrintAlign::center, 20});
   }
   // The preview on show (a closed one may wait for its deferred deletion).
@@ -50,6 +51,22 @@ struct PrintUi : ::testing::Test {
     return nullptr;
   }
 };
+
+// While the terminal is locked no preview shows, yet none is lost: it comes back with the pages.
+TEST_F(PrintUi, AHeldPreviewWaitsAndComesBack) {
+  const auto printer = PrinterModel::create("10.0.0.1", PrinterPaperSize::mm80, PrinterConnectionType::network, {});
+  queue.print(doc, {printer}, QStringLiteral("Shift report"));
+  ASSERT_NE(preview(), nullptr);
+  presenter->hold();
+  EXPECT_EQ(preview(), nullptr);
+  EXPECT_EQ(presenter->waiting(), 1u);
+  queue.print(doc, {printer}, QStringLiteral("Bill"));  // asked for while held: waits too
+  EXPECT_EQ(preview(), nullptr);
+  presenter->resume();
+  ASSERT_NE(preview(), nullptr);
+  EXPECT_EQ(preview()->printer().id, printer.id);
+  EXPECT_EQ(presenter->waiting(), 1u);
+}
 
 TEST_F(PrintUi, PreviewsFollowOneAnotherAndBackPrintsNothing) {
   const auto first = PrinterModel::create("10.0.0.1", PrinterPaperSize::mm58, PrinterConnectionType::network, {});

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QHoverEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -100,11 +101,12 @@ bool waitUntil(Pred pred, int ms = 10'000) {
 
 TEST(AuthGuardTest, ShowsTheFirstUnmetStepInOrderAndThePageWhenAllAreMet) {
   Harness h;
-  auto* page = new QWidget;
-  AuthGuard guard(h.context(), page);
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/shift-end")));
+  AuthGuard guard(h.context());
   using Step = AuthGuard::Step;
   EXPECT_EQ(guard.step(), Step::AdminSignIn);
   EXPECT_NE(qobject_cast<AdminSignInScreen*>(guard.stepScreen()), nullptr);
+  EXPECT_EQ(guard.page(), nullptr);
   struct Case {
     std::function<void()> meet;
     Step next;
@@ -118,15 +120,19 @@ TEST(AuthGuardTest, ShowsTheFirstUnmetStepInOrderAndThePageWhenAllAreMet) {
     EXPECT_EQ(guard.step(), c.next);
   }
   EXPECT_EQ(guard.stepScreen(), nullptr);
-  EXPECT_EQ(guard.page(), page);
+  QPointer<QWidget> page = guard.page();
+  ASSERT_NE(qobject_cast<ShiftEndScreen*>(page), nullptr);
 
-  // The lock comes in over the open page; the passcode brings the same page back.
+  // The lock comes in over the open page; the passcode brings the page back, built anew.
   h.reg().locked.set(true);
   EXPECT_EQ(guard.step(), Step::Passcode);
   EXPECT_NE(qobject_cast<PasscodeScreen*>(guard.stepScreen()), nullptr);
+  EXPECT_EQ(guard.page(), nullptr);
   h.unlock();
   EXPECT_EQ(guard.step(), Step::Page);
-  EXPECT_EQ(guard.page(), page);
+  EXPECT_NE(qobject_cast<ShiftEndScreen*>(guard.page()), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(page.isNull());
 
   // An earlier step wins over a later one: releasing the register asks for it first.
   h.reg().setRegister();

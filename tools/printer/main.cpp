@@ -176,7 +176,21 @@ void resetClose(int fd) {
 
 class Printer {
  public:
-  explicit Printer(Options options) : o_(std::move(options)) {}
+  // Numbering goes on from the jobs already in the folder, so that a restart never overwrites them.
+  explicit Printer(Options options) : o_(std::move(options)), jobs_(lastJobNumber(o_.out)) {}
+
+  // The highest job number of the job files in `folder` (0 when there is none).
+  static int lastJobNumber(const std::string& folder) {
+    int last = 0;
+    const QStringList names = QDir(QString::fromStdString(folder)).entryList({QStringLiteral("job-*")}, QDir::Files);
+    for (const QString& name : names) {
+      const QStringList parts = name.split(QLatin1Char('-'));
+      bool ok = false;
+      const int number = parts.size() >= 3 ? parts[1].toInt(&ok) : 0;
+      if (ok) last = std::max(last, number);
+    }
+    return last;
+  }
 
   int run() {
     for (auto& l : o_.listeners) {

@@ -213,6 +213,27 @@ AppDialog* AppDialog::topmost(QWidget* anyWidget) {
   return nullptr;
 }
 
+void AppDialog::withdrawAskedFrom(QWidget* root) {
+  if (root == nullptr) return;
+  // A dialog asked from inside a withdrawn dialog goes too.
+  QList<QWidget*> roots{root};
+  auto askedFromRoots = [&roots](QWidget* asker) {
+    return std::any_of(roots.begin(), roots.end(),
+                       [asker](QWidget* r) { return r == asker || r->isAncestorOf(asker); });
+  };
+  for (bool more = true; more;) {
+    more = false;
+    const auto dialogs = openDialogs();
+    for (const QPointer<AppDialog>& dialog : dialogs) {
+      if (!dialog || dialog->closing_ || !dialog->asker_ || !askedFromRoots(dialog->asker_)) continue;
+      roots.append(dialog.data());
+      dialog->onClosed_ = nullptr;
+      dialog->done({});
+      more = true;
+    }
+  }
+}
+
 bool AppDialog::owns(QObject* object) const {
   for (QObject* o = object; o != nullptr; o = o->parent()) {
     if (o == this) return true;
@@ -338,6 +359,7 @@ AppDialog* showAppDialog(QWidget* parent, QWidget* content, std::function<void(c
                          AppDialogOptions options) {
   auto* dialog = new AppDialog(parent, content, options);
   dialog->onClosed_ = std::move(done);
+  dialog->asker_ = parent;
   if (parent != nullptr && parent != dialog->parentWidget()) {
     // A question whose asker is gone is withdrawn: its continuation may refer to the asker.
     QObject::connect(parent, &QObject::destroyed, dialog, [dialog] {

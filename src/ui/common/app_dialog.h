@@ -53,6 +53,11 @@ class AppDialog : public QWidget {
   static bool closeFrom(QWidget* inside, const QVariant& result = {});
   // The open dialog on top in the window of `anyWidget` (or in any window when null), for screens and tests.
   static AppDialog* topmost(QWidget* anyWidget = nullptr);
+  // Closes at once, without a result and without calling back, every dialog asked by `root` or by a
+  // widget inside it: for a page that is being taken down (the terminal locks over it, say).
+  static void withdrawAskedFrom(QWidget* root);
+  // The widget that asked (showAppDialog's `parent`), or null.
+  QWidget* asker() const { return asker_; }
 
   // Shows and starts the entry transition (showAppDialog calls it).
   void open();
@@ -78,6 +83,7 @@ class AppDialog : public QWidget {
   AppDialogOptions options_;
   QPointer<QWidget> content_;
   QPointer<QWidget> previousFocus_;
+  QPointer<QWidget> asker_;
   QWidget* frame_ = nullptr;
   QGraphicsOpacityEffect* opacity_ = nullptr;
   QVariantAnimation* animation_ = nullptr;

@@ -20,6 +20,12 @@ bool AppForm::validate() {
   return allValid;
 }
 
+bool AppForm::submit() {
+  if (!submit_ || !submit_->isEnabled() || !submit_->isVisibleTo(window())) return false;
+  submit_->click();
+  return true;
+}
+
 void AppForm::reset() {
   for (CustomTextFormField* field : findChildren<CustomTextFormField*>()) field->reset();
 }

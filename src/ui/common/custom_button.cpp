@@ -106,16 +106,32 @@ QSize CustomButton::contentSize() const {
   return {w, h};
 }
 
-QSize CustomButton::sizeHint() const {
+QSize CustomButton::naturalSize() const {
   const QSize content = contentSize();
   const QMargins& pad = options_.padding;
   const QMargins& mar = options_.margin;
-  int w = content.width() + pad.left() + pad.right() + mar.left() + mar.right();
-  int h = content.height() + pad.top() + pad.bottom() + mar.top() + mar.bottom();
+  return {content.width() + pad.left() + pad.right() + mar.left() + mar.right(),
+          content.height() + pad.top() + pad.bottom() + mar.top() + mar.bottom()};
+}
+
+QSize CustomButton::sizeHint() const {
+  QSize hint = naturalSize();
   // A button with something to tap on is never smaller than a finger; an empty card keeps its padding's size.
-  if (!content.isEmpty()) h = std::max(h, Theme::kMinTouchSize);
-  if (options_.width) w = *options_.width;
-  return {w, h};
+  if (!contentSize().isEmpty()) hint = hint.expandedTo(QSize(Theme::kMinTouchSize, Theme::kMinTouchSize));
+  if (options_.width) hint.setWidth(*options_.width);
+  return hint;
+}
+
+QRect CustomButton::cardRect() const {
+  QRect card = rect().marginsRemoved(options_.margin);
+  if (contentSize().isEmpty()) return card;
+  // A button at the finger's minimum size shows its own card centred in it, the rest being room for the
+  // tap; a button made larger than that (a fixed width, a stretching layout) is card up to its margin.
+  const QSize natural = naturalSize();
+  const int roomH = height() <= Theme::kMinTouchSize ? std::max(0, height() - natural.height()) : 0;
+  const int roomW = width() <= Theme::kMinTouchSize ? std::max(0, width() - natural.width()) : 0;
+  card.adjust(roomW / 2, roomH / 2, -(roomW - roomW / 2), -(roomH - roomH / 2));
+  return card;
 }
 
 QSize CustomButton::minimumSizeHint() const {
@@ -176,7 +192,8 @@ void CustomButton::paintEvent(QPaintEvent*) {
 }
 
 bool CustomButton::hitButton(const QPoint& pos) const {
-  return cardRect().contains(pos);
+  // The whole widget takes the tap, margins and the room around the card included.
+  return rect().contains(pos);
 }
 
 void CustomButton::mousePressEvent(QMouseEvent* event) {

@@ -24,6 +24,8 @@ struct CustomButtonOptions {
 
 // The terminal's one button: a card holding a label and an optional icon, centred and scaled down to fit.
 // Highlighted: primary-colour card with a white label; plain: grey 200 card with a black label.
+// The card keeps the size its content, padding and margin give; the widget around it (the tappable area)
+// is at least a finger (44 px) tall and wide, the card centred in it.
 class CustomButton : public QAbstractButton {
   Q_OBJECT
 
@@ -49,7 +51,7 @@ class CustomButton : public QAbstractButton {
   // What the card is painted with, for the look and for tests.
   QColor cardColor() const;
   QColor labelColor() const;
-  QRect cardRect() const { return rect().marginsRemoved(options_.margin); }
+  QRect cardRect() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -68,6 +70,8 @@ class CustomButton : public QAbstractButton {
   void init();
   void onLongPressTimeout();
   QSize contentSize() const;
+  // The card's own size with its margin, before any room added for the finger.
+  QSize naturalSize() const;
 
   CustomButtonOptions options_;
   QTimer longPressTimer_;

@@ -6,12 +6,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/common/app_form.h"
 #include "ui/common/icon_button.h"
 #include "ui/common/icons.h"
 #include "ui/common/theme.h"
@@ -210,8 +213,17 @@ void CustomTextFormField::build() {
     });
     connect(line_, &QLineEdit::returnPressed, this, [this] {
       const QString t = line_->text();
+      QPointer<CustomTextFormField> self(this);
       if (options_.onSubmitted) options_.onSubmitted(t);
+      if (!self) return;
       Q_EMIT submitted(t);
+      if (!self) return;
+      for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* form = qobject_cast<AppForm*>(w)) {
+          form->submit();
+          break;
+        }
+      }
     });
     line_->installEventFilter(this);
     row->addWidget(line_, 1);
@@ -232,7 +244,13 @@ void CustomTextFormField::build() {
     // field taller than its neighbours.
     box_->installEventFilter(this);
   }
-  if (options_.compact) box_->setFixedHeight(CommonStyle::kCompactHeight);
+  if (options_.compact) {
+    box_->setFixedHeight(CommonStyle::kCompactHeight);
+    // The box keeps its 35; the room around it makes the tappable area a finger tall.
+    const int room = std::max(0, Theme::kMinTouchSize - CommonStyle::kCompactHeight);
+    outer->setContentsMargins(0, room / 2, 0, room - room / 2);
+  }
+  setReserveMessageLine(static_cast<bool>(options_.validator));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setEnabled(options_.enabled);
   applyDecoration();
@@ -260,6 +278,20 @@ void CustomTextFormField::setText(const QString& text) {
   settingText_ = false;
   updateBoxMargins();
   box_->update();
+}
+
+void CustomTextFormField::setValidator(FieldValidator validator) {
+  options_.validator = std::move(validator);
+  if (options_.validator) setReserveMessageLine(true);
+}
+
+void CustomTextFormField::setReserveMessageLine(bool reserve) {
+  reserveMessageLine_ = reserve;
+  QSizePolicy policy = errorLabel_->sizePolicy();
+  policy.setRetainSizeWhenHidden(reserve);
+  errorLabel_->setSizePolicy(policy);
+  errorLabel_->setMinimumHeight(reserve ? errorLabel_->fontMetrics().lineSpacing() : 0);
+  updateGeometry();
 }
 
 bool CustomTextFormField::validate() {
@@ -364,6 +396,16 @@ bool CustomTextFormField::eventFilter(QObject* watched, QEvent* event) {
     box_->update();
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void CustomTextFormField::mousePressEvent(QMouseEvent* event) {
+  // A tap on the room around the box (or on the message line) counts as a tap on the field.
+  if (event->button() == Qt::LeftButton && isEnabled() && editor() != nullptr) {
+    editor()->setFocus(Qt::MouseFocusReason);
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
 }
 
 void CustomTextFormField::changeEvent(QEvent* event) {

@@ -40,7 +40,10 @@ struct TextFieldOptions {
 
 // A text field in the common look, with its error message under it. Validation runs only when asked
 // (validate(), usually through AppForm on the form's main button); the message then stays until the next
-// validation or reset.
+// validation or reset. A field that validates keeps a line free for its message, so that nothing moves
+// under the finger when one appears. The whole widget is at least a finger tall (compact fields get the
+// room around their box), and a tap anywhere on it puts the cursor in the field. Return in a one-line
+// field submits the enclosing AppForm.
 class CustomTextFormField : public QWidget {
   Q_OBJECT
 
@@ -66,7 +69,12 @@ class CustomTextFormField : public QWidget {
 
   void setDecoration(const InputDecoration& decoration);
   const InputDecoration& decoration() const { return options_.decoration; }
-  void setValidator(FieldValidator validator) { options_.validator = std::move(validator); }
+  void setValidator(FieldValidator validator);
+  // Keeps the message line's height while no message shows (on by default for a field with a validator).
+  void setReserveMessageLine(bool reserve);
+  bool reservesMessageLine() const { return reserveMessageLine_; }
+  // The grey box the field is drawn in (the visual size), inside the widget (the tappable size).
+  QWidget* box() const { return box_; }
   void setOnChanged(std::function<void(const QString&)> onChanged) { options_.onChanged = std::move(onChanged); }
   void setOnSubmitted(std::function<void(const QString&)> onSubmitted) {
     options_.onSubmitted = std::move(onSubmitted);
@@ -87,6 +95,7 @@ class CustomTextFormField : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void build();
@@ -100,6 +109,7 @@ class CustomTextFormField : public QWidget {
   std::optional<QString> error_;
   bool obscured_ = false;
   bool settingText_ = false;
+  bool reserveMessageLine_ = false;
   QString lastAccepted_;
   QWidget* box_ = nullptr;
   QLineEdit* line_ = nullptr;

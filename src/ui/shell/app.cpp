@@ -12,8 +12,8 @@
 #include "services/order_service.h"
 #include "services/register_service.h"
 #include "store/record_store.h"
-#include "ui/screens/printing/print_preview_presenter.h"
 #include "ui/screens/auth/auth_guard.h"
+#include "ui/screens/printing/print_preview_presenter.h"
 #include "ui/shell/activity_filter.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
@@ -56,11 +56,14 @@ void App::start() {
   window_ = std::make_unique<QMainWindow>();
   window_->setWindowTitle(QString::fromLatin1(kTitle));
   window_->setMinimumSize(1024, 700);
-  navigator_ = new Navigator(registry_, store_, getPages(), window_.get());
-  window_->setCentralWidget(navigator_);
-  installPrintUi(registry_.get<PrintQueue>(), window_.get());
-  navigator_->setPageWrapper(
-      [this](QWidget* page, const QString&) -> QWidget* { return new AuthGuard(navigator_->context(), page); });
+  navigator_ = std::make_unique<Navigator>(registry_, store_, getPages());
+  // One gate for the whole window: behind an unmet step no page of the stack exists.
+  gate_ = new AuthGuard(navigator_->context(), window_.get());
+  window_->setCentralWidget(gate_);
+  auto* previews = installPrintUi(registry_.get<PrintQueue>(), window_.get());
+  // A preview is no page of the stack, yet it must not stay usable over the lock: it waits behind it.
+  connect(gate_, &AuthGuard::pagesReleased, previews, &PrintPreviewPresenter::hold);
+  connect(gate_, &AuthGuard::pagesRebuilt, previews, &PrintPreviewPresenter::resume);
 
   auto& registerService = registry_.get<RegisterService>();
   activity_ = std::make_unique<ActivityFilter>([&registerService] { registerService.activityEvent(); });
@@ -68,6 +71,7 @@ void App::start() {
   dragScroll_ = std::make_unique<DragScrollBehavior>();
   qApp->installEventFilter(dragScroll_.get());
 
+  // The pages of the stack are built once the gate is passed.
   const QString first = options_.initialRoute.isEmpty() ? QString::fromLatin1(kInitialRoute) : options_.initialRoute;
   if (!navigator_->push(first)) navigator_->push(QString::fromLatin1(kInitialRoute));
   window_->winId();  // creates the native window, so that its first exposure can be watched
@@ -95,6 +99,7 @@ void App::runReadySteps() {
   if (registry_.readyStepsRan()) return;
   readyScheduled_ = true;
   registry_.runReadySteps();
+  gate_->startupFinished();
   applyDemoPrinter(registry_, demoPrinter_, clock_.now());
   reportStoreProblems();
   Q_EMIT ready();
@@ -103,8 +108,9 @@ void App::runReadySteps() {
 void App::reportStoreProblems() {
   const auto& problems = store_.problems();
   if (problems.empty()) return;
-  QString text = tr("Some saved data could not be read. It has been kept aside unchanged, and the terminal "
-                    "works without it until it is repaired:");
+  QString text =
+      tr("Some saved data could not be read. It has been kept aside unchanged, and the terminal "
+         "works without it until it is repaired:");
   for (const auto& p : problems) {
     text += QStringLiteral("\n\n• %1: %2").arg(QString::fromStdString(p.key), QString::fromStdString(p.reason));
   }

@@ -14,6 +14,7 @@ namespace kelvora {
 
 class ActivityFilter;
 class ApiManager;
+class AuthGuard;
 class Clock;
 class DragScrollBehavior;
 class Navigator;
@@ -39,6 +40,8 @@ class App : public QObject {
   ServiceRegistry& registry() { return registry_; }
   QMainWindow* window() const { return window_.get(); }
   Navigator& navigator() const { return *navigator_; }
+  // The window's one sign-in gate, around the navigator.
+  AuthGuard& gate() const { return *gate_; }
   // host:port of a network printer that a terminal with no printer set up prints on (empty: none);
   // applied after the ready steps.
   void setDemoPrinter(std::string address) { demoPrinter_ = std::move(address); }
@@ -60,7 +63,9 @@ class App : public QObject {
   AppOptions options_;
   ServiceRegistry registry_;
   std::unique_ptr<QMainWindow> window_;
-  Navigator* navigator_ = nullptr;
+  // After the window: the pages go before the window and its gate.
+  std::unique_ptr<Navigator> navigator_;
+  AuthGuard* gate_ = nullptr;
   std::unique_ptr<ActivityFilter> activity_;
   std::unique_ptr<DragScrollBehavior> dragScroll_;
   bool readyScheduled_ = false;

@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include "ui/common/app_dialog.h"
+
 Q_LOGGING_CATEGORY(lcNav, "kelvora.ui")
 
 namespace kelvora {
@@ -11,48 +13,90 @@ Navigator::Navigator(ServiceRegistry& services, RecordStore& store, std::vector<
   for (auto& r : routes) table_.insert(r.name, std::move(r));
 }
 
+const RouteEntry* Navigator::route(const QString& name) const {
+  auto it = table_.constFind(name);
+  return it == table_.constEnd() ? nullptr : &*it;
+}
+
+std::vector<QString> Navigator::routeStack() const {
+  std::vector<QString> out;
+  out.reserve(entries_.size());
+  for (const auto& e : entries_) out.push_back(e.route);
+  return out;
+}
+
 QWidget* Navigator::build(const QString& route, const QVariant& argument) {
-  auto it = table_.constFind(route);
-  if (it == table_.constEnd()) {
-    qCWarning(lcNav) << "no page for route" << route;
-    return nullptr;
-  }
-  QWidget* page = it->build(context_, argument);
+  const RouteEntry* entry = this->route(route);
+  if (entry == nullptr) return nullptr;
+  QWidget* page = entry->build(context_, argument);
   if (page && wrapper_) page = wrapper_(page, route);
   return page;
 }
 
+void Navigator::showPage(Entry& entry) {
+  entry.page = build(entry.route, entry.argument);
+  if (entry.page) setCurrentIndex(addWidget(entry.page));
+}
+
+void Navigator::destroyPage(Entry& entry) {
+  QWidget* page = entry.page.data();
+  entry.page = nullptr;
+  if (page == nullptr) return;
+  // Its questions go at once, unanswered: a page that is going away must not act on a late "YES".
+  AppDialog::withdrawAskedFrom(page);
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (w->isWindow()) w->hide();
+  }
+  removeWidget(page);
+  page->hide();
+  page->setEnabled(false);
+  // Later, not now: the page may be the one whose own action led here.
+  page->deleteLater();
+}
+
 bool Navigator::push(const QString& route, const QVariant& argument) {
-  QWidget* page = build(route, argument);
-  if (!page) return false;
-  routes_.push_back(route);
-  setCurrentIndex(addWidget(page));
+  if (!hasRoute(route)) {
+    qCWarning(lcNav) << "no page for route" << route;
+    return false;
+  }
+  entries_.push_back({route, argument, nullptr});
+  if (built_) showPage(entries_.back());
   Q_EMIT routeChanged(route);
   return true;
 }
 
 bool Navigator::replace(const QString& route, const QVariant& argument) {
-  QWidget* page = build(route, argument);
-  if (!page) return false;
-  if (QWidget* old = currentWidget()) {
-    removeWidget(old);
-    old->deleteLater();
-    routes_.pop_back();
+  if (!hasRoute(route)) {
+    qCWarning(lcNav) << "no page for route" << route;
+    return false;
   }
-  routes_.push_back(route);
-  setCurrentIndex(addWidget(page));
+  if (!entries_.empty()) {
+    destroyPage(entries_.back());
+    entries_.pop_back();
+  }
+  entries_.push_back({route, argument, nullptr});
+  if (built_) showPage(entries_.back());
   Q_EMIT routeChanged(route);
   return true;
 }
 
 void Navigator::back() {
-  if (count() <= 1) return;
-  QWidget* top = widget(count() - 1);
-  removeWidget(top);
-  top->deleteLater();
-  routes_.pop_back();
-  setCurrentIndex(count() - 1);
-  Q_EMIT routeChanged(routes_.back());
+  if (entries_.size() <= 1) return;
+  destroyPage(entries_.back());
+  entries_.pop_back();
+  if (built_ && entries_.back().page) setCurrentWidget(entries_.back().page);
+  Q_EMIT routeChanged(entries_.back().route);
+}
+
+void Navigator::releasePages() {
+  built_ = false;
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) destroyPage(*it);
+}
+
+void Navigator::rebuildPages() {
+  if (built_) return;
+  built_ = true;
+  for (auto& e : entries_) showPage(e);
 }
 
 }  // namespace kelvora

@@ -1,35 +1,88 @@
 #include "ui/shell/not_available_page.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "store/record_store.h"
 #include "ui/common/clean_button.h"
 #include "ui/common/custom_button.h"
+#include "ui/common/icons.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
 #include "ui/shell/navigator.h"
 
 namespace kelvora {
 
-NotAvailablePage::NotAvailablePage(const QString& pageName, Navigator& navigator, QWidget* parent) : QWidget(parent) {
+const std::vector<NotAvailablePage::Way>& NotAvailablePage::ways() {
+  static const std::vector<Way> list{
+      {"/shift-end", "SHIFT END",
+       "Count the drawer and end the shift. PRINT there opens the print preview of the shift report."},
+      {"/download", "DOWNLOAD", "Fetch the catalogue, taxes, branches, register, staff and settings again."},
+  };
+  return list;
+}
+
+NotAvailablePage::NotAvailablePage(const QString& title, Navigator& navigator, QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* bar = new TitleBar(pageName, this);
+  auto* bar = new TitleBar(title, this);
+  if (navigator.depth() > 1) bar->setLeadingAction(Icons::back(), [&navigator] { navigator.back(); });
   RecordStore& store = navigator.context().store;
   bar->addTrailingWidget(new CleanButton([&store] { store.erase(); }));
   layout->addWidget(bar);
-  layout->addStretch();
-  auto* text = new QLabel(tr("This page is not available yet."), this);
+  layout->addStretch(2);
+
+  message_ = tr("%1 is not built yet on this terminal.").arg(title);
+  auto* text = new QLabel(message_, this);
+  text->setObjectName(QStringLiteral("message"));
   text->setAlignment(Qt::AlignCenter);
-  text->setFont(Theme::font(Theme::kTitleTextSize));
+  text->setWordWrap(true);
+  text->setFont(Theme::font(Theme::kTitleTextSize, QFont::DemiBold));
   layout->addWidget(text);
-  if (navigator.depth() > 0) {
-    auto* back = new CustomButton(tr("Back"), true, [&navigator] { navigator.back(); }, this);
-    back->setFixedButtonWidth(160);
-    layout->addWidget(back, 0, Qt::AlignCenter);
+  layout->addSpacing(8);
+  auto* hint = new QLabel(tr("These pages are ready:"), this);
+  hint->setAlignment(Qt::AlignCenter);
+  hint->setFont(Theme::font(16));
+  layout->addWidget(hint);
+  layout->addSpacing(16);
+
+  auto* grid = new QGridLayout();
+  grid->setHorizontalSpacing(16);
+  grid->setVerticalSpacing(12);
+  int row = 0;
+  for (const Way& way : ways()) {
+    const QString route = QString::fromLatin1(way.route);
+    if (!navigator.hasRoute(route)) continue;
+    auto* button = new CustomButton(
+        QString::fromLatin1(way.label), true, [&navigator, route] { navigator.push(route); }, this);
+    button->setFixedButtonWidth(180);
+    auto* explanation = new QLabel(QString::fromLatin1(way.explanation), this);
+    explanation->setWordWrap(true);
+    explanation->setFixedWidth(380);
+    explanation->setFont(Theme::font(Theme::kBodyTextSize));
+    grid->addWidget(button, row, 0);
+    grid->addWidget(explanation, row, 1);
+    buttons_.emplace_back(route, button);
+    ++row;
   }
-  layout->addStretch();
+  auto* center = new QHBoxLayout();
+  center->addStretch();
+  center->addLayout(grid);
+  center->addStretch();
+  layout->addLayout(center);
+  layout->addStretch(3);
+}
+
+QString NotAvailablePage::message() const {
+  return message_;
+}
+
+CustomButton* NotAvailablePage::wayTo(const QString& route) const {
+  for (const auto& [r, b] : buttons_) {
+    if (r == route) return b;
+  }
+  return nullptr;
 }
 
 }  // namespace kelvora

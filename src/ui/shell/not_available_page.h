@@ -2,15 +2,35 @@
 
 #include <QWidget>
 
+#include <vector>
+
 namespace kelvora {
 
+class CustomButton;
 class Navigator;
 
-// Stands in for a page whose screen is not built yet: its name and a way back.
+// Stands in for a page whose screen is not built yet: the page's title, a plain sentence that it is not
+// built yet, and a way to each page that is (never a dead end).
 class NotAvailablePage : public QWidget {
   Q_OBJECT
  public:
-  NotAvailablePage(const QString& pageName, Navigator& navigator, QWidget* parent = nullptr);
+  struct Way {
+    const char* route;
+    const char* label;
+    const char* explanation;
+  };
+  // The built pages a person can go on to from here.
+  static const std::vector<Way>& ways();
+
+  NotAvailablePage(const QString& title, Navigator& navigator, QWidget* parent = nullptr);
+
+  QString message() const;
+  // The button that opens `route`, or null.
+  CustomButton* wayTo(const QString& route) const;
+
+ private:
+  QString message_;
+  std::vector<std::pair<QString, CustomButton*>> buttons_;
 };
 
 }  // namespace kelvora

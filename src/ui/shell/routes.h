@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -15,12 +16,16 @@ namespace kelvora {
 struct RouteEntry {
   QString name;
   QString pageName;  // the page's type name
+  QString title;     // what a person calls the page ("Order Place")
   std::function<QWidget*(PageContext&, const QVariant& argument)> build;
+  bool built = true;  // false: the page's screen is not built yet and a stand-in shows
 };
 
 inline constexpr const char* kInitialRoute = "/order-place";
 
 // The route table of the terminal.
 std::vector<RouteEntry> getPages();
+// The route names of the table, in table order.
+QStringList routeNames();
 
 }  // namespace kelvora

@@ -69,6 +69,7 @@ AddBranchScreen::AddBranchScreen(PageContext& context, QWidget* parent) : QWidge
       },
       form_);
   formLayout->addWidget(add_);
+  form_->setSubmitButton(add_);
   formLayout->addStretch();
   scroll->setWidget(form_);
   layout->addWidget(scroll);

@@ -70,6 +70,7 @@ AdminSignInScreen::AdminSignInScreen(PageContext& context, QWidget* parent) : QW
   signIn_ = new CustomButton(
       QStringLiteral("Sign In"), true, [this] { submit(); }, form_);
   formLayout->addWidget(signIn_);
+  form_->setSubmitButton(signIn_);
   layout->addWidget(form_, 0, Qt::AlignHCenter);
   layout->addStretch();
   setEmailMode(true);

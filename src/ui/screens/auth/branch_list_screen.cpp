@@ -6,6 +6,7 @@
 #include "services/new_branch_service.h"
 #include "services/service_registry.h"
 #include "ui/common/confirmation_alert.h"
+#include "ui/common/list_status.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
 #include "ui/screens/auth/sign_in_parts.h"
@@ -21,6 +22,8 @@ BranchListScreen::BranchListScreen(PageContext& context, QWidget* parent) : QWid
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget(scroll);
   list_ = new QVBoxLayout(body);
+  status_ = new ListStatus(body);
+  list_->addWidget(status_);
   list_->addStretch();
   scroll->setWidget(body);
   layout->addWidget(scroll);
@@ -28,7 +31,25 @@ BranchListScreen::BranchListScreen(PageContext& context, QWidget* parent) : QWid
   auto& service = context.services.get<NewBranchService>();
   subscription_ = service.branches.subscribe([this](const ListChange&) { rebuild(); });
   rebuild();
-  service.getAndSetAllBranch();
+  fetch();
+}
+
+void BranchListScreen::fetch() {
+  auto& service = context_.services.get<NewBranchService>();
+  // Branches fetched before stay listed while the list is fetched again.
+  status_->setLoading(QStringLiteral("Loading the branches…"));
+  service.getAndSetAllBranch().then(this, [this](const std::optional<std::vector<BranchModel>>& list) {
+    if (!list) {
+      status_->setFailed(
+          QStringLiteral("The branches could not be loaded: the back office cannot be reached or refused the "
+                         "request."),
+          [this] { fetch(); });
+    } else if (list->empty()) {
+      status_->setEmpty(QStringLiteral("This account has no branches yet."));
+    } else {
+      status_->setIdle();
+    }
+  });
 }
 
 void BranchListScreen::rebuild() {

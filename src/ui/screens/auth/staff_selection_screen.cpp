@@ -6,6 +6,7 @@
 #include "services/service_registry.h"
 #include "services/staff_service.h"
 #include "ui/common/icons.h"
+#include "ui/common/list_status.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
 #include "ui/screens/auth/sign_in_parts.h"
@@ -25,12 +26,31 @@ StaffSelectionScreen::StaffSelectionScreen(PageContext& context, QWidget* parent
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget(scroll);
   list_ = new QVBoxLayout(body);
+  status_ = new ListStatus(body);
+  list_->addWidget(status_);
   list_->addStretch();
   scroll->setWidget(body);
   layout->addWidget(scroll);
   auto& service = context.services.get<StaffService>();
   subscription_ = service.staffList.subscribe([this](const ListChange&) { rebuild(); });
-  service.getAllStaff();
+  fetch();
+}
+
+void StaffSelectionScreen::fetch() {
+  status_->setLoading(QStringLiteral("Loading the staff…"));
+  context_.services.get<StaffService>().getAllStaff().then(
+      this, [this](const std::optional<std::vector<StaffModel>>& list) {
+        if (!list) {
+          status_->setFailed(
+              QStringLiteral("The staff could not be loaded: the back office cannot be reached or refused the "
+                             "request."),
+              [this] { fetch(); });
+        } else if (list->empty()) {
+          status_->setEmpty(QStringLiteral("This account has no staff yet."));
+        } else {
+          status_->setIdle();
+        }
+      });
 }
 
 void StaffSelectionScreen::rebuild() {

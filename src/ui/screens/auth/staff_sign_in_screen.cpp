@@ -57,6 +57,7 @@ StaffSignInScreen::StaffSignInScreen(PageContext& context, QWidget* parent) : QW
   signIn_ = new CustomButton(
       QStringLiteral("SIGN IN"), true, [this] { submit(); }, card);
   cardLayout->addWidget(signIn_);
+  form_->setSubmitButton(signIn_);
   layout->addWidget(card, 0, Qt::AlignHCenter);
   layout->addStretch();
 }

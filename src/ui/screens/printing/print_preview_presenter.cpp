@@ -42,8 +42,25 @@ void PrintPreviewPresenter::present(std::vector<PreviewRequest> requests) {
   if (!current_) showNext();
 }
 
+void PrintPreviewPresenter::hold() {
+  held_ = true;
+  if (!current_) return;
+  PrintPreviewScreen* screen = current_;
+  current_ = nullptr;
+  screen->disconnect(this);
+  screen->hide();
+  screen->deleteLater();
+  if (currentRequest_) waiting_.push_front(std::move(*currentRequest_));
+  currentRequest_.reset();
+}
+
+void PrintPreviewPresenter::resume() {
+  held_ = false;
+  if (!current_) showNext();
+}
+
 void PrintPreviewPresenter::showNext() {
-  if (waiting_.empty()) return;
+  if (waiting_.empty() || held_) return;
   QWidget* host = window_ ? window_.data() : hostWindow(nullptr);
   PreviewRequest request = std::move(waiting_.front());
   waiting_.pop_front();
@@ -55,6 +72,7 @@ void PrintPreviewPresenter::showNext() {
   }
   auto* screen = new PrintPreviewScreen(request.document, request.printer, queue_.imageLookup(), host);
   current_ = screen;
+  currentRequest_ = request;
   new FillParent(screen);
   connect(screen, &PrintPreviewScreen::printRequested, this,
           [this, screen, title = request.title] { queue_.printNow(screen->document(), screen->printer(), title); });
@@ -62,6 +80,7 @@ void PrintPreviewPresenter::showNext() {
     screen->hide();
     screen->deleteLater();
     current_ = nullptr;
+    currentRequest_.reset();
     showNext();
   });
   screen->show();
@@ -112,11 +131,12 @@ QString PrintFailureReporter::message(const QString& printer, const QString& tit
   return QStringLiteral("%1 was not printed: the printer %2 could not be reached (%3).").arg(title, printer, reason);
 }
 
-void installPrintUi(PrintQueue& queue, QWidget* window) {
+PrintPreviewPresenter* installPrintUi(PrintQueue& queue, QWidget* window) {
   auto* presenter = new PrintPreviewPresenter(queue, window, &queue);
   queue.setPreviewPresenter(
       [presenter](std::vector<PreviewRequest> requests) { presenter->present(std::move(requests)); });
   new PrintFailureReporter(queue, window, &queue);
+  return presenter;
 }
 
 }  // namespace kelvora

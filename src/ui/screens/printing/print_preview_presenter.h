@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <deque>
+#include <optional>
 
 #include "printing/print_queue.h"
 #include "ui/screens/printing/print_preview_screen.h"
@@ -18,6 +19,11 @@ class PrintPreviewPresenter : public QObject {
   PrintPreviewPresenter(PrintQueue& queue, QWidget* window, QObject* parent = nullptr);
 
   void present(std::vector<PreviewRequest> requests);
+  // While held (the terminal locked, say) no preview shows; the one showing goes back to the front of
+  // the waiting requests, so that no print asked for is lost.
+  void hold();
+  void resume();
+  bool held() const { return held_; }
   PrintPreviewScreen* current() const { return current_; }
   std::size_t waiting() const { return waiting_.size(); }
 
@@ -27,6 +33,8 @@ class PrintPreviewPresenter : public QObject {
   QPointer<QWidget> window_;
   std::deque<PreviewRequest> waiting_;
   QPointer<PrintPreviewScreen> current_;
+  std::optional<PreviewRequest> currentRequest_;
+  bool held_ = false;
 };
 
 // Tells the user about every print that did not reach its printer, naming the printer, and offers
@@ -42,7 +50,7 @@ class PrintFailureReporter : public QObject {
   QPointer<QWidget> window_;
 };
 
-// Connects the queue to the previews and the failure messages of `window`.
-void installPrintUi(PrintQueue& queue, QWidget* window);
+// Connects the queue to the previews and the failure messages of `window`; returns the previews' presenter.
+PrintPreviewPresenter* installPrintUi(PrintQueue& queue, QWidget* window);
 
 }  // namespace kelvora

@@ -50,6 +50,7 @@ ShiftStartScreen::ShiftStartScreen(PageContext& context, QWidget* parent) : QWid
   continue_ = new CustomButton(
       QStringLiteral("Continue"), true, [this] { submit(); }, form_);
   formLayout->addWidget(continue_);
+  form_->setSubmitButton(continue_);
   formOuter->addWidget(form_, 0, Qt::AlignHCenter);
   formOuter->addStretch();
   stack_->addWidget(formPage_);

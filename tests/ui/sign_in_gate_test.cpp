@@ -1,0 +1,251 @@
+// The window's one sign-in gate: pages that a step hides are destroyed with their dialogs and built anew,
+// the stored sign-in state is awaited behind a splash, and pages not built yet lead on to the built ones.
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "common/sign_in_fixtures.h"
+#include "common/temp_dir.h"
+#include "core/auth/secret_hash.h"
+#include "core/clock.h"
+#include "core/date_time.h"
+#include "net/api_manager.h"
+#include "services/admin_service.h"
+#include "services/all_services.h"
+#include "services/new_branch_service.h"
+#include "services/register_service.h"
+#include "services/service_registry.h"
+#include "services/shift_service.h"
+#include "store/record_store.h"
+#include "ui/common/app_dialog.h"
+#include "ui/common/confirmation_alert.h"
+#include "ui/common/custom_button.h"
+#include "ui/screens/auth/auth_guard.h"
+#include "ui/screens/auth/staff_sign_in_screen.h"
+#include "ui/screens/shift/shift_end_screen.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/not_available_page.h"
+#include "ui/shell/routes.h"
+#include "ui/shell/start_splash.h"
+
+namespace kelvora {
+namespace {
+
+using fixtures::staffMap;
+
+// A page that asks before it acts, and says which argument it was built with.
+class AskingPage : public QWidget {
+ public:
+  AskingPage(const QVariant& argument, int& actions) : argument_(argument.toString()), actions_(actions) {}
+  void ask() {
+    confirmationAlert(this, QStringLiteral("Do you went to delete this order?"), [this] { ++actions_; });
+  }
+  QString argument() const { return argument_; }
+
+ private:
+  QString argument_;
+  int& actions_;
+};
+
+std::vector<RouteEntry> routesWithAskingPage(int& actions) {
+  auto routes = getPages();
+  routes.push_back(
+      {QStringLiteral("/ask"), QStringLiteral("AskingPage"), QStringLiteral("Ask"),
+       [&actions](PageContext&, const QVariant& argument) -> QWidget* { return new AskingPage(argument, actions); }});
+  return routes;
+}
+
+// The services of a terminal whose back office cannot be reached, with the gate in a shown window.
+struct GateHarness {
+  test::TempDir dir;
+  ManualClock clock{*parseIso8601("2026-12-15T08:00:00.000")};
+  std::unique_ptr<RecordStore> store;
+  ApiManager api{"http://127.0.0.1:1/api"};
+  std::unique_ptr<ServiceRegistry> registry;
+  int actions = 0;
+  std::unique_ptr<Navigator> navigator;
+  QWidget window;
+  AuthGuard* gate = nullptr;
+
+  explicit GateHarness(bool runReadySteps = true) {
+    setSecretHashCost(SecretHashCost::Minimum);
+    AppDialog::setTransitionDuration(0);
+    store = std::move(*RecordStore::open(dir.path() / "records.db"));
+    api.setLogSink([](const std::string&) {});
+    startServices(runReadySteps);
+  }
+  void startServices(bool runReadySteps) {
+    registry = std::make_unique<ServiceRegistry>();
+    addAllServices(*registry, {*store, clock, api});
+    reg().setRegisterWait(std::chrono::milliseconds(0));
+    if (runReadySteps) registry->runReadySteps();
+    navigator = std::make_unique<Navigator>(*registry, *store, routesWithAskingPage(actions));
+  }
+  void showGate() {
+    window.resize(1280, 800);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    gate = new AuthGuard(navigator->context(), &window);
+    layout->addWidget(gate);
+    window.show();
+  }
+  ~GateHarness() {
+    delete gate;
+    navigator.reset();
+    store->flush();
+  }
+  RegisterService& reg() { return registry->get<RegisterService>(); }
+  void everyStep() {
+    registry->get<AdminService>().admin.set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
+    registry->get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central"));
+    reg().saveRegister(
+        fixtures::makeRegister("register-central-1", json::array{staffMap("alice", "alice123", "1111")}));
+    reg().posUser.set(std::make_shared<const StaffModel>(reg().currentRegister.get()->billingUsers[0]));
+    reg().locked.set(false);
+    registry->get<ShiftService>().startShift(*reg().currentRegister.get(), *reg().posUser.get(), 100, "start ");
+  }
+  void idleIntoTheLock() {
+    clock.advance(std::chrono::minutes(RegisterService::kLockAfterMinutes));
+    reg().checkLock();
+  }
+  AskingPage* askingPage() const { return dynamic_cast<AskingPage*>(navigator->currentPage()); }
+};
+
+void processDeferredDeletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+template <class Pred>
+bool waitUntil(Pred pred, int ms = 10'000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!pred() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return pred();
+}
+
+TEST(SignInGate, AQuestionOpenBeforeTheLockCannotBeAnsweredYesAfterIt) {
+  GateHarness h;
+  h.everyStep();
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/ask"), QStringLiteral("order-7")));
+  h.showGate();
+  ASSERT_EQ(h.gate->step(), AuthGuard::Step::Page);
+  QPointer<AskingPage> before = h.askingPage();
+  ASSERT_NE(before, nullptr);
+  before->ask();
+  ConfirmationAlert* alert = ConfirmationAlert::showing(&h.window);
+  ASSERT_NE(alert, nullptr);
+  QPointer<CustomButton> yes = alert->yesButton();
+
+  h.idleIntoTheLock();
+  ASSERT_EQ(h.gate->step(), AuthGuard::Step::Passcode);
+  EXPECT_EQ(ConfirmationAlert::showing(&h.window), nullptr);
+  // Even a tap that still reaches the old button runs nothing.
+  if (yes) QTest::mouseClick(yes, Qt::LeftButton);
+  processDeferredDeletes();
+  EXPECT_EQ(h.actions, 0);
+  EXPECT_TRUE(before.isNull());
+  EXPECT_TRUE(yes.isNull());
+
+  // The passcode brings a new page with its own argument, and no question.
+  h.reg().locked.set(false);
+  ASSERT_EQ(h.gate->step(), AuthGuard::Step::Page);
+  ASSERT_NE(h.askingPage(), nullptr);
+  EXPECT_EQ(h.askingPage()->argument(), QStringLiteral("order-7"));
+  EXPECT_EQ(ConfirmationAlert::showing(&h.window), nullptr);
+  EXPECT_EQ(h.actions, 0);
+}
+
+TEST(SignInGate, EveryStackedPageGoesBehindTheLockAndComesBackWithItsArgument) {
+  GateHarness h;
+  h.everyStep();
+  h.showGate();
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/ask"), QStringLiteral("first")));
+  QPointer<AskingPage> first = h.askingPage();
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/ask"), QStringLiteral("second")));
+  QPointer<AskingPage> second = h.askingPage();
+  first->ask();  // a question of a page beneath the top one goes too
+
+  h.idleIntoTheLock();
+  EXPECT_EQ(h.gate->page(), nullptr);
+  EXPECT_EQ(h.navigator->currentPage(), nullptr);
+  EXPECT_EQ(AppDialog::topmost(&h.window), nullptr);
+  processDeferredDeletes();
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(second.isNull());
+  EXPECT_EQ(h.navigator->routeStack(), (std::vector<QString>{"/ask", "/ask"}));
+
+  h.reg().locked.set(false);
+  ASSERT_NE(h.askingPage(), nullptr);
+  EXPECT_EQ(h.askingPage()->argument(), QStringLiteral("second"));
+  h.navigator->back();
+  ASSERT_NE(h.askingPage(), nullptr);
+  EXPECT_EQ(h.askingPage()->argument(), QStringLiteral("first"));
+  EXPECT_EQ(h.actions, 0);
+}
+
+TEST(SignInGate, WaitsBehindASplashForTheStoredRegisterInsteadOfAskingForOne) {
+  GateHarness h;
+  h.everyStep();
+  h.store->flush();
+
+  // A restart: the stored account, branch and register come back; the register is confirmed by a fetch
+  // that fails here, so the stored one is kept.
+  h.navigator.reset();
+  h.startServices(false);
+  h.showGate();
+  EXPECT_EQ(h.gate->step(), AuthGuard::Step::Restoring);
+  EXPECT_NE(qobject_cast<StartSplash*>(h.gate->stepScreen()), nullptr);
+  std::vector<AuthGuard::Step> shown;
+  QObject::connect(h.gate, &AuthGuard::stepChanged, [&shown](AuthGuard::Step s) { shown.push_back(s); });
+  h.registry->runReadySteps();
+  h.gate->startupFinished();
+  EXPECT_EQ(h.gate->step(), AuthGuard::Step::Restoring);  // the register is still being confirmed
+  ASSERT_TRUE(waitUntil([&] { return h.gate->step() == AuthGuard::Step::StaffSignIn; }));
+  EXPECT_NE(qobject_cast<StaffSignInScreen*>(h.gate->stepScreen()), nullptr);
+  EXPECT_EQ(shown, std::vector<AuthGuard::Step>{AuthGuard::Step::StaffSignIn});
+}
+
+TEST(SignInGate, AFreshTerminalLeavesTheSplashForTheAccountSignInOnceLoaded) {
+  GateHarness h(false);
+  h.showGate();
+  EXPECT_EQ(h.gate->step(), AuthGuard::Step::Restoring);
+  h.registry->runReadySteps();
+  EXPECT_EQ(h.gate->step(), AuthGuard::Step::Restoring);  // values still arriving: no step screen yet
+  h.gate->startupFinished();
+  EXPECT_EQ(h.gate->step(), AuthGuard::Step::AdminSignIn);
+}
+
+TEST(NotBuiltPages, ShowTheirTitleAndLeadToTheBuiltPages) {
+  GateHarness h;
+  h.everyStep();
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/order-place")));
+  h.showGate();
+  auto* page = qobject_cast<NotAvailablePage*>(h.gate->page());
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->message().startsWith(QStringLiteral("Order Place"))) << page->message().toStdString();
+  for (auto* label : page->findChildren<QLabel*>()) {
+    EXPECT_FALSE(label->text().contains(QStringLiteral("Screen"))) << label->text().toStdString();
+  }
+  for (const char* route : {"/shift-end", "/download"}) {
+    EXPECT_NE(page->wayTo(QString::fromLatin1(route)), nullptr) << route;
+  }
+  QTest::mouseClick(page->wayTo(QStringLiteral("/shift-end")), Qt::LeftButton);
+  EXPECT_EQ(h.navigator->currentRoute(), QStringLiteral("/shift-end"));
+  EXPECT_NE(qobject_cast<ShiftEndScreen*>(h.gate->page()), nullptr);
+}
+
+TEST(NotBuiltPages, EveryRouteHasAPlainTitle) {
+  for (const auto& r : getPages()) {
+    EXPECT_FALSE(r.title.isEmpty()) << r.name.toStdString();
+    EXPECT_FALSE(r.title.contains(QStringLiteral("Screen"))) << r.name.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace kelvora
