@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,28 @@ TEST(InactivityLock, FourteenFiftyNineStaysOpenFifteenLocksAndHoverCounts) {
   h.clock.advance(std::chrono::seconds(1));
   reg.checkLock();
   EXPECT_TRUE(reg.locked.get());
+}
+
+TEST(PasscodeScreenTest, TheRefusalMessageDoesNotMoveTheKeypad) {
+  Harness h;
+  h.signInAccount();
+  h.selectBranch();
+  h.selectRegister();
+  h.signInStaff();
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* screen = new PasscodeScreen(h.context());
+  layout->addWidget(screen);
+  window.resize(1280, 800);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QSignalSpy tried(screen, &PasscodeScreen::tried);
+  const QPoint before = screen->key(QStringLiteral("5"))->mapTo(&window, QPoint(0, 0));
+  for (const char* d : {"1", "1", "1", "2"}) screen->press(QString::fromLatin1(d));
+  ASSERT_TRUE(waitUntil([&] { return tried.count() == 1; }));
+  ASSERT_EQ(screen->message(), QStringLiteral("Please check passcode."));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(screen->key(QStringLiteral("5"))->mapTo(&window, QPoint(0, 0)), before);
 }
 
 TEST(PasscodeScreenTest, FifthDigitIsIgnoredAndAFreshFourDigitsAreTriedAtOnce) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,7 +108,8 @@ class Walk {
     AuthGuard& gate = app.gate();
     using Step = AuthGuard::Step;
 
-    shoot("00-starting");
+    // Before the ready steps run: layouts only, no timers, so the splash is what shows.
+    shoot("00-starting", false);
     require(waitUntil([&] { return gate.step() == Step::AdminSignIn; }), "no account sign-in");
     auto* admin = qobject_cast<AdminSignInScreen*>(gate.stepScreen());
     shoot("01-account-sign-in");
@@ -177,8 +179,12 @@ class Walk {
     QTest::mouseClick(ConfirmationAlert::showing(window_)->yesButton(), Qt::LeftButton);
   }
 
-  void shoot(const char* name) {
-    settle();
+  void shoot(const char* name, bool settled = true) {
+    if (settled) {
+      settle();
+    } else {
+      for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     const QString file = QDir(out_).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
     QImage image = window_->grab().toImage().convertToFormat(QImage::Format_RGB888);
     require(image.save(file, "PNG", 9), "cannot write " + file.toStdString());

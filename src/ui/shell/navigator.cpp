@@ -96,7 +96,13 @@ void Navigator::releasePages() {
 void Navigator::rebuildPages() {
   if (built_) return;
   built_ = true;
-  for (auto& e : entries_) showPage(e);
+  // One page after the other, so that each is built seeing the stack beneath it, as when it was pushed.
+  std::vector<Entry> stack = std::move(entries_);
+  entries_.clear();
+  for (auto& e : stack) {
+    entries_.push_back({std::move(e.route), std::move(e.argument), nullptr});
+    showPage(entries_.back());
+  }
 }
 
 }  // namespace kelvora

@@ -62,6 +62,13 @@ PasscodeScreen::PasscodeScreen(PageContext& context, QWidget* parent) : QWidget(
 
   message_ = signin::label({}, 14, Theme::error(), card);
   message_->setAlignment(Qt::AlignCenter);
+  // Its line is kept while empty: the keypad must not move under the finger when a message appears.
+  QSizePolicy keep = message_->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  message_->setSizePolicy(keep);
+  message_->setText(QString::fromStdString(RegisterService::kPasscodeRefused));
+  message_->setFixedHeight(message_->sizeHint().height());
+  message_->clear();
   message_->hide();
   cardLayout->addWidget(message_);
   layout->addWidget(card, 0, Qt::AlignHCenter);
