@@ -12,6 +12,7 @@
 #include "net/api_manager.h"
 #include "services/register_service.h"
 #include "store/record_store.h"
+#include "ui/screens/auth/auth_guard.h"
 #include "ui/shell/activity_filter.h"
 #include "ui/shell/app.h"
 #include "ui/shell/navigator.h"
@@ -27,9 +28,7 @@ struct Shell {
   ApiManager api{"http://127.0.0.1:1/api"};
   std::unique_ptr<App> app;
 
-  Shell() {
-    store = std::move(*RecordStore::open(dir.path() / "records.db"));
-  }
+  Shell() { store = std::move(*RecordStore::open(dir.path() / "records.db")); }
   void start() {
     app = std::make_unique<App>(*store, clock, api, AppOptions{true});
     QSignalSpy ready(app.get(), &App::ready);
@@ -63,7 +62,7 @@ TEST(AppShell, OpensTheInitialRouteAndRunsReadyStepsAfterTheFirstFrame) {
   EXPECT_EQ(s.app->window()->windowTitle(), "Kelvora Point Of Sale");
   EXPECT_EQ(s.app->navigator().currentRoute(), "/order-place");
   EXPECT_TRUE(s.app->registry().readyStepsRan());
-  EXPECT_EQ(s.app->registry().size(), 24u);  // the 23 services and the print queue
+  EXPECT_EQ(s.app->registry().size(), 24u);      // the 23 services and the print queue
   EXPECT_EQ(s.store->read("ORDER_LIST"), "[]");  // loaded (and initialised) by the ready steps
 }
 
@@ -83,6 +82,20 @@ TEST(AppShell, NavigatorPushesReplacesAndGoesBackWithOneArgument) {
   nav.back();  // the first page stays
   EXPECT_EQ(nav.routeStack(), std::vector<QString>{"/order-place"});
   EXPECT_EQ(nav.depth(), 1);
+}
+
+TEST(AppShell, OneGateForTheWholeWindowAndNoPageBehindAnUnmetStep) {
+  Shell s;
+  s.start();
+  Navigator& nav = s.app->navigator();
+  ASSERT_TRUE(nav.push("/shift-end"));
+  ASSERT_TRUE(nav.push("/download"));
+  EXPECT_EQ(s.app->window()->findChildren<AuthGuard*>().size(), 1);
+  EXPECT_EQ(s.app->window()->centralWidget(), &s.app->gate());
+  EXPECT_EQ(s.app->gate().step(), AuthGuard::Step::AdminSignIn);
+  // Not signed in: the stack is kept, yet none of its pages exists.
+  EXPECT_EQ(nav.routeStack(), (std::vector<QString>{"/order-place", "/shift-end", "/download"}));
+  for (const auto& e : nav.entries()) EXPECT_TRUE(e.page.isNull()) << e.route.toStdString();
 }
 
 TEST(AppShell, PointerHoverCountsAsActivity) {

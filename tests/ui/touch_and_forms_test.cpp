@@ -24,6 +24,7 @@
 #include "ui/common/icons.h"
 #include "ui/common/list_status.h"
 #include "ui/common/theme.h"
+#include "ui/common/title_bar.h"
 #include "ui/screens/auth/register_selection_screen.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
@@ -93,6 +94,11 @@ TEST(TouchTargets, TheConfirmationButtonsAndTheCleanButtonAreFingerSized) {
   CleanButton clean([] {});
   EXPECT_GE(clean.sizeHint().height(), kFinger);
   EXPECT_GE(clean.sizeHint().width(), kFinger);
+  auto* bar = new TitleBar(QStringLiteral("Branch Manage"));
+  QWidget* add = bar->addTextAction(QStringLiteral("Add New Branch"), Icons::plus(), [] {});
+  Shown barShown(bar);
+  EXPECT_GE(add->height(), kFinger);
+  EXPECT_GE(add->width(), kFinger);
 }
 
 TEST(TouchTargets, ACompactFieldKeepsItsBoxButTakesTapsAroundIt) {

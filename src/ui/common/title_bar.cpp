@@ -73,6 +73,8 @@ QWidget* TitleBar::addTextAction(const QString& text, const QIcon& icon, std::fu
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
   button->setFont(Theme::font(Theme::kBodyTextSize, QFont::DemiBold));
+  // Flat, so the taller tappable area does not show.
+  button->setMinimumSize(Theme::kMinTouchSize, Theme::kMinTouchSize);
   QObject::connect(button, &QPushButton::clicked, button, [onTap = std::move(onTap)] {
     if (onTap) onTap();
   });
