@@ -80,6 +80,7 @@ void App::start() {
     window_->showFullScreen();
   }
   storeHealth_ = store_.health.subscribe([this](const StoreHealth& health) { showStoreHealth(health); });
+  showStoreHealth(store_.health.get());
   // Should no paint arrive (a hidden or minimised window), the services still become ready.
   QTimer::singleShot(2000, this, [this] { runReadySteps(); });
 }
