@@ -116,6 +116,12 @@ bool ImageCache::fetch(const QString& url) {
       return;
     }
     const QByteArray bytes = reply->readAll();
+    if (bytes.size() > limits_.downloadBytes) {  // arrived at once, before the progress check could stop it
+      qCWarning(lcImages) << "image" << url << "not used: image too large";
+      settle(url);
+      Q_EMIT failed(url, QStringLiteral("image too large"));
+      return;
+    }
     auto* watcher = new QFutureWatcher<Decoded>(this);
     connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, url] {
       watcher->deleteLater();
