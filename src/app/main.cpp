@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
   if (!settings.appStoreAddress.isEmpty()) texts.appStoreAddress = settings.appStoreAddress.toStdString();
   if (!settings.vendorAddress.isEmpty()) texts.vendorAddress = settings.vendorAddress.toStdString();
   root.registry().get<PrintQueue>().setBillTexts(texts);
+  // The back office gives the bill's logo as a path of its own ("/media/logo.png").
+  root.registry().get<PrintQueue>().images().setBaseUrl(QUrl(settings.apiUrl));
   root.start();
   const int code = app.exec();
   if (!(*store)->flush()) {
