@@ -32,6 +32,12 @@ ApiError::Kind errorKind(QNetworkReply::NetworkError error) {
   }
 }
 
+std::string sizeText(qint64 bytes) {
+  constexpr qint64 kMegabyte = 1024 * 1024;
+  if (bytes >= kMegabyte && bytes % kMegabyte == 0) return std::to_string(bytes / kMegabyte) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
 QtHttpTransport::QtHttpTransport(QObject* parent) : QObject(parent) {
@@ -63,25 +69,67 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
     reply = manager_.sendCustomRequest(qrequest, verb, QByteArray::fromStdString(request.body.value_or("")));
   }
 
-  auto timedOut = std::make_shared<bool>(false);
-  auto* timer = new QTimer(reply);
-  timer->setSingleShot(true);
-  connect(timer, &QTimer::timeout, reply, [reply, timedOut]() {
-    *timedOut = true;
+  // The HTTP thread stops reading from the socket while this much is unread, so an answer is held in
+  // memory only up to the size limit plus one chunk, however fast it arrives.
+  constexpr qint64 kReadChunk = 1 << 20;
+  reply->setReadBufferSize(kReadChunk);
+
+  struct Transfer {
+    QByteArray body;
+    bool timedOut = false;
+    bool tooLarge = false;
+  };
+  auto transfer = std::make_shared<Transfer>();
+  const auto idleTimeout = request.idleTimeout;
+  const qint64 maxBytes = request.maxAnswerBytes;
+
+  auto* idle = new QTimer(reply);
+  idle->setSingleShot(true);
+  connect(idle, &QTimer::timeout, reply, [reply, transfer]() {
+    transfer->timedOut = true;
     reply->abort();
   });
-  timer->start(request.timeout);
+  idle->start(idleTimeout);
+  // Every byte that moves, in either direction, restarts the idle time-out.
+  auto moved = [idle, idleTimeout]() { idle->start(idleTimeout); };
+  connect(reply, &QNetworkReply::uploadProgress, idle, moved);
+  connect(reply, &QNetworkReply::downloadProgress, idle, moved);
+  auto tooLarge = [reply, transfer]() {
+    transfer->tooLarge = true;
+    transfer->body.clear();
+    reply->abort();
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, transfer, maxBytes, moved, tooLarge]() {
+    moved();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > maxBytes && !transfer->tooLarge) tooLarge();
+  });
+  connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer, maxBytes, moved, tooLarge]() {
+    if (transfer->tooLarge) return;
+    moved();
+    transfer->body += reply->readAll();
+    if (transfer->body.size() > maxBytes) tooLarge();
+  });
 
   connect(reply, &QNetworkReply::finished, this,
-          [reply, timedOut, timer, url = request.url, timeout = request.timeout, done = std::move(done)]() {
-            timer->stop();
+          [reply, transfer, idle, url = request.url, idleTimeout, maxBytes, done = std::move(done)]() {
+            idle->stop();
             reply->deleteLater();
-            const QNetworkReply::NetworkError error = reply->error();
-            if (*timedOut) {
-              done(std::unexpected(ApiError{ApiError::Kind::timeout, "No answer from " + url + " within " +
-                                                                         std::to_string(timeout.count()) + " ms"}));
+            if (transfer->timedOut) {
+              done(std::unexpected(ApiError{ApiError::Kind::timeout, "No data from " + url + " for " +
+                                                                         std::to_string(idleTimeout.count()) + " ms"}));
               return;
             }
+            if (!transfer->tooLarge) {
+              transfer->body += reply->readAll();
+              if (transfer->body.size() > maxBytes) transfer->tooLarge = true;
+            }
+            if (transfer->tooLarge) {
+              done(std::unexpected(ApiError{ApiError::Kind::tooLarge,
+                                            "Answer too large: " + url + " sent more than " + sizeText(maxBytes)}));
+              return;
+            }
+            const QNetworkReply::NetworkError error = reply->error();
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (error != QNetworkReply::NoError && !(isHttpStatusError(error) && status.isValid())) {
               done(std::unexpected(
@@ -92,7 +140,7 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
             for (const auto& [name, value] : reply->rawHeaderPairs()) {
               headers.emplace_back(name.toLower().toStdString(), value.toStdString());
             }
-            done(ApiResponse(status.toInt(), std::move(headers), reply->readAll().toStdString()));
+            done(ApiResponse(status.toInt(), std::move(headers), transfer->body.toStdString()));
           });
 }
 
