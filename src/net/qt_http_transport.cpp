@@ -1,10 +1,14 @@
 #include "net/qt_http_transport.h"
 
+#include <QIODevice>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace kelvora {
@@ -31,6 +35,29 @@ ApiError::Kind errorKind(QNetworkReply::NetworkError error) {
       return ApiError::Kind::connection;
   }
 }
+
+// A request body read on demand. QtNetwork asks for the next piece only when the connection has
+// taken the previous ones, so every read means the upload moved.
+class UploadBody final : public QIODevice {
+ public:
+  explicit UploadBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return data_.size(); }
+  std::function<void()> onRead;
+
+ protected:
+  qint64 readData(char* out, qint64 max) override {
+    const qint64 n = std::min(max, data_.size() - pos());
+    if (n <= 0) return 0;
+    std::memcpy(out, data_.constData() + pos(), static_cast<std::size_t>(n));
+    if (onRead) onRead();
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray data_;
+};
 
 std::string sizeText(qint64 bytes) {
   constexpr qint64 kMegabyte = 1024 * 1024;
@@ -61,12 +88,17 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
   }
   const QByteArray verb = QByteArray::fromStdString(std::string(requestTypeVerb(request.method)));
   QNetworkReply* reply = nullptr;
+  UploadBody* uploadBody = nullptr;
   if (request.method == RequestType::get) {
     reply = manager_.get(qrequest);
   } else if (request.method == RequestType::head) {
     reply = manager_.head(qrequest);
   } else {
-    reply = manager_.sendCustomRequest(qrequest, verb, QByteArray::fromStdString(request.body.value_or("")));
+    // The body is handed over piece by piece as the line takes it, so an upload shows its progress.
+    auto* body = new UploadBody(QByteArray::fromStdString(request.body.value_or("")));
+    reply = manager_.sendCustomRequest(qrequest, verb, body);
+    body->setParent(reply);
+    uploadBody = body;
   }
 
   // The HTTP thread stops reading from the socket while this much is unread, so an answer is held in
@@ -93,6 +125,7 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
   // Every byte that moves, in either direction, restarts the idle time-out.
   auto moved = [idle, idleTimeout]() { idle->start(idleTimeout); };
   connect(reply, &QNetworkReply::uploadProgress, idle, moved);
+  if (uploadBody) uploadBody->onRead = moved;
   connect(reply, &QNetworkReply::downloadProgress, idle, moved);
   auto tooLarge = [reply, transfer]() {
     transfer->tooLarge = true;

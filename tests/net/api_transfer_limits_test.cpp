@@ -1,6 +1,11 @@
 // How long a call may go quiet and how large an answer may grow, against the real stand-in back office.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 
@@ -86,6 +91,98 @@ TEST_F(ApiTransferLimitsTest, ARequestHoldingANumberJsonCannotCarryIsNotSent) {
   EXPECT_EQ(result.error().kind, ApiError::Kind::badRequest);
   EXPECT_NE(result.error().message.find("data.orderPosArray[0].total"), std::string::npos) << result.error().message;
   EXPECT_TRUE(server().requests().empty());
+}
+
+// A loopback back office on a slow line: it takes the request body in pieces of `pieceBytes` every
+// `tickMs`, stops taking anything after `stopAfterBytes`, and answers once the whole body is in.
+class SlowReader {
+ public:
+  SlowReader(qint64 pieceBytes, int tickMs, qint64 stopAfterBytes) : piece_(pieceBytes), stopAfter_(stopAfterBytes) {
+    EXPECT_TRUE(listener_.listen(QHostAddress::LocalHost, 0));
+    // A small receive window (inherited by accepted connections) keeps little of the body in flight,
+    // so the sender sees its progress follow the reading.
+    const int window = 32 * 1024;
+    setsockopt(static_cast<int>(listener_.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    QObject::connect(&listener_, &QTcpServer::newConnection, &listener_, [this] {
+      socket_ = listener_.nextPendingConnection();
+      socket_->setReadBufferSize(piece_);
+    });
+    QObject::connect(&tick_, &QTimer::timeout, &listener_, [this] { take(); });
+    tick_.start(tickMs);
+  }
+
+  std::string apiUrl() const { return "http://127.0.0.1:" + std::to_string(listener_.serverPort()) + "/api"; }
+  int ticksWithData() const { return ticksWithData_; }
+
+ private:
+  void take() {
+    if (!socket_ || taken_ >= stopAfter_) return;
+    const QByteArray data = socket_->read(piece_);
+    if (data.isEmpty()) return;
+    ++ticksWithData_;
+    taken_ += data.size();
+    if (bodyStart_ < 0) {
+      head_ += data;
+      const qsizetype end = head_.indexOf("\r\n\r\n");
+      if (end < 0) return;
+      bodyStart_ = end + 4;
+      const QByteArray lower = head_.left(end).toLower();
+      const qsizetype at = lower.indexOf("content-length:");
+      length_ = at < 0 ? 0 : lower.mid(at + 15, lower.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
+    }
+    if (taken_ - bodyStart_ >= length_) {
+      socket_->write(
+          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 15\r\n"
+          "Connection: close\r\n\r\n{\"status\":\"ok\"}");
+      socket_->disconnectFromHost();
+      socket_ = nullptr;
+    }
+  }
+
+  QTcpServer listener_;
+  QTimer tick_;
+  QTcpSocket* socket_ = nullptr;
+  qint64 piece_;
+  qint64 stopAfter_;
+  qint64 taken_ = 0;
+  QByteArray head_;
+  qint64 bodyStart_ = -1;
+  qint64 length_ = 0;
+  int ticksWithData_ = 0;
+};
+
+TEST(ApiUploadIdleTimeOut, AnUploadThatKeepsMovingRunsToItsEndAndOneThatStallsEnds) {
+  // The terminal sees an upload move as the connection takes its pieces; what the system's socket
+  // buffers already hold (a few MB on the loopback) drains unseen, well within the idle time-out.
+  constexpr qint64 kPiece = 320 * 1024;
+  constexpr int kTickMs = 10, kIdleMs = 1000;
+  const json::object orders{{"orderPosArray", json::array{std::string(64 * 1024 * 1024, 'o')}}};
+  struct Case {
+    const char* name;
+    qint64 stopAfterBytes;
+    bool succeeds;
+  } cases[] = {
+      {"a slow line", std::numeric_limits<qint64>::max(), true},
+      {"a line that stops", 16 * 1024 * 1024, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SlowReader backOffice(kPiece, kTickMs, c.stopAfterBytes);
+    ApiManager api(backOffice.apiUrl());
+    api.setIdleTimeout(std::chrono::milliseconds(kIdleMs));
+    auto future = api.request("add_many_order_pos", RequestType::post, {.data = orders});
+    ASSERT_TRUE(test::waitFor(future));
+    const ApiResult& result = future.result();
+    if (c.succeeds) {
+      ASSERT_TRUE(result.has_value()) << result.error().message;
+      EXPECT_TRUE(*result->isSuccess());
+      // Taking the body took several idle time-outs in all.
+      EXPECT_GT(backOffice.ticksWithData() * kTickMs, 3 * kIdleMs);
+    } else {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ(result.error().kind, ApiError::Kind::timeout);
+    }
+  }
 }
 
 }  // namespace
