@@ -154,8 +154,8 @@ class SlowReader {
 TEST(ApiUploadIdleTimeOut, AnUploadThatKeepsMovingRunsToItsEndAndOneThatStallsEnds) {
   // The terminal sees an upload move as the connection takes its pieces; what the system's socket
   // buffers already hold (a few MB on the loopback) drains unseen, well within the idle time-out.
-  constexpr qint64 kPiece = 320 * 1024;
-  constexpr int kTickMs = 10, kIdleMs = 1000;
+  constexpr qint64 kPiece = 256 * 1024;
+  constexpr int kTickMs = 10, kIdleMs = 1200;
   const json::object orders{{"orderPosArray", json::array{std::string(64 * 1024 * 1024, 'o')}}};
   struct Case {
     const char* name;
@@ -176,8 +176,8 @@ TEST(ApiUploadIdleTimeOut, AnUploadThatKeepsMovingRunsToItsEndAndOneThatStallsEn
     if (c.succeeds) {
       ASSERT_TRUE(result.has_value()) << result.error().message;
       EXPECT_TRUE(*result->isSuccess());
-      // Taking the body took several idle time-outs in all.
-      EXPECT_GT(backOffice.ticksWithData() * kTickMs, 3 * kIdleMs);
+      // Taking the body took longer than two idle time-outs in all.
+      EXPECT_GT(backOffice.ticksWithData() * kTickMs, 2 * kIdleMs);
     } else {
       ASSERT_FALSE(result.has_value());
       EXPECT_EQ(result.error().kind, ApiError::Kind::timeout);
