@@ -50,8 +50,7 @@ void RegisterService::_handleStorage() {
   // steps never pass through register selection on a restart; the one start-up fetch then refreshes
   // it from the back office's current list, or drops it when the back office no longer has it.
   auto stored = registerStorage_.readStored();
-  if (!stored) return;
-  if (*stored) {
+  if (stored && *stored) {
     storedRegisterId_ = (*stored)->id;
     storedRegister_ = *stored;
     currentRegister.set(storedRegister_);
