@@ -6,18 +6,18 @@
 
 #include "common/sign_in_fixtures.h"
 #include "common/temp_dir.h"
-#include "core/clock.h"
 #include "core/shift/shift_totals.h"
+#include "core/clock.h"
 #include "net/api_manager.h"
 #include "services/admin_service.h"
 #include "services/marketplace_service.h"
-#include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/register_service.h"
 #include "services/shift_service.h"
 #include "services/theme_service.h"
 #include "services/ticket_group_service.h"
 #include "services/timer_service.h"
+#include "services/new_branch_service.h"
 #include "store/record_store.h"
 
 namespace kelvora {
@@ -52,20 +52,11 @@ TEST(AllServices, FirstStartWritesTheKeyTableAndLeavesShiftAbsent) {
   EXPECT_TRUE(t.store->keys().empty());  // constructors only set initial values
   t.registry.runReadySteps();
   const std::pair<const char*, const char*> expected[] = {
-      {"CLIENT", "null"},
-      {"NEW_BRANCH", "null"},
-      {"REGISTER", "null"},
-      {"SERIAL_NO", R"({"orderCountId":0,"kotCountId":0})"},
-      {"ORDER_LIST", "[]"},
-      {"DELIVERY_LIST", "[]"},
-      {"CATEGORY_LIST", "[]"},
-      {"PRODUCT_LIST", "[]"},
-      {"OTHER_CHARGE_LIST", "[]"},
-      {"PRINTER_IP_LIST", "[]"},
-      {"TABLE_GROUP_LIST", "[]"},
-      {"TICKET_GROUP_LIST", "[]"},
-      {"TICKET_AND_PRODUCT_MAP", "{}"},
-      {"PROVIDER_NAMES", "[]"},
+      {"CLIENT", "null"},          {"NEW_BRANCH", "null"},          {"REGISTER", "null"},
+      {"SERIAL_NO", R"({"orderCountId":0,"kotCountId":0})"},        {"ORDER_LIST", "[]"},
+      {"DELIVERY_LIST", "[]"},     {"CATEGORY_LIST", "[]"},         {"PRODUCT_LIST", "[]"},
+      {"OTHER_CHARGE_LIST", "[]"}, {"PRINTER_IP_LIST", "[]"},       {"TABLE_GROUP_LIST", "[]"},
+      {"TICKET_GROUP_LIST", "[]"}, {"TICKET_AND_PRODUCT_MAP", "{}"}, {"PROVIDER_NAMES", "[]"},
   };
   for (const auto& [key, value] : expected) EXPECT_EQ(t.store->read(key), value) << key;
   EXPECT_FALSE(t.store->contains("SHIFT"));
@@ -105,8 +96,7 @@ TEST(AllServices, ARestartContinuesWhereTheTerminalStopped) {
     t.registry.runReadySteps();
     t.registry.get<ShiftService>().shift.set(
         std::make_shared<const ShiftModel>(startedShift("r9", "Counter 1", "Alice", 100, " ", t.clock.now())));
-    t.registry.get<OrderService>().orderList.add(
-        PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, t.clock.now()));
+    t.registry.get<OrderService>().orderList.add(PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, t.clock.now()));
     t.registry.get<NewBranchService>().selectedBranch.set(
         std::make_shared<const BranchModel>(fixtures::makeBranch("b1")));
     t.registry.get<RegisterService>().currentRegister.set(

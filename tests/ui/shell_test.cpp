@@ -27,7 +27,9 @@ struct Shell {
   ApiManager api{"http://127.0.0.1:1/api"};
   std::unique_ptr<App> app;
 
-  Shell() { store = std::move(*RecordStore::open(dir.path() / "records.db")); }
+  Shell() {
+    store = std::move(*RecordStore::open(dir.path() / "records.db"));
+  }
   void start() {
     app = std::make_unique<App>(*store, clock, api, AppOptions{true});
     QSignalSpy ready(app.get(), &App::ready);
@@ -61,7 +63,7 @@ TEST(AppShell, OpensTheInitialRouteAndRunsReadyStepsAfterTheFirstFrame) {
   EXPECT_EQ(s.app->window()->windowTitle(), "Kelvora Point Of Sale");
   EXPECT_EQ(s.app->navigator().currentRoute(), "/order-place");
   EXPECT_TRUE(s.app->registry().readyStepsRan());
-  EXPECT_EQ(s.app->registry().size(), 24u);      // the 23 services and the print queue
+  EXPECT_EQ(s.app->registry().size(), 24u);  // the 23 services and the print queue
   EXPECT_EQ(s.store->read("ORDER_LIST"), "[]");  // loaded (and initialised) by the ready steps
 }
 
