@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/app_settings.h"
+#include "app/data_folder_lock.h"
 #include "core/clock.h"
 #include "net/api_manager.h"
 #include "printing/print_queue.h"
@@ -20,6 +22,14 @@ QStringList argumentList(int argc, char** argv) {
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   return args;
+}
+
+// Says why the terminal cannot start: on stderr, and in a dialog where someone can see one.
+void refuseToStart(const QString& message) {
+  std::fprintf(stderr, "kelvora-pos: %s\n", message.toLocal8Bit().constData());
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal")) return;
+  QMessageBox::critical(nullptr, QString::fromLatin1(kelvora::App::kTitle), message);
 }
 
 bool hasDisplay() {
@@ -39,13 +49,21 @@ int main(int argc, char** argv) {
   const AppSettings& settings = *parsed.settings;
 
   if (settings.dumpStore) {
+    // Reads only, without the data folder's lock: a running terminal keeps working meanwhile.
     QCoreApplication app(argc, argv);
-    auto store = RecordStore::open(settings.storeFile().toStdString());
-    if (!store) {
-      std::fprintf(stderr, "kelvora-pos: %s\n", store.error().c_str());
+    std::vector<DumpNote> notes;
+    auto dump = RecordStore::dumpFile(settings.storeFile().toStdString(), &notes);
+    if (!dump) {
+      std::fprintf(stderr, "kelvora-pos: %s\n", dump.error().c_str());
       return 1;
     }
-    std::printf("%s\n", (*store)->dumpJson().c_str());
+    std::printf("%s\n", dump->c_str());
+    for (const DumpNote& note : notes) {
+      std::fprintf(stderr,
+                   "kelvora-pos: the stored value of %s is not valid UTF-8: %zu byte(s) are shown as U+FFFD in the "
+                   "dump; the exact bytes stay in records.db\n",
+                   note.key.c_str(), note.replacedBytes);
+    }
     return 0;
   }
 
@@ -62,13 +80,15 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QString::fromLatin1(App::kTitle));
   applyTheme(app);
 
+  DataFolderLock folderLock(settings.dataDir);
+  if (!folderLock.acquire()) {
+    refuseToStart(folderLock.refusal());
+    return 4;
+  }
   auto store = RecordStore::open(settings.storeFile().toStdString());
   if (!store) {
     // Never start on an empty store in place of one that cannot be opened: that would lose it.
-    const QString message = QString::fromStdString(store.error());
-    std::fprintf(stderr, "kelvora-pos: %s\n", store.error().c_str());
-    QMessageBox::critical(nullptr, QString::fromLatin1(App::kTitle),
-                          QObject::tr("The terminal's data cannot be opened:\n%1").arg(message));
+    refuseToStart(QObject::tr("The terminal's data cannot be opened:\n%1").arg(QString::fromStdString(store.error())));
     return 1;
   }
 
@@ -81,8 +101,13 @@ int main(int argc, char** argv) {
   if (!settings.appStoreAddress.isEmpty()) texts.appStoreAddress = settings.appStoreAddress.toStdString();
   if (!settings.vendorAddress.isEmpty()) texts.vendorAddress = settings.vendorAddress.toStdString();
   root.registry().get<PrintQueue>().setBillTexts(texts);
+  // The back office gives the bill's logo as a path of its own ("/media/logo.png").
+  root.registry().get<PrintQueue>().images().setBaseUrl(QUrl(settings.apiUrl));
   root.start();
   const int code = app.exec();
-  (*store)->flush();
+  if (!(*store)->flush()) {
+    std::fprintf(stderr, "kelvora-pos: %s\n", (*store)->health.get().message.c_str());
+    return code != 0 ? code : 5;
+  }
   return code;
 }

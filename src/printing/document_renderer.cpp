@@ -86,14 +86,16 @@ class Walker {
     const QFont font = fontOf(t.fontSize, t.bold, t.underline);
     QString s = q(t.text);
     int flags = static_cast<int>(alignOf(t.align)) | Qt::AlignTop | Qt::TextExpandTabs;
+    const double indent = std::clamp(t.indent, 0.0, kPage - 1);
+    const double width = kPage - indent;
     if (t.singleLine) {
-      s = QFontMetricsF(font).elidedText(s, Qt::ElideRight, kPage);
+      s = QFontMetricsF(font).elidedText(s, Qt::ElideRight, width);
       flags |= Qt::TextSingleLine;
     } else {
       flags |= Qt::TextWordWrap;
     }
-    const QRectF r = measure(font, s, kPage, flags);
-    draw(font, QRectF(0, y_, kPage, r.height()), flags, s);
+    const QRectF r = measure(font, s, width, flags);
+    draw(font, QRectF(indent, y_, width, r.height()), flags, s);
     y_ += r.height();
   }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QObject>
-#include <QSet>
+#include <QString>
+#include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,26 +17,49 @@ class QNetworkAccessManager;
 
 namespace kelvora {
 
-// Images of print documents (the bill's logo) fetched once over http(s) and kept for the run; a
-// document drawn before its image has arrived is drawn without it.
+// Images of print documents (the bill's logo), fetched over http(s) and decoded off the UI thread, kept
+// in memory up to a bound (least recently used go first). A document drawn before its image has arrived
+// is drawn without it; a failed fetch is tried again the next time the image is asked for.
 class ImageCache : public QObject {
   Q_OBJECT
  public:
-  explicit ImageCache(QObject* parent = nullptr);
+  struct Limits {
+    qint64 memoryBytes = 16 * 1024 * 1024;   // decoded images kept
+    qint64 downloadBytes = 8 * 1024 * 1024;  // one image's encoded size
+    int maxWidth = 1024;                     // wider images are scaled down when decoded (the logo prints 210 wide)
+    qint64 maxPixels = 40'000'000;           // larger pictures are refused before decoding
+    int idleTimeoutMs = 10'000;              // no byte for this long ends a fetch
+  };
 
-  // The image when loaded; otherwise starts fetching it and returns none.
+  explicit ImageCache(QObject* parent = nullptr);
+  ImageCache(Limits limits, QObject* parent);
+
+  // Addresses without a scheme ("/media/logo.png") are the back office's own, resolved against this.
+  void setBaseUrl(QUrl base) { base_ = std::move(base); }
+
+  // The image when loaded; otherwise starts fetching it (unless already under way) and returns none.
   std::optional<QImage> find(const std::string& url);
   void insert(const std::string& url, QImage image);
+  // Calls `done(loaded)` once the image is in memory (true) or cannot be had (false): at once when it
+  // is already known, else when the fetch under way (started if needed) ends. `context` ends the wait.
+  void whenSettled(const std::string& url, QObject* context, std::function<void(bool loaded)> done);
+  bool isFetching(const std::string& url) const { return pending_.contains(QString::fromStdString(url)); }
   // For the renderer.
   ImageLookup lookup();
 
  Q_SIGNALS:
   void loaded(const QString& url);
+  void failed(const QString& url, const QString& reason);
 
  private:
+  bool fetch(const QString& url);
+  void settle(const QString& url);
+  QUrl resolved(const QString& url) const;
+  Limits limits_;
+  QUrl base_;
   QNetworkAccessManager* network_;
-  QHash<QString, QImage> images_;
-  QSet<QString> pending_;
+  QCache<QString, QImage> images_;
+  QHash<QString, bool> pending_;
 };
 
 }  // namespace kelvora

@@ -3,23 +3,71 @@
 #include <QLoggingCategory>
 
 #include "core/order/order_price_summary_model.h"
+#include "core/shift/shift_report_data.h"
+#include "services/new_branch_service.h"
 #include "services/printer_service.h"
+#include "services/register_service.h"
 #include "services/service_registry.h"
+#include "services/settings_service.h"
+#include "services/shift_service.h"
+#include "services/table_service.h"
 #include "services/tax_service.h"
 #include "services/ticket_group_service.h"
 #include "services/ticket_product_service.h"
 #include "services/ticket_routing.h"
+#include "services/timer_service.h"
 
 Q_LOGGING_CATEGORY(lcPrint, "kelvora.print")
 
 namespace kelvora {
+
+namespace {
+
+const json::object* objectMember(const json::object& map, std::string_view key) {
+  const auto* v = map.if_contains(key);
+  return v && v->is_object() ? &v->get_object() : nullptr;
+}
+
+std::string textMember(const json::object* map, std::string_view key) {
+  if (!map) return {};
+  const auto* v = map->if_contains(key);
+  return v && v->is_string() ? std::string(v->get_string()) : std::string();
+}
+
+// The table an order is seated at, from the stored floor plan: groups with "name" and "tables", each
+// table with "name" and "orderId".
+std::optional<TablePlace> tableOfOrder(const TableService& tables, const std::string& localId) {
+  if (localId.empty()) return std::nullopt;
+  for (const auto& group : tables.tableGroups) {
+    const auto* list = group.map.if_contains("tables");
+    if (!list || !list->is_array()) continue;
+    for (const auto& table : list->get_array()) {
+      if (!table.is_object()) continue;
+      const auto* orderId = table.get_object().if_contains("orderId");
+      if (orderId && orderId->is_string() && orderId->get_string() == localId) {
+        return TablePlace{textMember(&group.map, "name"), textMember(&table.get_object(), "name")};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+QString notPrinted(const QString& what, const QString& why) {
+  return QStringLiteral("The %1 was not printed: %2").arg(what, why);
+}
+
+}  // namespace
 
 QString printerLabel(const PrinterModel& printer) {
   return QString::fromStdString(printer.address) + " (" + QString::fromUtf8(toName(printer.connectionType).data()) +
          ")";
 }
 
-PrintQueue::PrintQueue(ServiceRegistry& services, QObject* parent) : QObject(parent), services_(services) {}
+PrintQueue::PrintQueue(ServiceRegistry& services, QObject* parent)
+    : QObject(parent), services_(services), imageCache_(new ImageCache(this)) {
+  // Documents draw their images (the bill's logo) from the cache, previews and printouts alike.
+  images_ = imageCache_->lookup();
+}
 
 PrintQueue::~PrintQueue() {
   for (auto& [id, entry] : running_) entry.second->abort();
@@ -100,6 +148,9 @@ bool PrintQueue::printKot(const PosOrderModel& order, const KotModel& kot, KotTi
   auto* groups = services_.find<TicketGroupService>();
   auto* map = services_.find<TicketProductService>();
   if (!groups || !map) return false;
+  if (!info.table) {
+    if (auto* tables = services_.find<TableService>()) info.table = tableOfOrder(*tables, order.localId);
+  }
   if (!info.groupOf) {
     info.groupOf = [groups, map](std::string_view productId) {
       const auto g = getTicketGroupByProduct(std::string(productId), *map, *groups);
@@ -126,11 +177,110 @@ void PrintQueue::generateAndPrintBill(const PosOrderModel& order, BillHeader hea
   std::vector<ServiceTaxModel> taxes;
   if (auto* tax = services_.find<TaxService>()) taxes = tax->serviceTaxList.items();
   const auto summary = OrderPriceSummaryModel::fromOrder(order, taxes);
-  printBill(generateBill(order, summary, header), QStringLiteral("Bill ") + QString::fromStdString(order.countId));
+  const PrintDocument bill = generateBill(order, summary, header);
+  const QString title = QStringLiteral("Bill ") + QString::fromStdString(order.countId);
+  if (header.logoUrl.empty()) {
+    printBill(bill, title);
+    return;
+  }
+  // The logo first, so that the preview and the printout carry it; without it when it cannot be had.
+  imageCache_->whenSettled(header.logoUrl, this, [this, bill, title](bool loaded) {
+    if (!loaded) qCWarning(lcPrint) << title << "is printed without its logo";
+    printBill(bill, title);
+  });
 }
 
-void PrintQueue::generateAndPrintShift(const ShiftReportData& data) {
+std::expected<void, QString> PrintQueue::generateAndPrintBill(const PosOrderModel& order) {
+  auto header = billHeader(order);
+  if (!header) {
+    qCWarning(lcPrint) << header.error();
+    return std::unexpected(header.error());
+  }
+  generateAndPrintBill(order, std::move(*header));
+  return {};
+}
+
+std::expected<BillHeader, QString> PrintQueue::billHeader(const PosOrderModel& order) const {
+  const QString bill = QStringLiteral("bill");
+  auto* branches = services_.find<NewBranchService>();
+  auto* registers = services_.find<RegisterService>();
+  auto* settings = services_.find<SettingsService>();
+  const auto branch = branches ? branches->selectedBranch.get() : nullptr;
+  const auto reg = registers ? registers->currentRegister.get() : nullptr;
+  const auto staff = registers ? registers->posUser.get() : nullptr;
+  if (!branch) return std::unexpected(notPrinted(bill, QStringLiteral("no branch is selected.")));
+  if (!reg) return std::unexpected(notPrinted(bill, QStringLiteral("no register is selected.")));
+  if (!staff) return std::unexpected(notPrinted(bill, QStringLiteral("no staff member is signed in.")));
+  const auto values = settings ? settings->settings.get() : nullptr;
+  const json::object* logoCaption = values ? objectMember(*values, "iconLogoCaption") : nullptr;
+  const json::object* clientUser = values ? objectMember(*values, "clientUser") : nullptr;
+  if (!logoCaption || !clientUser) {
+    return std::unexpected(notPrinted(bill, QStringLiteral("the account settings (logo, caption and web address) "
+                                                           "have not arrived from the back office yet. Check the "
+                                                           "network and try again.")));
+  }
+
+  BillHeader h;
+  h.branchName = branch->branchName;
+  h.branchAddress = branch->branchAddress;
+  h.branchContactNumber = branch->contactNumberText();
+  h.branchContactEmail = branch->contactEmailText();
+  h.taxIdentificationNo = branch->taxIdentificationNo;
+  h.logoUrl = textMember(logoCaption, "logo");
+  h.caption = textMember(logoCaption, "caption");
+  h.clientSubdomain = textMember(clientUser, "client_user_subdomain");
+  h.staffName = staff->billingUserName;
+  if (auto* tables = services_.find<TableService>()) h.table = tableOfOrder(*tables, order.localId);
+  if (order.appOrder) {
+    AppOrderCustomer customer;
+    customer.fullName = textMember(&*order.appOrder, "order_user_full_name");
+    customer.phone = textMember(&*order.appOrder, "order_delivery_phone_number");
+    if (const auto* address = objectMember(*order.appOrder, "address_id")) {
+      customer.address = textMember(address, "address_gps");
+    }
+    h.appOrderCustomer = std::move(customer);
+  }
+  h.texts = billTexts_;
+  return h;
+}
+
+std::expected<void, QString> PrintQueue::generateAndPrintShift(const ShiftTotals& totals) {
+  const QString report = QStringLiteral("shift report");
+  auto* shifts = services_.find<ShiftService>();
+  auto* branches = services_.find<NewBranchService>();
+  auto* registers = services_.find<RegisterService>();
+  const auto shift = shifts ? shifts->shift.get() : nullptr;
+  const auto branch = branches ? branches->selectedBranch.get() : nullptr;
+  const auto reg = registers ? registers->currentRegister.get() : nullptr;
+  const auto staff = registers ? registers->posUser.get() : nullptr;
+  QString why;
+  if (!shift)
+    why = QStringLiteral("no shift is open.");
+  else if (!branch)
+    why = QStringLiteral("no branch is selected.");
+  else if (!reg)
+    why = QStringLiteral("no register is selected.");
+  else if (!staff)
+    why = QStringLiteral("no staff member is signed in.");
+  if (!why.isEmpty()) {
+    qCWarning(lcPrint) << notPrinted(report, why);
+    return std::unexpected(notPrinted(report, why));
+  }
+  const auto* timer = services_.find<TimerService>();
+  const TimePoint now = timer ? timer->now.get() : std::chrono::system_clock::now();
+  return generateAndPrintShift(
+      shiftReportData(totals, branch->branchName, reg->name, staff->billingUserName, shift->startTime, now));
+}
+
+std::expected<void, QString> PrintQueue::generateAndPrintShift(const ShiftReportData& data) {
+  if (data.branchName.empty() || data.registerName.empty() || data.staffName.empty()) {
+    const QString why = notPrinted(QStringLiteral("shift report"),
+                                   QStringLiteral("the branch, register or staff member is not known."));
+    qCWarning(lcPrint) << why;
+    return std::unexpected(why);
+  }
   printBill(generateShiftReport(data), QStringLiteral("Shift report"));
+  return {};
 }
 
 }  // namespace kelvora

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <expected>
 #include <functional>
 #include <map>
 #include <optional>
@@ -17,7 +18,9 @@
 #include "core/print/kot_layout.h"
 #include "core/print/print_document.h"
 #include "core/print/shift_report_layout.h"
+#include "core/shift/shift_totals.h"
 #include "printing/document_renderer.h"
+#include "printing/image_cache.h"
 #include "printing/printer_connection.h"
 #include "services/service.h"
 
@@ -85,11 +88,23 @@ class PrintQueue : public QObject, public Service {
   bool printKot(const PosOrderModel& order, const KotModel& kot, KotTicketInfo info);
   // The bill on every billing printer.
   void printBill(const PrintDocument& bill, const QString& title);
-  // Lays out the order's bill (its price summary with the back office's service taxes, the deployment
-  // texts set here) and prints it on every billing printer.
+  // The customer bill of an order on every billing printer, through the previews. It reads the selected
+  // branch, the signed-in register and staff member, the account settings ("iconLogoCaption",
+  // "clientUser"), the order's table and the service taxes itself; without any of the first four the
+  // bill is not built and the message says why. The logo is fetched first (off the UI thread); when it
+  // cannot be had the bill is printed without it.
+  std::expected<void, QString> generateAndPrintBill(const PosOrderModel& order);
+  // The bill with a header the caller filled.
   void generateAndPrintBill(const PosOrderModel& order, BillHeader header);
-  // The shift report on every billing printer.
-  void generateAndPrintShift(const ShiftReportData& data);
+  // The header the bill of `order` prints, or why it cannot be built.
+  std::expected<BillHeader, QString> billHeader(const PosOrderModel& order) const;
+  // The report of the current shift with the shift end screen's figures, on every billing printer; not
+  // built (and the message says why) without an open shift, a selected branch, a signed-in register or
+  // staff member.
+  std::expected<void, QString> generateAndPrintShift(const ShiftTotals& totals);
+  // The shift report with figures the caller filled; not built when a name is missing.
+  std::expected<void, QString> generateAndPrintShift(const ShiftReportData& data);
+  ImageCache& images() { return *imageCache_; }
 
   std::optional<PrintJob> failedJob(int jobId) const;
   int runningJobs() const { return static_cast<int>(running_.size()); }
@@ -101,6 +116,7 @@ class PrintQueue : public QObject, public Service {
  private:
   void startJob(const PrintJob& job);
   ServiceRegistry& services_;
+  ImageCache* imageCache_;
   PreviewPresenter presenter_;
   KotInfoProvider kotInfo_;
   ImageLookup images_;

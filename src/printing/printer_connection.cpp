@@ -1,14 +1,29 @@
 #include "printing/printer_connection.h"
 
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBluetoothAddress>
 #include <QBluetoothSocket>
 #include <QBluetoothUuid>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "printing/stream_connection.h"
 
@@ -31,12 +46,19 @@ class TcpConnection final : public StreamConnection {
     connect(socket_, &QTcpSocket::bytesWritten, this, [this] { onBytesWritten(); });
     connect(socket_, &QTcpSocket::disconnected, this, [this] { onDisconnected(); });
     connect(socket_, &QTcpSocket::errorOccurred, this, [this] { onError(socket_->errorString()); });
+    check_.setInterval(kCheckInterval);
+    connect(&check_, &QTimer::timeout, this, [this] { checkClosing(); });
   }
+  ~TcpConnection() override { release(); }
 
  protected:
   QIODevice* device() override { return socket_; }
   void openDevice() override { socket_->connectToHost(address_.host, address_.port); }
   void closeDevice() override {
+    if (fd_ >= 0) {
+      release();
+      return;
+    }
     if (socket_->state() == QAbstractSocket::UnconnectedState) {
       // Already closed: onDisconnected will not come again.
       QMetaObject::invokeMethod(
@@ -47,9 +69,108 @@ class TcpConnection final : public StreamConnection {
   }
   qint64 pendingBytes() const override { return socket_->bytesToWrite(); }
 
+  // The bytes may still sit in the kernel's buffers, and a printer that resets the connection later
+  // has not printed the job. So: half-close, then wait for the printer's own close (or its reset)
+  // while the unacknowledged bytes drain; a printer that keeps its end open is done once it has
+  // acknowledged every byte and said nothing for a short while.
+  void finishSending() override {
+    // Our own descriptor of the socket, so that Qt can let go of its one without closing the connection.
+    fd_ = ::fcntl(static_cast<int>(socket_->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) {
+      fail(QStringLiteral("could not close the connection (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+      return;
+    }
+    QObject::disconnect(socket_, nullptr, this, nullptr);
+    socket_->abort();
+    if (::shutdown(fd_, SHUT_WR) != 0) {
+      brokenOff(errno);  // the printer reset the connection before the last bytes were out
+      return;
+    }
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { readPeer(); });
+    since_.start();
+    lastProgress_.start();
+    unacknowledged_ = outQueue();
+    check_.start();
+  }
+
  private:
+  static constexpr std::chrono::milliseconds kCheckInterval{50};
+
+  int outQueue() const {
+    int queued = 0;
+    if (::ioctl(fd_, SIOCOUTQ, &queued) != 0) return -1;
+    return queued;
+  }
+
+  void readPeer() {
+    char buffer[4096];
+    while (fd_ >= 0) {
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) continue;  // status bytes a printer may send back; not needed
+      if (n == 0) {
+        // The printer closed its end: nothing more to read, the unacknowledged bytes decide.
+        peerClosed_ = true;
+        notifier_->setEnabled(false);
+        checkClosing();
+        return;
+      }
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        brokenOff(errno);
+      }
+      return;
+    }
+  }
+
+  void checkClosing() {
+    if (fd_ < 0) return;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0) {
+      brokenOff(error);
+      return;
+    }
+    const int queued = outQueue();
+    if (queued < 0) {
+      brokenOff(errno);
+      return;
+    }
+    if (queued < unacknowledged_) lastProgress_.restart();
+    unacknowledged_ = queued;
+    if (queued == 0 && (peerClosed_ || std::chrono::milliseconds(since_.elapsed()) >= limits().closeWait)) {
+      release();
+      finish({});
+      return;
+    }
+    if (std::chrono::milliseconds(lastProgress_.elapsed()) >= limits().stallTimeout) {
+      fail(peerClosed_ ? QStringLiteral("the printer closed the connection before taking the whole job")
+                       : QStringLiteral("the printer stopped taking data"));
+    }
+  }
+
+  void brokenOff(int error) {
+    fail(QStringLiteral("the printer broke off the connection before the job was complete (%1)")
+             .arg(QString::fromLocal8Bit(std::strerror(error))));
+  }
+
+  void release() {
+    check_.stop();
+    delete notifier_;
+    notifier_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
   NetworkAddress address_;
   QTcpSocket* socket_;
+  int fd_ = -1;
+  QSocketNotifier* notifier_ = nullptr;
+  QTimer check_;
+  QElapsedTimer since_;
+  QElapsedTimer lastProgress_;
+  int unacknowledged_ = 0;
+  bool peerClosed_ = false;
 };
 
 class BluetoothConnection final : public StreamConnection {
@@ -90,42 +211,95 @@ class BluetoothConnection final : public StreamConnection {
   QBluetoothSocket* socket_;
 };
 
-// A USB printer by its device file: written on a worker thread, since a device write can block.
+// Writes a job to a printer's device file. Only an existing character device is opened (never
+// created); the bytes go in chunks, and the job fails only when the printer took nothing for the stall
+// time-out, after the writing has stopped. Runs on a worker thread, since a device can be slow.
+QString writeToDevice(const QString& path, const QByteArray& bytes, const ConnectionLimits& limits,
+                      const std::atomic<bool>& stop) {
+  constexpr qint64 kChunk = 4096;
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) return QStringLiteral("there is no printer device %1").arg(path);
+    if (error == ENXIO || error == ENODEV) return QStringLiteral("the printer is not connected");
+    return QString::fromLocal8Bit(std::strerror(error));
+  }
+  struct stat info {};
+  const bool device =
+      ::fstat(fd, &info) == 0 && (S_ISCHR(info.st_mode) || (limits.acceptFifo && S_ISFIFO(info.st_mode)));
+  if (!device) {
+    ::close(fd);
+    return QStringLiteral("%1 is not a printer device").arg(path);
+  }
+  // A printer that goes away must not end the program: a write then fails with EPIPE instead.
+  sigset_t pipe, old;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &old);
+  QString error;
+  qint64 written = 0;
+  QElapsedTimer idle;
+  idle.start();
+  while (written < bytes.size() && error.isEmpty()) {
+    if (stop.load()) {
+      error = QStringLiteral("stopped");
+      break;
+    }
+    pollfd p{fd, POLLOUT, 0};
+    const int ready = ::poll(&p, 1, 100);  // short turns, so that a stop is noticed
+    if (ready < 0 && errno != EINTR) error = QString::fromLocal8Bit(std::strerror(errno));
+    if (ready > 0 && (p.revents & POLLOUT)) {
+      const ssize_t n = ::write(fd, bytes.constData() + written, std::min(kChunk, bytes.size() - written));
+      if (n > 0) {
+        written += n;
+        idle.restart();
+        continue;
+      }
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        error = errno == EPIPE ? QStringLiteral("the printer went away") : QString::fromLocal8Bit(std::strerror(errno));
+      }
+    } else if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+      error = QStringLiteral("the printer went away");
+    }
+    if (error.isEmpty() && std::chrono::milliseconds(idle.elapsed()) >= limits.stallTimeout) {
+      error = QStringLiteral("the printer took no data for %1 s").arg(limits.stallTimeout.count() / 1000.0);
+    }
+  }
+  if (::close(fd) != 0 && error.isEmpty()) error = QString::fromLocal8Bit(std::strerror(errno));
+  timespec none{};
+  while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return error;
+}
+
+// A USB printer by its device file.
 class DeviceConnection final : public PrinterConnection {
  public:
   DeviceConnection(QString path, ConnectionLimits limits, QObject* parent)
       : PrinterConnection(parent), path_(std::move(path)), limits_(limits) {}
   void start(const QByteArray& bytes) override {
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] { report(QStringLiteral("the printer stopped taking data")); });
-    timer_.start(limits_.stallTimeout + limits_.connectTimeout);
     auto* watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] { report(watcher->result()); });
-    watcher->setFuture(QtConcurrent::run([path = path_, bytes]() -> QString {
-      QFile device(path);
-      if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return device.errorString();
-      qint64 written = 0;
-      while (written < bytes.size()) {
-        const qint64 n = device.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0) return device.errorString();
-        written += n;
-      }
-      return {};
+    watcher->setFuture(QtConcurrent::run([path = path_, bytes, limits = limits_, stop = stop_]() -> QString {
+      return writeToDevice(path, bytes, limits, *stop);
     }));
   }
-  void abort() override { done_ = true; }
+  void abort() override {
+    done_ = true;
+    stop_->store(true);
+  }
 
  private:
   void report(const QString& error) {
     if (done_) return;
     done_ = true;
-    timer_.stop();
-    QMetaObject::invokeMethod(
-        this, [this, error] { Q_EMIT finished(error); }, Qt::QueuedConnection);
+    Q_EMIT finished(error);
   }
   QString path_;
   ConnectionLimits limits_;
-  QTimer timer_;
+  std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
   bool done_ = false;
 };
 

@@ -16,6 +16,11 @@ struct ConnectionLimits {
   std::chrono::milliseconds connectTimeout{5000};
   // A printer that takes no byte for this long is treated as gone.
   std::chrono::milliseconds stallTimeout{10000};
+  // After the last byte a network printer that keeps its end open is given this long to close it or
+  // to break the connection off; when it does neither and has acknowledged every byte, the job is done.
+  std::chrono::milliseconds closeWait{2000};
+  // USB printers are character devices; tests stand a FIFO in for one.
+  bool acceptFifo = false;
 };
 
 // One job's own connection to a printer: opens it, hands the bytes over, closes it and reports once.
@@ -31,7 +36,8 @@ class PrinterConnection : public QObject {
   virtual void abort() = 0;
 
  Q_SIGNALS:
-  // Empty error: every byte was handed to the printer and the connection closed.
+  // Empty error: every byte was taken by the printer and the connection closed cleanly. A failure is
+  // reported only once nothing of the job is being written any more, so trying again never doubles it.
   void finished(const QString& error);
 };
 

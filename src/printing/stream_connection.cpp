@@ -38,8 +38,14 @@ void StreamConnection::onBytesWritten() {
   timer_.start(limits_.stallTimeout);
   if (pendingBytes() == 0) {
     closing_ = true;
-    closeDevice();
+    timer_.stop();
+    finishSending();
   }
+}
+
+void StreamConnection::finishSending() {
+  timer_.start(limits_.stallTimeout);
+  closeDevice();
 }
 
 void StreamConnection::onDisconnected() {

@@ -22,16 +22,20 @@ class StreamConnection : public PrinterConnection {
   virtual void openDevice() = 0;
   virtual void closeDevice() = 0;
   virtual qint64 pendingBytes() const = 0;
+  // Every byte is out of the socket's own buffer: close and report. By default the device is closed
+  // and its disconnection ends the job.
+  virtual void finishSending();
   // Called by subclasses on their socket's events.
   void onConnected();
   void onBytesWritten();
   void onDisconnected();
   void onError(const QString& message);
   void fail(const QString& message);
+  void finish(const QString& error);
+  const ConnectionLimits& limits() const { return limits_; }
   QString target_;
 
  private:
-  void finish(const QString& error);
   ConnectionLimits limits_;
   QByteArray bytes_;
   QTimer timer_;

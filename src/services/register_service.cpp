@@ -50,8 +50,7 @@ void RegisterService::_handleStorage() {
   // back office's current list, so that its staff and flags are fresh. The stored record (its staff
   // secrets already hashed) is the fallback when the back office cannot be reached.
   auto stored = registerStorage_.readStored();
-  if (!stored) return;
-  if (*stored) {
+  if (stored && *stored) {
     storedRegisterId_ = (*stored)->id;
     storedRegister_ = *stored;
   }

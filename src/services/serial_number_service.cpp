@@ -1,11 +1,14 @@
 #include "services/serial_number_service.h"
 
+#include <algorithm>
+
 #include "core/order/bill_number.h"
 
 namespace kelvora {
 
 SerialNumberService::SerialNumberService(ServiceEnv env)
     : serialNumber(std::make_shared<const SerialNumberModel>()),
+      store_(env.store),
       serialNumberStorage_(env.store, "SERIAL_NO", serialNumber, WhenAbsent::WriteInitial) {}
 
 void SerialNumberService::onReady() {
@@ -13,7 +16,29 @@ void SerialNumberService::onReady() {
 }
 
 void SerialNumberService::_handleStorage() {
-  serialNumberStorage_.load();
+  // Counters that are missing or unreadable while orders are stored would issue their numbers
+  // again: they start above the highest bill and KOT numbers of the stored orders instead.
+  if (!store_.contains("SERIAL_NO")) {
+    serialNumber.set(std::make_shared<const SerialNumberModel>(countersAboveStoredOrders()));
+  }
+  if (!serialNumberStorage_.load()) updateSerialNumber(countersAboveStoredOrders());
+}
+
+SerialNumberModel SerialNumberService::countersAboveStoredOrders() const {
+  // Read leniently from the stored texts: the order list itself may be the unreadable one.
+  std::vector<json::value> orders;
+  for (const char* key : {"ORDER_LIST", "DELIVERY_LIST"}) {
+    if (const auto* elements = store_.elements(key)) {
+      for (const auto& text : *elements) {
+        if (auto v = parseJson(text)) orders.push_back(std::move(*v));
+      }
+    } else if (auto text = store_.read(key)) {
+      if (auto v = parseJson(*text); v && v->is_array()) {
+        for (auto& element : v->get_array()) orders.push_back(std::move(element));
+      }
+    }
+  }
+  return countersAboveOrders(orders);
 }
 
 void SerialNumberService::updateSerialNumber(const SerialNumberModel& model) {

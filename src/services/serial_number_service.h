@@ -25,6 +25,9 @@ class SerialNumberService final : public Service {
 
  private:
   void _handleStorage();
+  SerialNumberModel countersAboveStoredOrders() const;
+
+  RecordStore& store_;
   StoredRecord<SerialNumberModel> serialNumberStorage_;
 };
 

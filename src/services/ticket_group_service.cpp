@@ -1,15 +1,15 @@
 #include "services/ticket_group_service.h"
 
+#include <algorithm>
+
 #include "core/clock.h"
 
 namespace kelvora {
 
 TicketGroupService::TicketGroupService(ServiceEnv env)
-    : clock_(env.clock), ticketGroupsStorage_(env.store, "TICKET_GROUP_LIST", ticketGroups) {
-  // An empty stored list loads as the default group alone; it is stored with the next change.
-  ticketGroupsStorage_.setDefaultWhenEmpty(
-      [this] { return std::vector<TicketGroupModel>{TicketGroupModel::mainKitchen(clock_.now())}; });
-}
+    : clock_(env.clock),
+      ticketGroupsStorage_(env.store, "TICKET_GROUP_LIST", ticketGroups),
+      defaultGroup_(TicketGroupModel::mainKitchen(env.clock.now())) {}
 
 void TicketGroupService::onReady() {
   _handleStorage();
@@ -17,6 +17,14 @@ void TicketGroupService::onReady() {
 
 void TicketGroupService::_handleStorage() {
   ticketGroupsStorage_.load();
+  // Routing needs the default group: a first start, a list without one or an unreadable list all get
+  // the same record back, stored at once so that its id stays the same from then on.
+  _restoreDefault();
+}
+
+void TicketGroupService::_restoreDefault() {
+  if (std::ranges::any_of(ticketGroups, [](const TicketGroupModel& g) { return g.isDefault; })) return;
+  ticketGroups.insert(0, defaultGroup_);
 }
 
 TicketGroupModel TicketGroupService::addTicketGroup(uint32_t color, std::string name) {
@@ -48,8 +56,8 @@ TicketGroupModel TicketGroupService::getDefaultTicket() const {
   for (const auto& g : ticketGroups) {
     if (g.isDefault) return g;
   }
-  // Only reachable before the list is loaded; routing still needs a group.
-  return TicketGroupModel::mainKitchen(clock_.now());
+  // Before the list is loaded: the very record the load restores, so the id never changes.
+  return defaultGroup_;
 }
 
 }  // namespace kelvora

@@ -29,8 +29,11 @@ class TicketGroupService final : public Service {
 
  private:
   void _handleStorage();
+  void _restoreDefault();
   const Clock& clock_;
   StoredList<TicketGroupModel> ticketGroupsStorage_;
+  // Made once per run: what the list gets back whenever it holds no default group.
+  TicketGroupModel defaultGroup_;
 };
 
 }  // namespace kelvora

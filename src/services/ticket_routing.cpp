@@ -33,7 +33,8 @@ std::vector<ProductModel> getProductsByTicket(const std::string& groupId, const 
 }
 
 bool isAllPrinterSetup(const PrinterService& printers, const TicketGroupService& groups) {
-  return !printers.printers.empty() &&
+  // No group at all means the default group is missing, not that every group has its printer.
+  return !printers.printers.empty() && !groups.ticketGroups.empty() &&
          std::ranges::all_of(groups.ticketGroups, [](const TicketGroupModel& g) { return g.printer.has_value(); });
 }
 

@@ -1,12 +1,14 @@
 #include "store/record_store.h"
 
 #include <QLoggingCategory>
+#include <QObject>
 #include <QPromise>
-#include <QFuture>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <map>
 
 #include "core/date_time.h"
 #include "core/json.h"
@@ -17,11 +19,11 @@ Q_LOGGING_CATEGORY(lcStore, "kelvora.store")
 namespace kelvora {
 
 struct RecordStore::Op {
-  enum class Kind { SetText, SetList, InsertElement, UpdateElement, DeleteElement, EraseAll, KeepAside };
+  enum class Kind { SetText, SetList, InsertElement, UpdateElement, DeleteElement, DeleteKey, EraseAll, KeepAside };
   Kind kind = Kind::SetText;
   std::string key;
-  std::string text;  // value, element text, or the reason of KeepAside
-  std::string extra; // KeepAside: the kept text
+  std::string text;   // value, element text, or the reason of KeepAside
+  std::string extra;  // KeepAside: the kept text
   int64_t id = 0;
   double pos = 0;
   std::vector<std::pair<Element, std::string>> elements;
@@ -29,17 +31,32 @@ struct RecordStore::Op {
   bool superseded = false;
 };
 
-// Persists queued operations in order, one transaction per batch, on its own thread.
+// What one failed batch leaves to do: its keys are rewritten whole, its copies kept aside again.
+struct RecordStore::Failure {
+  std::vector<std::string> keys;
+  bool erase = false;
+  std::vector<Op> keepAsides;
+  std::string message;
+};
+
+// Persists queued operations in order, one transaction per batch, on its own thread. A batch that
+// fails is rolled back whole and the writer pauses until the store has queued the rewrites.
 struct RecordStore::Writer {
   SqliteDb db;
+  std::mutex dbMutex;  // one batch or one configure call at a time
   std::thread thread;
   std::mutex mutex;
   std::condition_variable wake;
   std::condition_variable persisted;
   std::deque<Op> queue;
   uint64_t enqueued = 0;  // operations handed over so far (coalesced ones count too)
-  uint64_t done = 0;      // of those, the ones on disk
+  uint64_t done = 0;      // of those, the ones tried
+  bool paused = false;    // a batch failed and its rewrite is not queued yet
+  bool failing = false;   // the last batch tried failed
+  std::vector<Failure> failures;
   bool stopping = false;
+  std::function<void()> onFailure;  // both called on the writer thread; they post to the owner
+  std::function<void()> onSavedAgain;
 
   void run() {
     for (;;) {
@@ -47,30 +64,63 @@ struct RecordStore::Writer {
       uint64_t batchEnd;
       {
         std::unique_lock lock(mutex);
-        wake.wait(lock, [&] { return stopping || !queue.empty(); });
-        if (queue.empty() && stopping) return;
+        wake.wait(lock, [&] { return stopping || (!paused && !queue.empty()); });
+        if (stopping && (paused || queue.empty())) return;
         batch.swap(queue);
         batchEnd = enqueued;
       }
-      persist(batch);
-      for (auto& op : batch) {
-        for (auto& p : op.promises) p->finish();
-      }
+      std::optional<std::string> error;
       {
+        std::lock_guard dbLock(dbMutex);
+        error = persist(batch);
+      }
+      bool savedAgain = false;
+      if (error) {
+        qCWarning(lcStore) << "a write failed and is kept for a retry:" << error->c_str();
+        Failure failure;
+        failure.message = *error;
+        for (auto& op : batch) {
+          if (op.kind == Op::Kind::KeepAside) {
+            Op again = op;
+            again.promises.clear();
+            failure.keepAsides.push_back(std::move(again));
+          } else if (op.kind == Op::Kind::EraseAll) {
+            failure.erase = true;
+          } else {
+            failure.keys.push_back(op.key);
+          }
+          for (auto& p : op.promises) {
+            p->setException(std::make_exception_ptr(StoreWriteError(*error)));
+            p->finish();
+          }
+        }
+        std::lock_guard lock(mutex);
+        failures.push_back(std::move(failure));
+        paused = true;
+        failing = true;
+        done = batchEnd;
+      } else {
+        for (auto& op : batch) {
+          for (auto& p : op.promises) p->finish();
+        }
         std::lock_guard lock(mutex);
         done = batchEnd;
+        savedAgain = std::exchange(failing, false);
       }
       persisted.notify_all();
+      if (error)
+        onFailure();
+      else if (savedAgain)
+        onSavedAgain();
     }
   }
 
-  void persist(std::deque<Op>& batch) {
+  // Nothing of a batch is committed unless every statement of it did what it should.
+  std::optional<std::string> persist(std::deque<Op>& batch) {
     SqliteTransaction tx(db);
-    if (!tx.began()) {
-      qCWarning(lcStore) << "cannot begin a write:" << db.lastError().c_str();
-      return;
-    }
+    if (!tx.began()) return "cannot begin a write: " + db.lastError();
     auto setRecord = db.prepare("INSERT OR REPLACE INTO record(key, kind, value) VALUES (?, ?, ?)");
+    auto dropRecord = db.prepare("DELETE FROM record WHERE key = ?");
     auto dropElements = db.prepare("DELETE FROM record_element WHERE key = ?");
     auto putElement = db.prepare("INSERT OR REPLACE INTO record_element(key, id, pos, value) VALUES (?, ?, ?, ?)");
     auto updateElement = db.prepare("UPDATE record_element SET value = ? WHERE key = ? AND id = ?");
@@ -78,39 +128,49 @@ struct RecordStore::Writer {
     auto keepAside = db.prepare(
         "INSERT INTO recovery(key, value, reason, kept_at) SELECT ?1, ?2, ?3, ?4 "
         "WHERE NOT EXISTS (SELECT 1 FROM recovery WHERE key = ?1 AND value = ?2)");
-    bool ok = true;
     for (const Op& op : batch) {
+      bool ok = true;
       switch (op.kind) {
         case Op::Kind::SetText:
-          ok &= dropElements.bind(1, op.key).run();
-          ok &= setRecord.bind(1, op.key).bind(2, int64_t{0}).bind(3, op.text).run();
+          ok = dropElements.bind(1, op.key).run() &&
+               setRecord.bind(1, op.key).bind(2, int64_t{0}).bind(3, op.text).run();
           break;
         case Op::Kind::SetList:
-          ok &= dropElements.bind(1, op.key).run();
-          ok &= setRecord.bind(1, op.key).bind(2, int64_t{1}).bindNull(3).run();
+          ok = dropElements.bind(1, op.key).run() && setRecord.bind(1, op.key).bind(2, int64_t{1}).bindNull(3).run();
           for (const auto& [slot, text] : op.elements) {
-            ok &= putElement.bind(1, op.key).bind(2, slot.id).bind(3, slot.pos).bind(4, text).run();
+            if (!ok) break;
+            ok = putElement.bind(1, op.key).bind(2, slot.id).bind(3, slot.pos).bind(4, text).run();
           }
           break;
         case Op::Kind::InsertElement:
-          ok &= putElement.bind(1, op.key).bind(2, op.id).bind(3, op.pos).bind(4, op.text).run();
+          ok = putElement.bind(1, op.key).bind(2, op.id).bind(3, op.pos).bind(4, op.text).run();
           break;
         case Op::Kind::UpdateElement:
-          ok &= updateElement.bind(1, op.text).bind(2, op.key).bind(3, op.id).run();
+          ok = updateElement.bind(1, op.text).bind(2, op.key).bind(3, op.id).run();
+          // Memory holds an element the file does not: the key no longer mirrors memory.
+          if (ok && db.changes() == 0) return "the stored element of " + op.key + " to replace is missing";
           break;
         case Op::Kind::DeleteElement:
-          ok &= deleteElement.bind(1, op.key).bind(2, op.id).run();
+          ok = deleteElement.bind(1, op.key).bind(2, op.id).run();
+          break;
+        case Op::Kind::DeleteKey:
+          ok = dropElements.bind(1, op.key).run() && dropRecord.bind(1, op.key).run();
           break;
         case Op::Kind::EraseAll:
-          ok &= db.exec("DELETE FROM record_element; DELETE FROM record;");
+          ok = db.exec("DELETE FROM record_element; DELETE FROM record;");
           break;
         case Op::Kind::KeepAside:
-          ok &= keepAside.bind(1, op.key).bind(2, op.extra).bind(3, op.text).bind(4, toIsoLocal(std::chrono::system_clock::now())).run();
+          ok = keepAside.bind(1, op.key)
+                   .bind(2, op.extra)
+                   .bind(3, op.text)
+                   .bind(4, toIsoLocal(std::chrono::system_clock::now()))
+                   .run();
           break;
       }
+      if (!ok) return "cannot write " + (op.key.empty() ? std::string("the store") : op.key) + ": " + db.lastError();
     }
-    if (!ok) qCWarning(lcStore) << "a write failed:" << db.lastError().c_str();
-    if (!tx.commit()) qCWarning(lcStore) << "cannot commit a write:" << db.lastError().c_str();
+    if (!tx.commit()) return "cannot commit a write: " + tx.error();
+    return std::nullopt;
   }
 };
 
@@ -127,19 +187,33 @@ const char* const kMigrations[] = {
 };
 static_assert(std::size(kMigrations) == RecordStore::kSchemaVersion);
 
+std::string newerVersionError(int version) {
+  return "the record store was written by a newer version of the terminal (schema " + std::to_string(version) + ")";
+}
+
+// The file's schema version; 0 for a file without the version table.
+std::expected<int, std::string> schemaVersion(SqliteDb& db) {
+  auto q = db.prepare("SELECT version FROM schema_version");
+  if (!q.valid()) {
+    auto table = db.prepare("SELECT 1 FROM sqlite_master WHERE name = 'schema_version'");
+    const int rc = table.step();
+    if (rc == SQLITE_DONE) return 0;
+    return std::unexpected("cannot read the schema version: " + db.lastError());
+  }
+  const int rc = q.step();
+  if (rc == SQLITE_ROW) return static_cast<int>(q.int64(0));
+  if (rc == SQLITE_DONE) return 0;
+  return std::unexpected("cannot read the schema version: " + db.lastError());
+}
+
 std::expected<void, std::string> upgradeSchema(SqliteDb& db) {
   if (!db.exec("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)")) {
     return std::unexpected("cannot create the schema table: " + db.lastError());
   }
-  int version = 0;
-  {
-    auto q = db.prepare("SELECT version FROM schema_version");
-    if (q.step() == SQLITE_ROW) version = static_cast<int>(q.int64(0));
-  }
-  if (version > RecordStore::kSchemaVersion) {
-    return std::unexpected("the record store was written by a newer version of the terminal (schema " +
-                           std::to_string(version) + ")");
-  }
+  auto current = schemaVersion(db);
+  if (!current) return std::unexpected(current.error());
+  int version = *current;
+  if (version > RecordStore::kSchemaVersion) return std::unexpected(newerVersionError(version));
   while (version < RecordStore::kSchemaVersion) {
     SqliteTransaction tx(db);
     if (!db.exec(kMigrations[version]) || !db.exec("DELETE FROM schema_version") ||
@@ -167,13 +241,84 @@ std::string joinList(const std::vector<std::string>& texts) {
   return out;
 }
 
+// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is not one.
+std::size_t utf8SequenceLength(std::string_view s) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char c = b(0);
+  if (c < 0x80) return 1;
+  std::size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;  // no overlong forms
+    if (c == 0xED) hi = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
+  for (std::size_t i = 2; i < n; ++i) {
+    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+  }
+  return n;
+}
+
+bool isValidUtf8(std::string_view s) {
+  while (!s.empty()) {
+    const std::size_t n = utf8SequenceLength(s);
+    if (n == 0) return false;
+    s.remove_prefix(n);
+  }
+  return true;
+}
+
+// `text` as valid UTF-8, every byte that is not part of a well-formed sequence replaced by U+FFFD.
+std::string toValidUtf8(std::string_view text, std::size_t& replaced) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const std::size_t n = utf8SequenceLength(text);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++replaced;
+      text.remove_prefix(1);
+    } else {
+      out.append(text.substr(0, n));
+      text.remove_prefix(n);
+    }
+  }
+  return out;
+}
+
+// One "key":value member of a dump. A value that is not JSON (kept aside) is shown as a text so
+// that the dump stays JSON; bytes that are not UTF-8 are replaced, and the replacement noted.
+void appendDumpMember(std::string& out, std::string_view key, std::string_view value, std::vector<DumpNote>* notes) {
+  std::size_t replaced = 0;
+  const std::string validKey = toValidUtf8(key, replaced);
+  appendJsonString(out, validKey);
+  out += ":";
+  if (isValidUtf8(value) && parseJson(value)) {
+    out += value;
+  } else {
+    appendJsonString(out, toValidUtf8(value, replaced));
+  }
+  if (replaced != 0 && notes != nullptr) notes->push_back({validKey, replaced});
+}
+
 }  // namespace
 
-std::expected<std::unique_ptr<RecordStore>, std::string> RecordStore::open(const std::filesystem::path& file) {
+std::expected<std::unique_ptr<RecordStore>, std::string> RecordStore::open(const std::filesystem::path& file,
+                                                                           RecordStoreOptions options) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   auto db = SqliteDb::open(file.string());
   if (!db) return std::unexpected(db.error());
+  db->setBusyWait(options.busyWait);
   // WAL with synchronous=FULL: a committed write is on disk before commit returns.
   if (!db->exec("PRAGMA journal_mode=WAL") || !db->exec("PRAGMA synchronous=FULL")) {
     return std::unexpected("cannot prepare " + file.string() + ": " + db->lastError());
@@ -182,6 +327,7 @@ std::expected<std::unique_ptr<RecordStore>, std::string> RecordStore::open(const
 
   std::unique_ptr<RecordStore> store(new RecordStore());
   store->file_ = file;
+  store->options_ = options;
   {
     auto q = db->prepare("SELECT key, kind, value FROM record");
     int rc;
@@ -213,20 +359,81 @@ std::expected<std::unique_ptr<RecordStore>, std::string> RecordStore::open(const
     if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
   }
 
-  store->writer_ = std::make_unique<Writer>();
-  store->writer_->db = std::move(*db);
-  store->writer_->thread = std::thread([w = store->writer_.get()] { w->run(); });
+  RecordStore* s = store.get();
+  s->context_ = std::make_unique<QObject>();
+  s->retryTimer_ = std::make_unique<QTimer>();
+  s->retryTimer_->setSingleShot(true);
+  QObject::connect(s->retryTimer_.get(), &QTimer::timeout, s->context_.get(), [s] { s->retryNow(); });
+  s->writer_ = std::make_unique<Writer>();
+  s->writer_->db = std::move(*db);
+  s->writer_->onFailure = [s] {
+    QMetaObject::invokeMethod(
+        s->context_.get(), [s] { s->takeFailures(); }, Qt::QueuedConnection);
+  };
+  s->writer_->onSavedAgain = [s] {
+    QMetaObject::invokeMethod(
+        s->context_.get(), [s] { s->savedAgain(); }, Qt::QueuedConnection);
+  };
+  s->writer_->thread = std::thread([w = s->writer_.get()] { w->run(); });
   return store;
 }
 
 RecordStore::~RecordStore() {
-  if (!writer_) return;
-  {
-    std::lock_guard lock(writer_->mutex);
-    writer_->stopping = true;
+  if (writer_) {
+    {
+      std::lock_guard lock(writer_->mutex);
+      writer_->stopping = true;
+    }
+    writer_->wake.notify_all();
+    writer_->thread.join();
   }
-  writer_->wake.notify_all();
-  writer_->thread.join();
+  // Only now: the writer posts to this context until it has stopped.
+  retryTimer_.reset();
+  context_.reset();
+}
+
+std::expected<std::string, std::string> RecordStore::dumpFile(const std::filesystem::path& file,
+                                                              std::vector<DumpNote>* notes) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return std::string("{}");
+  auto db = SqliteDb::open(file.string(), SqliteDb::Mode::ReadOnly);
+  if (!db) return std::unexpected(db.error());
+  db->setBusyWait(std::chrono::milliseconds(5000));
+  // One read transaction: the dump is one consistent state even while a terminal writes.
+  if (!db->exec("BEGIN")) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
+  auto version = schemaVersion(*db);
+  if (!version) return std::unexpected(version.error());
+  if (*version > kSchemaVersion) return std::unexpected(newerVersionError(*version));
+  if (*version < kSchemaVersion) return std::string("{}");  // nothing was ever stored in it
+
+  std::map<std::string, Entry> entries;
+  {
+    auto q = db->prepare("SELECT key, kind, value FROM record");
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+      Entry e;
+      e.isList = q.int64(1) == 1;
+      if (!e.isList) e.text = std::string(q.text(2));
+      entries.emplace(std::string(q.text(0)), std::move(e));
+    }
+    if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
+  }
+  {
+    auto q = db->prepare("SELECT key, value FROM record_element ORDER BY key, pos, id");
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+      auto it = entries.find(std::string(q.text(0)));
+      if (it != entries.end() && it->second.isList) it->second.texts.emplace_back(q.text(1));
+    }
+    if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
+  }
+  std::string out = "{";
+  for (const auto& [key, entry] : entries) {
+    if (out.size() > 1) out += ",";
+    appendDumpMember(out, key, entry.isList ? joinList(entry.texts) : entry.text, notes);
+  }
+  out += "}";
+  return out;
 }
 
 std::optional<std::string> RecordStore::read(const std::string& key) const {
@@ -235,7 +442,9 @@ std::optional<std::string> RecordStore::read(const std::string& key) const {
   return it->second.isList ? joinList(it->second.texts) : it->second.text;
 }
 
-bool RecordStore::contains(const std::string& key) const { return entries_.contains(key); }
+bool RecordStore::contains(const std::string& key) const {
+  return entries_.contains(key);
+}
 
 std::vector<std::string> RecordStore::keys() const {
   std::vector<std::string> out;
@@ -249,12 +458,12 @@ const std::vector<std::string>* RecordStore::elements(const std::string& key) co
   return (it != entries_.end() && it->second.isList) ? &it->second.texts : nullptr;
 }
 
-bool RecordStore::holdsList(const std::string& key) const { return elements(key) != nullptr; }
+bool RecordStore::holdsList(const std::string& key) const {
+  return elements(key) != nullptr;
+}
 
-QFuture<void> RecordStore::resolved() const { return QtFuture::makeReadyFuture(); }
-
-QFuture<void> RecordStore::enqueue(Op op) {
-  if (op.kind != Op::Kind::KeepAside && op.kind != Op::Kind::EraseAll) ++writeCount_;
+QFuture<void> RecordStore::enqueue(Op op, bool counted) {
+  if (counted && op.kind != Op::Kind::KeepAside && op.kind != Op::Kind::EraseAll) ++writeCount_;
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
   QFuture<void> future = promise->future();
@@ -264,7 +473,7 @@ QFuture<void> RecordStore::enqueue(Op op) {
     auto& q = writer_->queue;
     ++writer_->enqueued;
     // Latest value per key: a whole-value write supersedes what is still queued for its key.
-    if (op.kind == Op::Kind::SetText || op.kind == Op::Kind::SetList) {
+    if (op.kind == Op::Kind::SetText || op.kind == Op::Kind::SetList || op.kind == Op::Kind::DeleteKey) {
       for (auto it = q.rbegin(); it != q.rend(); ++it) {
         if (it->kind == Op::Kind::EraseAll) break;
         if (it->key == op.key && it->kind != Op::Kind::KeepAside) {
@@ -279,7 +488,7 @@ QFuture<void> RecordStore::enqueue(Op op) {
       for (auto it = q.rbegin(); it != q.rend(); ++it) {
         if (it->kind == Op::Kind::EraseAll) break;
         if (it->key != op.key) continue;
-        if (it->kind == Op::Kind::SetText || it->kind == Op::Kind::SetList) break;
+        if (it->kind == Op::Kind::SetText || it->kind == Op::Kind::SetList || it->kind == Op::Kind::DeleteKey) break;
         if ((it->kind == Op::Kind::UpdateElement || it->kind == Op::Kind::InsertElement) && it->id == op.id) {
           it->text = std::move(op.text);
           it->promises.insert(it->promises.end(), op.promises.begin(), op.promises.end());
@@ -295,7 +504,6 @@ QFuture<void> RecordStore::enqueue(Op op) {
 }
 
 QFuture<void> RecordStore::write(const std::string& key, std::string text) {
-  if (keptAside_.contains(key)) return resolved();
   Entry& e = entries_[key];
   e.isList = false;
   e.texts.clear();
@@ -309,7 +517,6 @@ QFuture<void> RecordStore::write(const std::string& key, std::string text) {
 }
 
 QFuture<void> RecordStore::writeList(const std::string& key, std::vector<std::string> elements) {
-  if (keptAside_.contains(key)) return resolved();
   Entry& e = entries_[key];
   e.isList = true;
   e.text.clear();
@@ -317,12 +524,7 @@ QFuture<void> RecordStore::writeList(const std::string& key, std::vector<std::st
   e.slots.clear();
   e.slots.reserve(e.texts.size());
   for (std::size_t i = 0; i < e.texts.size(); ++i) e.slots.push_back({nextElementId_++, static_cast<double>(i + 1)});
-  Op op;
-  op.kind = Op::Kind::SetList;
-  op.key = key;
-  op.elements.reserve(e.texts.size());
-  for (std::size_t i = 0; i < e.texts.size(); ++i) op.elements.emplace_back(e.slots[i], e.texts[i]);
-  return enqueue(std::move(op));
+  return enqueue(rewriteOp(key));
 }
 
 bool RecordStore::ensureList(const std::string& key, Entry& entry) {
@@ -337,28 +539,28 @@ bool RecordStore::ensureList(const std::string& key, Entry& entry) {
 }
 
 std::optional<QFuture<void>> RecordStore::insertElement(const std::string& key, std::size_t index, std::string text) {
-  if (keptAside_.contains(key)) return resolved();
   auto it = entries_.find(key);
   if (it == entries_.end() || !ensureList(key, it->second)) return std::nullopt;
   Entry& e = it->second;
   if (index > e.texts.size()) index = e.texts.size();
   double pos;
-  if (e.slots.empty()) pos = 1;
-  else if (index == e.slots.size()) pos = e.slots.back().pos + 1;
-  else if (index == 0) pos = e.slots.front().pos - 1;
-  else pos = (e.slots[index - 1].pos + e.slots[index].pos) / 2;
-  const bool exhausted = index > 0 && index < e.slots.size() && (pos <= e.slots[index - 1].pos || pos >= e.slots[index].pos);
+  if (e.slots.empty())
+    pos = 1;
+  else if (index == e.slots.size())
+    pos = e.slots.back().pos + 1;
+  else if (index == 0)
+    pos = e.slots.front().pos - 1;
+  else
+    pos = (e.slots[index - 1].pos + e.slots[index].pos) / 2;
+  const bool exhausted =
+      index > 0 && index < e.slots.size() && (pos <= e.slots[index - 1].pos || pos >= e.slots[index].pos);
   const int64_t id = nextElementId_++;
   e.slots.insert(e.slots.begin() + static_cast<std::ptrdiff_t>(index), {id, pos});
   e.texts.insert(e.texts.begin() + static_cast<std::ptrdiff_t>(index), text);
   if (exhausted) {
     // No room left between two positions: renumber the whole list once.
     for (std::size_t i = 0; i < e.slots.size(); ++i) e.slots[i].pos = static_cast<double>(i + 1);
-    Op op;
-    op.kind = Op::Kind::SetList;
-    op.key = key;
-    for (std::size_t i = 0; i < e.texts.size(); ++i) op.elements.emplace_back(e.slots[i], e.texts[i]);
-    return enqueue(std::move(op));
+    return enqueue(rewriteOp(key));
   }
   Op op;
   op.kind = Op::Kind::InsertElement;
@@ -370,7 +572,6 @@ std::optional<QFuture<void>> RecordStore::insertElement(const std::string& key, 
 }
 
 std::optional<QFuture<void>> RecordStore::replaceElement(const std::string& key, std::size_t index, std::string text) {
-  if (keptAside_.contains(key)) return resolved();
   auto it = entries_.find(key);
   if (it == entries_.end() || !ensureList(key, it->second)) return std::nullopt;
   Entry& e = it->second;
@@ -385,7 +586,6 @@ std::optional<QFuture<void>> RecordStore::replaceElement(const std::string& key,
 }
 
 std::optional<QFuture<void>> RecordStore::removeElement(const std::string& key, std::size_t index) {
-  if (keptAside_.contains(key)) return resolved();
   auto it = entries_.find(key);
   if (it == entries_.end() || !ensureList(key, it->second)) return std::nullopt;
   Entry& e = it->second;
@@ -419,29 +619,117 @@ void RecordStore::keepAside(const std::string& key, const std::string& reason) {
   enqueue(std::move(op));
 }
 
-bool RecordStore::isKeptAside(const std::string& key) const { return keptAside_.contains(key); }
-
-void RecordStore::flush() {
-  std::unique_lock lock(writer_->mutex);
-  const uint64_t target = writer_->enqueued;
-  writer_->persisted.wait(lock, [&] { return writer_->done >= target; });
+bool RecordStore::isKeptAside(const std::string& key) const {
+  return keptAside_.contains(key);
 }
 
-std::string RecordStore::dumpJson() const {
+RecordStore::Op RecordStore::rewriteOp(const std::string& key) const {
+  Op op;
+  op.key = key;
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    op.kind = Op::Kind::DeleteKey;
+  } else if (!it->second.isList) {
+    op.kind = Op::Kind::SetText;
+    op.text = it->second.text;
+  } else {
+    // The elements keep their ids, so that later per-element writes find them.
+    const Entry& e = it->second;
+    op.kind = Op::Kind::SetList;
+    op.elements.reserve(e.texts.size());
+    for (std::size_t i = 0; i < e.texts.size(); ++i) op.elements.emplace_back(e.slots[i], e.texts[i]);
+  }
+  return op;
+}
+
+void RecordStore::takeFailures() {
+  std::vector<Failure> failures;
+  {
+    std::lock_guard lock(writer_->mutex);
+    failures.swap(writer_->failures);
+  }
+  if (failures.empty()) return;
+  for (auto& f : failures) {
+    dirty_.insert(f.keys.begin(), f.keys.end());
+    eraseDirty_ |= f.erase;
+    for (auto& op : f.keepAsides) pendingKeepAside_.push_back(std::move(op));
+  }
+  const std::string folder = file_.has_parent_path() ? file_.parent_path().string() : std::string(".");
+  health.set({false, "Changes are not being saved in the data folder " + folder + " (" + failures.back().message +
+                         "). The terminal keeps them and saves them as soon as it can; do not switch it off "
+                         "until they are saved."});
+  scheduleRetry();
+}
+
+void RecordStore::scheduleRetry() {
+  nextRetry_ = nextRetry_.count() == 0 ? options_.firstRetry : std::min(nextRetry_ * 2, options_.longestRetry);
+  retryTimer_->start(nextRetry_);
+}
+
+void RecordStore::retryNow() {
+  takeFailures();
+  retryTimer_->stop();
+  if (eraseDirty_) {
+    Op op;
+    op.kind = Op::Kind::EraseAll;
+    enqueue(std::move(op), false);
+    for (const auto& [key, entry] : entries_) enqueue(rewriteOp(key), false);
+  } else {
+    for (const auto& key : dirty_) enqueue(rewriteOp(key), false);
+  }
+  for (auto& op : pendingKeepAside_) enqueue(std::move(op), false);
+  dirty_.clear();
+  eraseDirty_ = false;
+  pendingKeepAside_.clear();
+  {
+    std::lock_guard lock(writer_->mutex);
+    writer_->paused = false;
+  }
+  writer_->wake.notify_one();
+}
+
+void RecordStore::savedAgain() {
+  takeFailures();
+  bool failing;
+  {
+    std::lock_guard lock(writer_->mutex);
+    failing = writer_->paused || writer_->failing;
+  }
+  if (failing || !dirty_.empty() || eraseDirty_ || !pendingKeepAside_.empty()) return;
+  nextRetry_ = std::chrono::milliseconds(0);
+  health.set({});
+}
+
+bool RecordStore::flush() {
+  takeFailures();
+  bool paused;
+  {
+    std::lock_guard lock(writer_->mutex);
+    paused = writer_->paused;
+  }
+  if (paused) retryNow();
+  {
+    std::unique_lock lock(writer_->mutex);
+    const uint64_t target = writer_->enqueued;
+    writer_->persisted.wait(lock, [&] { return writer_->done >= target || writer_->paused; });
+  }
+  savedAgain();
+  return health.get().saving;
+}
+
+std::string RecordStore::dumpJson(std::vector<DumpNote>* notes) const {
   std::string out = "{";
-  bool first = true;
   for (const auto& key : keys()) {
-    if (!first) out += ",";
-    first = false;
-    appendJsonString(out, key);
-    out += ":";
-    const std::string value = *read(key);
-    // A value that is not JSON (kept aside) is shown as a text so that the dump stays JSON.
-    if (parseJson(value)) out += value;
-    else appendJsonString(out, value);
+    if (out.size() > 1) out += ",";
+    appendDumpMember(out, key, *read(key), notes);
   }
   out += "}";
   return out;
+}
+
+void RecordStore::configureWriter(const std::function<void(SqliteDb&)>& configure) {
+  std::lock_guard dbLock(writer_->dbMutex);
+  configure(writer_->db);
 }
 
 }  // namespace kelvora

@@ -2,26 +2,63 @@
 
 #include <QFuture>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "core/observable.h"
+
+class QObject;
+class QTimer;
+
 namespace kelvora {
 
-// A stored value that could not be read this run; its text is kept and never overwritten.
+class SqliteDb;
+
+// A stored value that could not be read this run; its text is kept in the recovery table.
 struct StoreProblem {
   std::string key;
   std::string reason;
+};
+
+// Whether changes currently reach the disk.
+struct StoreHealth {
+  bool saving = true;
+  std::string message;  // plain words for the user: what failed and where (empty while saving)
+  bool operator==(const StoreHealth&) const = default;
+};
+
+// The failure a write's completion future carries when its batch could not be persisted. The
+// change stays in memory and is written again by the store's own retries.
+class StoreWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RecordStoreOptions {
+  std::chrono::milliseconds busyWait{5000};   // how long a write waits for another connection's lock
+  std::chrono::milliseconds firstRetry{250};  // after a failed write; doubled after each further failure
+  std::chrono::milliseconds longestRetry{30000};
+};
+
+// What a dump had to change so that it stays valid UTF-8 JSON.
+struct DumpNote {
+  std::string key;
+  std::size_t replacedBytes = 0;
 };
 
 // The terminal's record store: fixed upper-case keys holding JSON texts, in one SQLite file.
@@ -29,15 +66,27 @@ struct StoreProblem {
 // Every key is loaded into memory by open(); reads answer from memory; writes update memory at
 // once and are persisted on a writer thread (WAL, synchronous=FULL, so a completed write survives
 // a crash). List keys are kept per element, so replacing one element of a long list persists only
-// that element. All methods except flush() are for the owning (UI) thread.
+// that element.
+//
+// A batch that cannot be persisted (the file busy past the wait, a full disk, an I/O error, an
+// element that is not where memory says) is rolled back whole; its keys are then rewritten whole
+// from memory by the next attempt, which the store makes itself with a growing delay. Meanwhile
+// `health` says that changes are not being saved. All methods are for the owning (UI) thread.
 class RecordStore {
  public:
   static constexpr int kSchemaVersion = 1;
 
-  static std::expected<std::unique_ptr<RecordStore>, std::string> open(const std::filesystem::path& file);
+  static std::expected<std::unique_ptr<RecordStore>, std::string> open(const std::filesystem::path& file,
+                                                                       RecordStoreOptions options = {});
   ~RecordStore();
   RecordStore(const RecordStore&) = delete;
   RecordStore& operator=(const RecordStore&) = delete;
+
+  // Reads the file without opening it for writing and without taking anything from a terminal
+  // that runs on it (WAL lets readers see the last completed writes): one JSON object with every
+  // stored key and its JSON value, always valid UTF-8. A missing file dumps as {}.
+  static std::expected<std::string, std::string> dumpFile(const std::filesystem::path& file,
+                                                          std::vector<DumpNote>* notes = nullptr);
 
   // The key's value as a JSON text (a list key's elements joined as a JSON list), or nothing.
   std::optional<std::string> read(const std::string& key) const;
@@ -48,7 +97,8 @@ class RecordStore {
   const std::vector<std::string>* elements(const std::string& key) const;
   bool holdsList(const std::string& key) const;
 
-  // Whole-value writes. The future completes once the value is on disk.
+  // Whole-value writes. The future completes once the value is on disk, or fails with a
+  // StoreWriteError when its batch could not be persisted.
   QFuture<void> write(const std::string& key, std::string text);
   QFuture<void> writeList(const std::string& key, std::vector<std::string> elements);
 
@@ -61,22 +111,30 @@ class RecordStore {
   // Removes every key (the recovery table is kept: it is the only copy of what could not be read).
   QFuture<void> erase();
 
-  // Sets an unreadable value aside: its text goes to the recovery table, the key's stored value is
-  // left as it is, and every write to the key is ignored for the rest of this run.
+  // Sets an unreadable value aside: its text is copied to the recovery table and the problem is
+  // reported. Later writes to the key are stored as usual; the copy stays.
   void keepAside(const std::string& key, const std::string& reason);
   bool isKeptAside(const std::string& key) const;
   const std::vector<StoreProblem>& problems() const { return problems_; }
 
-  // Blocks until everything written so far is on disk (tests, benchmarks, the end of the process).
-  void flush();
+  // Whether changes reach the disk; notifies when that changes (and when the failure's cause does).
+  Observable<StoreHealth> health;
 
-  // One JSON object with every stored key and its JSON value (support and backup).
-  std::string dumpJson() const;
+  // Waits until everything written so far has been tried, first retrying at once whatever failed
+  // before. True when all of it is on disk (tests, benchmarks, the end of the process).
+  bool flush();
+
+  // One JSON object with every key and its JSON value as held in memory, always valid UTF-8.
+  std::string dumpJson(std::vector<DumpNote>* notes = nullptr) const;
 
   const std::filesystem::path& file() const { return file_; }
 
   // Writes issued through this store since it was opened (diagnostics and tests).
   uint64_t writeCount() const { return writeCount_; }
+
+  // Runs `configure` on the writer's connection between two batches (test hook: a size limit
+  // standing in for a full disk).
+  void configureWriter(const std::function<void(SqliteDb&)>& configure);
 
  private:
   struct Element {
@@ -91,18 +149,33 @@ class RecordStore {
   };
   struct Op;
   struct Writer;
+  struct Failure;
 
   RecordStore() = default;
   bool ensureList(const std::string& key, Entry& entry);
-  QFuture<void> enqueue(Op op);
-  QFuture<void> resolved() const;
+  QFuture<void> enqueue(Op op, bool counted = true);
+  Op rewriteOp(const std::string& key) const;
+  void takeFailures();
+  void scheduleRetry();
+  void retryNow();
+  void savedAgain();
 
   std::filesystem::path file_;
+  RecordStoreOptions options_;
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_set<std::string> keptAside_;
   std::vector<StoreProblem> problems_;
   int64_t nextElementId_ = 1;
   uint64_t writeCount_ = 0;
+
+  // What failed and still has to reach the disk.
+  std::set<std::string> dirty_;
+  bool eraseDirty_ = false;
+  std::vector<Op> pendingKeepAside_;
+  std::chrono::milliseconds nextRetry_{0};
+
+  std::unique_ptr<QObject> context_;  // queued calls from the writer and the retry timer
+  std::unique_ptr<QTimer> retryTimer_;
   std::unique_ptr<Writer> writer_;
 };
 

@@ -34,7 +34,9 @@ SqliteStatement& SqliteStatement::bindNull(int index) {
   sqlite3_bind_null(stmt_, index);
   return *this;
 }
-int SqliteStatement::step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_MISUSE; }
+int SqliteStatement::step() {
+  return stmt_ ? sqlite3_step(stmt_) : SQLITE_MISUSE;
+}
 bool SqliteStatement::run() {
   int rc;
   while ((rc = step()) == SQLITE_ROW) {
@@ -54,14 +56,20 @@ std::string_view SqliteStatement::text(int column) const {
   if (p == nullptr) return {};
   return {p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
 }
-bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
-int64_t SqliteStatement::int64(int column) const { return sqlite3_column_int64(stmt_, column); }
-double SqliteStatement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+bool SqliteStatement::isNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+int64_t SqliteStatement::int64(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
+double SqliteStatement::real(int column) const {
+  return sqlite3_column_double(stmt_, column);
+}
 
-std::expected<SqliteDb, std::string> SqliteDb::open(const std::string& path) {
+std::expected<SqliteDb, std::string> SqliteDb::open(const std::string& path, Mode mode) {
   SqliteDb db;
-  const int rc = sqlite3_open_v2(path.c_str(), &db.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                 nullptr);
+  const int access = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int rc = sqlite3_open_v2(path.c_str(), &db.db_, access | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string error = db.db_ ? sqlite3_errmsg(db.db_) : sqlite3_errstr(rc);
     return std::unexpected("cannot open " + path + ": " + error);
@@ -83,9 +91,19 @@ SqliteDb::~SqliteDb() {
 bool SqliteDb::exec(std::string_view sql) {
   return sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
-std::string SqliteDb::lastError() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
+void SqliteDb::setBusyWait(std::chrono::milliseconds wait) {
+  sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+}
+int64_t SqliteDb::changes() const {
+  return sqlite3_changes64(db_);
+}
+std::string SqliteDb::lastError() const {
+  return db_ ? sqlite3_errmsg(db_) : "no database";
+}
 
-SqliteTransaction::SqliteTransaction(SqliteDb& db) : db_(db) { began_ = db_.exec("BEGIN IMMEDIATE"); }
+SqliteTransaction::SqliteTransaction(SqliteDb& db) : db_(db) {
+  began_ = db_.exec("BEGIN IMMEDIATE");
+}
 SqliteTransaction::~SqliteTransaction() {
   if (began_ && !done_) db_.exec("ROLLBACK");
 }
@@ -93,6 +111,7 @@ bool SqliteTransaction::commit() {
   if (!began_ || done_) return false;
   done_ = true;
   if (db_.exec("COMMIT")) return true;
+  error_ = db_.lastError();
   db_.exec("ROLLBACK");
   return false;
 }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -43,7 +44,9 @@ class SqliteStatement {
 
 class SqliteDb {
  public:
-  static std::expected<SqliteDb, std::string> open(const std::string& path);
+  enum class Mode { ReadWrite, ReadOnly };
+  // ReadWrite creates the file when it is missing; ReadOnly never writes to it.
+  static std::expected<SqliteDb, std::string> open(const std::string& path, Mode mode = Mode::ReadWrite);
   SqliteDb() = default;
   SqliteDb(SqliteDb&& other) noexcept;
   SqliteDb& operator=(SqliteDb&& other) noexcept;
@@ -53,6 +56,10 @@ class SqliteDb {
 
   sqlite3* handle() const { return db_; }
   bool exec(std::string_view sql);
+  // How long a statement waits for another connection's lock before failing as busy.
+  void setBusyWait(std::chrono::milliseconds wait);
+  // Rows changed by the last INSERT, UPDATE or DELETE.
+  int64_t changes() const;
   SqliteStatement prepare(std::string_view sql) { return SqliteStatement(db_, sql); }
   std::string lastError() const;
 
@@ -69,9 +76,12 @@ class SqliteTransaction {
   SqliteTransaction& operator=(const SqliteTransaction&) = delete;
   bool commit();
   bool began() const { return began_; }
+  // Why commit() failed.
+  const std::string& error() const { return error_; }
 
  private:
   SqliteDb& db_;
+  std::string error_;
   bool began_ = false;
   bool done_ = false;
 };

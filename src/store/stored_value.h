@@ -16,8 +16,9 @@ namespace kelvora {
 
 // The load and write-back pattern that every service shares, one binding per key kind.
 // Loading never writes back: the loaded value is assigned before the write-back subscription is
-// made. A stored value that cannot be read leaves the service empty, is kept aside in the store,
-// and nothing is written to its key for the rest of the run.
+// made. A stored value that cannot be read leaves the service empty and is kept aside in the
+// store (its text copied to the recovery table, the user warned); the subscription is made all the
+// same, so what the terminal does during the run is stored and not lost at the next start.
 
 // What a key gets written when it has no value yet.
 enum class WhenAbsent { WriteNull, WriteInitial, WriteNothing };
@@ -49,8 +50,10 @@ class StoredRecord {
       result = std::unexpected(parsed.error());
     } else if (!parsed->is_null()) {
       auto record = RecordCodec<T>::read(*parsed);
-      if (record) result = std::make_shared<const T>(std::move(*record));
-      else result = std::unexpected(record.error());
+      if (record)
+        result = std::make_shared<const T>(std::move(*record));
+      else
+        result = std::unexpected(record.error());
     }
     if (!result) store_.keepAside(key_, result.error().message());
     return result;
@@ -58,18 +61,17 @@ class StoredRecord {
 
   // Writes the key on every change of the value from now on.
   void subscribe() {
-    subscription_ = value_.subscribe([this](const Ptr& record) {
-      store_.write(key_, record ? RecordCodec<T>::write(*record) : "null");
-    });
+    subscription_ = value_.subscribe(
+        [this](const Ptr& record) { store_.write(key_, record ? RecordCodec<T>::write(*record) : "null"); });
   }
 
-  // The usual load: read, assign when there is a record, then subscribe. False when unreadable.
+  // The usual load: read, assign when there is a record, then subscribe. False when unreadable
+  // (the value stays empty, later changes are still stored).
   bool load() {
     auto stored = readStored();
-    if (!stored) return false;
-    if (*stored) value_.set(std::move(*stored));
+    if (stored && *stored) value_.set(std::move(*stored));
     subscribe();
-    return true;
+    return stored.has_value();
   }
 
   const std::string& key() const { return key_; }
@@ -86,7 +88,8 @@ class StoredRecord {
 template <class T>
 class StoredList {
  public:
-  StoredList(RecordStore& store, std::string key, ObservableList<T>& list) : store_(store), key_(std::move(key)), list_(list) {}
+  StoredList(RecordStore& store, std::string key, ObservableList<T>& list)
+      : store_(store), key_(std::move(key)), list_(list) {}
 
   // Used when the stored list is empty (the default ticket group); not written until the next change.
   void setDefaultWhenEmpty(std::function<std::vector<T>()> makeDefault) { makeDefault_ = std::move(makeDefault); }
@@ -94,14 +97,13 @@ class StoredList {
   bool load() {
     if (!store_.contains(key_)) store_.writeList(key_, {});
     auto loaded = readAll();
-    if (!loaded) {
+    if (!loaded)
       store_.keepAside(key_, loaded.error().message());
-      return false;
-    }
-    if (loaded->empty() && makeDefault_) *loaded = makeDefault_();
-    list_.assign(std::move(*loaded));
+    else if (loaded->empty() && makeDefault_)
+      *loaded = makeDefault_();
+    if (loaded) list_.assign(std::move(*loaded));
     subscription_ = list_.subscribe([this](const ListChange& change) { writeBack(change); });
-    return true;
+    return loaded.has_value();
   }
 
   const std::string& key() const { return key_; }
@@ -199,13 +201,12 @@ class StoredTextMap {
   bool load() {
     if (!store_.contains(key_)) store_.write(key_, "{}");
     auto loaded = readAll();
-    if (!loaded) {
+    if (!loaded)
       store_.keepAside(key_, loaded.error().message());
-      return false;
-    }
-    map_.assign(std::move(*loaded));
+    else
+      map_.assign(std::move(*loaded));
     subscription_ = map_.subscribe([this] { store_.write(key_, text()); });
-    return true;
+    return loaded.has_value();
   }
 
   const std::string& key() const { return key_; }

@@ -1,8 +1,14 @@
 // The terminal program itself: its settings, the store dump and a start without a display.
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
+#include <csignal>
 
 #include "common/temp_dir.h"
 #include "core/json.h"
@@ -20,14 +26,66 @@ struct ProgramRun {
   int exitCode;
   QString out;
   QString err;
+  QByteArray rawOut;
 };
 
-ProgramRun runProgram(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+ProgramRun runProgram(const QStringList& args,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(programPath(), args);
   EXPECT_TRUE(p.waitForFinished(30000)) << programPath().toStdString();
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+  const QByteArray out = p.readAllStandardOutput();
+  return {p.exitCode(), QString::fromUtf8(out), QString::fromUtf8(p.readAllStandardError()), out};
+}
+
+QProcessEnvironment offscreen() {
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  return env;
+}
+
+QString lockFileOf(const test::TempDir& dir) {
+  return QString::fromStdString(dir.file("kelvora-pos.lock"));
+}
+
+// The process named in the data folder's lock file, or 0.
+qint64 lockHolder(const test::TempDir& dir) {
+  QLockFile lock(lockFileOf(dir));
+  qint64 pid = 0;
+  QString host, app;
+  return lock.getLockInfo(&pid, &host, &app) ? pid : 0;
+}
+
+// A terminal running on a data folder (no display, no back office), stopped with the test.
+struct RunningTerminal {
+  explicit RunningTerminal(const test::TempDir& dir) {
+    process.setProcessEnvironment(offscreen());
+    process.start(programPath(), {"--data-dir", QString::fromStdString(dir.path().string()), "--api-url",
+                                  "http://127.0.0.1:1/api", "--windowed"});
+    EXPECT_TRUE(process.waitForStarted());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lockHolder(dir) == process.processId(); }, 30000))
+        << process.readAllStandardError().toStdString();
+  }
+  ~RunningTerminal() {
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished();
+    }
+  }
+  QProcess process;
+};
+
+void seedOrders(const test::TempDir& dir) {
+  auto store = RecordStore::open(dir.path() / "records.db");
+  ASSERT_TRUE(store);
+  (*store)->writeList("ORDER_LIST", {R"({"local_id":"o1"})", R"({"local_id":"o2"})"});
+  ASSERT_TRUE((*store)->flush());
+}
+
+QByteArray fileBytes(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 TEST(Program, DumpStorePrintsEveryStoredKeyAsOneJsonObject) {
@@ -49,6 +107,69 @@ TEST(Program, DumpStorePrintsEveryStoredKeyAsOneJsonObject) {
   EXPECT_TRUE(o.at("CLIENT").is_null());
   EXPECT_EQ(o.at("ORDER_LIST").as_array().at(1).at("local_id"), "o2");
   EXPECT_EQ(o.at("SERIAL_NO").at("orderCountId"), 2);
+}
+
+TEST(Program, TheDumpIsValidUtf8AndSaysWhatItReplaced) {
+  test::TempDir dir;
+  {
+    auto store = RecordStore::open(dir.path() / "records.db");
+    ASSERT_TRUE(store);
+    (*store)->write("PROVIDER_NAMES", "[\"Caf\xe9 Bleu\"]");  // Latin-1, as an old import left it
+    (*store)->write("CLIENT", "null");
+    ASSERT_TRUE((*store)->flush());
+  }
+  const ProgramRun run = runProgram({"--data-dir", QString::fromStdString(dir.path().string()), "--dump-store"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  auto dump = parseJson(run.rawOut.toStdString());  // the parser refuses bytes that are not UTF-8
+  ASSERT_TRUE(dump) << dump.error().message();
+  EXPECT_EQ(dump->at("PROVIDER_NAMES"), "[\"Caf\uFFFD Bleu\"]");
+  EXPECT_TRUE(run.err.contains("PROVIDER_NAMES") && run.err.contains("not valid UTF-8")) << run.err.toStdString();
+}
+
+TEST(Program, ASecondTerminalOnTheSameFolderNamesTheHolderAndStops) {
+  test::TempDir dir;
+  seedOrders(dir);
+  const QString folder = QString::fromStdString(dir.path().string());
+  auto first = std::make_unique<RunningTerminal>(dir);
+  const qint64 pid = first->process.processId();
+
+  const ProgramRun second = runProgram({"--data-dir", folder}, offscreen());
+  EXPECT_EQ(second.exitCode, 4) << second.err.toStdString();
+  EXPECT_TRUE(second.err.contains(QStringLiteral("process %1 on %2").arg(pid).arg(QSysInfo::machineHostName())))
+      << second.err.toStdString();
+  EXPECT_EQ(first->process.state(), QProcess::Running);
+
+  // The dump reads beside the running terminal and leaves it the folder.
+  const ProgramRun dump = runProgram({"--data-dir", folder, "--dump-store"});
+  ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+  auto parsed = parseJson(dump.rawOut.toStdString());
+  ASSERT_TRUE(parsed) << dump.out.toStdString();
+  EXPECT_EQ(parsed->at("ORDER_LIST").as_array().size(), 2u);
+  EXPECT_EQ(lockHolder(dir), pid);
+  EXPECT_EQ(runProgram({"--data-dir", folder}, offscreen()).exitCode, 4);
+
+  // A terminal that died leaves its lock file behind; the next start takes it over.
+  ::kill(static_cast<pid_t>(pid), SIGKILL);
+  first->process.waitForFinished();
+  ASSERT_TRUE(QFile::exists(lockFileOf(dir)));
+  RunningTerminal next(dir);
+  EXPECT_EQ(lockHolder(dir), next.process.processId());
+}
+
+TEST(Program, AStartRefusedForALockedFolderChangesNothing) {
+  test::TempDir dir;
+  seedOrders(dir);
+  QLockFile held(lockFileOf(dir));  // held by this live process
+  ASSERT_TRUE(held.tryLock(0));
+  const QByteArray before = fileBytes(dir.file("records.db"));
+  const auto filesBefore = QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files);
+
+  const ProgramRun run = runProgram({"--data-dir", QString::fromStdString(dir.path().string())}, offscreen());
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())))
+      << run.err.toStdString();
+  EXPECT_EQ(fileBytes(dir.file("records.db")), before);
+  EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files), filesBefore);
 }
 
 TEST(Program, WithoutADisplayItSaysSoInsteadOfCrashing) {

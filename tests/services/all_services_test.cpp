@@ -58,16 +58,22 @@ TEST(AllServices, FirstStartWritesTheKeyTableAndLeavesShiftAbsent) {
       {"OTHER_CHARGE_LIST", "[]"}, {"PRINTER_IP_LIST", "[]"},       {"TABLE_GROUP_LIST", "[]"},
       {"TICKET_GROUP_LIST", "[]"}, {"TICKET_AND_PRODUCT_MAP", "{}"}, {"PROVIDER_NAMES", "[]"},
   };
-  for (const auto& [key, value] : expected) EXPECT_EQ(t.store->read(key), value) << key;
+  for (const auto& [key, value] : expected) {
+    if (std::string_view(key) == "TICKET_GROUP_LIST") continue;  // holds the default group, below
+    EXPECT_EQ(t.store->read(key), value) << key;
+  }
   EXPECT_FALSE(t.store->contains("SHIFT"));
   EXPECT_EQ(t.store->keys().size(), std::size(expected));
 
-  // The default ticket group is loaded, not written.
+  // The default ticket group is stored at once, so that its id stays the same across restarts.
   const auto& groups = t.registry.get<TicketGroupService>().ticketGroups;
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0].name, "Main Kitchen");
   EXPECT_TRUE(groups[0].isDefault);
   EXPECT_EQ(groups[0].color, TicketGroupModel::kIndigo);
+  const auto stored = t.store->read("TICKET_GROUP_LIST");
+  ASSERT_TRUE(stored);
+  EXPECT_NE(stored->find("\"id\":\"" + groups[0].id + "\""), std::string::npos) << *stored;
 }
 
 TEST(AllServices, AfterEraseTheRunKeepsItsStateAndTheNextStartIsEmpty) {

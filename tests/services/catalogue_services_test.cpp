@@ -36,7 +36,7 @@ TEST(CatalogueServices, PopulateFindsTheFirstRecordWithTheIdOrNone) {
   EXPECT_FALSE(products.populate("p9").has_value());
 }
 
-TEST(CatalogueServices, AnUnreadableStoredListLeavesTheServiceEmptyAndTheTextUntouched) {
+TEST(CatalogueServices, AnUnreadableStoredListLeavesTheServiceEmptyAndIsKeptAside) {
   test::ServiceEnvFixture env;
   // The nested product of an "items" element lacks item_name: the whole list is unreadable.
   json::object broken = fixtures::parseObject(fixtures::kPizzaProduct);
@@ -48,8 +48,15 @@ TEST(CatalogueServices, AnUnreadableStoredListLeavesTheServiceEmptyAndTheTextUnt
   ProductService products(env.env());
   products.onReady();
   EXPECT_TRUE(products.productList.empty());
-  products.productList.assign({fixtures::readProduct(fixtures::kPizzaProduct)});  // not written back this run
-  EXPECT_EQ(env.store().read("PRODUCT_LIST"), stored);
+  EXPECT_EQ(env.store().read("PRODUCT_LIST"), stored);  // loading writes nothing
+  ASSERT_EQ(env.store().problems().size(), 1u);
+  EXPECT_EQ(env.store().problems()[0].key, "PRODUCT_LIST");
+  // The unreadable text is kept aside; a catalogue fetched later in the run is stored as usual.
+  products.productList.assign({fixtures::readProduct(fixtures::kPizzaProduct)});
+  const auto written = parseJson(env.store().read("PRODUCT_LIST").value_or(""));
+  ASSERT_TRUE(written);
+  ASSERT_EQ(written->as_array().size(), 1u);
+  EXPECT_EQ(written->as_array()[0].at("_id"), "p-pizza");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "services/other_charge_service.h"
 #include "services/serial_number_service.h"
 #include "services/service_env_fixture.h"
+#include "store/sqlite_db.h"
 
 namespace kelvora {
 namespace {
@@ -182,6 +183,49 @@ TEST_F(OrderServiceTest, BillNumbersCountUpAreStoredAndAreNeverReused) {
   serials_->updateSerialNumber({.orderCountId = 999, .kotCountId = 7});
   EXPECT_EQ(serials_->generateBillNo(), "S1,000");
   EXPECT_EQ(*serials_->serialNumber.get(), (SerialNumberModel{1000, 7}));
+}
+
+// Counters that were lost (unreadable, of the wrong kind, missing) must not issue S1 again.
+TEST(LostBillCounters, StartAboveTheStoredOrdersAndAreStored) {
+  const std::vector<std::pair<const char*, const char*>> losses = {
+      {"unreadable", R"(UPDATE record SET value = '{"orderCountId":' WHERE key = 'SERIAL_NO')"},
+      {"wrong kind", R"(UPDATE record SET value = '[1204]' WHERE key = 'SERIAL_NO')"},
+      {"missing", R"(DELETE FROM record WHERE key = 'SERIAL_NO')"},
+  };
+  for (const auto& [name, sql] : losses) {
+    SCOPED_TRACE(name);
+    test::ServiceEnvFixture env;
+    const TimePoint now = std::chrono::sys_days{std::chrono::December / 15 / 2026} + std::chrono::hours(12);
+    {
+      OrderService orders(env.env());
+      SerialNumberService serials(env.env());
+      orders.onReady();
+      serials.onReady();
+      serials.updateSerialNumber({.orderCountId = 1204, .kotCountId = 17});
+      auto fired = newOrder("S1,204", OrderType::DINE_IN, now)
+                       .copyWith({.kotList = std::vector<KotModel>{KotModel::create("KOT 16", {}, {}, now),
+                                                                   KotModel::create("KOT 17", {}, {}, now)}});
+      orders.addOrder(fired);
+      orders.addOrder(newOrder("S3", OrderType::TAKE_OUT, now));
+      ASSERT_TRUE(env.store().flush());
+      auto db = SqliteDb::open(env.store().file().string());
+      ASSERT_TRUE(db->exec(sql)) << db->lastError();
+    }
+    env.reopenStore();
+    {
+      OrderService orders(env.env());
+      SerialNumberService serials(env.env());
+      orders.onReady();
+      serials.onReady();
+      EXPECT_EQ(*serials.serialNumber.get(), (SerialNumberModel{1204, 17}));
+      EXPECT_EQ(env.store().read("SERIAL_NO"), R"({"orderCountId":1204,"kotCountId":17})");
+      EXPECT_EQ(serials.generateBillNo(), "S1,205");
+    }
+    env.reopenStore();
+    SerialNumberService serials(env.env());
+    serials.onReady();
+    EXPECT_EQ(serials.generateBillNo(), "S1,206");
+  }
 }
 
 TEST_F(OrderServiceTest, OtherChargesAreAddedWithNewIdsAndStored) {

@@ -3,6 +3,7 @@
 #include "common/temp_dir.h"
 #include "core/clock.h"
 #include "core/order_fixtures.h"
+#include "core/print/kot_layout.h"
 #include "net/api_manager.h"
 #include "services/all_services.h"
 #include "services/printer_service.h"
@@ -23,7 +24,10 @@ struct Terminal {
   ApiManager api{"http://127.0.0.1:1/api"};
   ServiceRegistry registry;
 
-  explicit Terminal(const std::filesystem::path& f) : file(f), store(std::move(*RecordStore::open(f))) {
+  // `storedGroups`, when given, is the ticket-group list's stored text before the services start.
+  explicit Terminal(const std::filesystem::path& f, std::optional<std::string> storedGroups = std::nullopt)
+      : file(f), store(std::move(*RecordStore::open(f))) {
+    if (storedGroups) store->write("TICKET_GROUP_LIST", *storedGroups);
     addAllServices(registry, {*store, clock, api});
     registry.runReadySteps();
   }
@@ -146,6 +150,71 @@ TEST(PrinterServices, RecordsSurviveARestartUnderTheirKeys) {
   EXPECT_EQ(pastry->printer->address, "10.0.0.11");
   EXPECT_FALSE(t.groups().getDefaultTicket().printer);
   EXPECT_EQ(t.map().ticketProductMap.find("p1") ? *t.map().ticketProductMap.find("p1") : "", groupId);
+}
+
+// Whatever the stored group list holds, one default group is there, the same on every call and
+// after a restart, so that kitchen lines of unassigned products land on a ticket.
+TEST(PrinterServices, AMissingDefaultGroupIsRestoredOnceAndStored) {
+  const std::string bar =
+      R"({"id":"g-bar","name":"Bar","isDefault":false,"productIds":[],"createdAt":"2026-12-01T10:00:00.000",)"
+      R"("printerIp":null,"color":"00FF00"})";
+  const struct {
+    const char* name;
+    std::optional<std::string> stored;
+    std::vector<std::string> otherGroups;
+    bool readable;
+  } cases[] = {
+      {"first start", std::nullopt, {}, true},
+      {"empty list", "[]", {}, true},
+      {"no default group", "[" + bar + "]", {"g-bar"}, true},
+      {"unreadable list", "[{\"id\": 1", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    std::string defaultId;
+    {
+      Terminal t(dir.path() / "records.db", c.stored);
+      const auto first = t.groups().getDefaultTicket();
+      defaultId = first.id;
+      EXPECT_EQ(first.name, "Main Kitchen");
+      EXPECT_TRUE(first.isDefault);
+      EXPECT_EQ(t.groups().getDefaultTicket().id, defaultId) << "a new group on every call";
+      std::vector<std::string> ids;
+      for (const auto& g : t.groups().ticketGroups) ids.push_back(g.id);
+      std::vector<std::string> expected{defaultId};
+      expected.insert(expected.end(), c.otherGroups.begin(), c.otherGroups.end());
+      EXPECT_EQ(ids, expected);
+      EXPECT_FALSE(t.printers().isAllPrinterSetup(t.groups()));
+
+      // An unassigned product's kitchen line is printed under the default group.
+      auto order = PosOrderModel::create("S1", {}, std::nullopt, OrderType::TAKE_OUT, t.clock.now());
+      const auto line = ProductQty::create("p-new", "v", "Soup", "Bowl", 10, 10, 1, false, 0, CourseType::MAIN_COURSE);
+      const auto kot = KotModel::create("KOT 1", {line}, {}, t.clock.now());
+      KotTicketInfo info;
+      info.groupOf = [&](std::string_view id) {
+        const auto g = getTicketGroupByProduct(std::string(id), t.map(), t.groups());
+        return KotGroupRef{g.id, g.name};
+      };
+      const auto text = documentText(kotKot(kot, order, info));
+      EXPECT_NE(text.find("1 X Soup - Bowl"), std::string::npos) << text;
+      EXPECT_NE(text.find("MAIN KITCHEN - "), std::string::npos) << text;
+    }
+    if (!c.readable) continue;  // an unreadable value stays as it was, kept aside
+    Terminal again(dir.path() / "records.db");
+    EXPECT_EQ(again.groups().getDefaultTicket().id, defaultId) << "stored, so the same after a restart";
+    EXPECT_EQ(again.groups().ticketGroups.size(), 1 + c.otherGroups.size());
+  }
+}
+
+TEST(PrinterServices, NoTicketGroupAtAllIsNotASetUpPrinter) {
+  test::TempDir dir;
+  Terminal t(dir.path() / "records.db");
+  t.printers().addPrinter(printer("10.0.0.1"));
+  t.groups().updateTicketGroup(t.groups().getDefaultTicket().copyWith(printer("10.0.0.2")));
+  EXPECT_TRUE(isAllPrinterSetup(t.printers(), t.groups()));
+  t.groups().ticketGroups.clear();
+  EXPECT_FALSE(isAllPrinterSetup(t.printers(), t.groups()));
 }
 
 }  // namespace

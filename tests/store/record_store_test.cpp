@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <gtest/gtest.h>
 #include <csignal>
 #include <cstdlib>
-#include <gtest/gtest.h>
+#include <filesystem>
 #include <thread>
 
 #include "common/temp_dir.h"
@@ -107,18 +108,52 @@ TEST(RecordStore, ANewerSchemaIsRefusedInsteadOfRewritten) {
   EXPECT_NE(store.error().find("newer version"), std::string::npos);
 }
 
-TEST(RecordStore, DumpIsOneJsonObjectOfEveryKey) {
+TEST(RecordStore, DumpIsOneJsonObjectOfEveryKeyInValidUtf8) {
   TempDir dir;
   auto store = openStore(dir);
   store->write("CLIENT", "null");
-  store->writeList("ORDER_LIST", {R"({"a":1})"});
+  store->writeList("ORDER_LIST", {R"({"a":1})", R"({"name":"Café"})"});
   store->write("SHIFT", "{broken");
-  const auto dump = parseJson(store->dumpJson());
-  ASSERT_TRUE(dump);
+  store->write("PROVIDER_NAMES", "[\"caf\xe9\"]");  // a Latin-1 value, kept aside as unreadable
+  store->write("REGISTER", "{\"n\":\"\xc3\"}");     // a cut UTF-8 sequence
+  ASSERT_TRUE(store->flush());
+  std::vector<DumpNote> memoryNotes, fileNotes;
+  const std::string fromMemory = store->dumpJson(&memoryNotes);
+  const auto fromFile = RecordStore::dumpFile(store->file(), &fileNotes);
+  ASSERT_TRUE(fromFile) << fromFile.error();
+  EXPECT_EQ(*fromFile, fromMemory);
+  for (const auto* notes : {&memoryNotes, &fileNotes}) {
+    ASSERT_EQ(notes->size(), 2u);
+    EXPECT_EQ((*notes)[0].key, "PROVIDER_NAMES");
+    EXPECT_EQ((*notes)[0].replacedBytes, 1u);
+    EXPECT_EQ((*notes)[1].key, "REGISTER");
+  }
+  const auto dump = parseJson(fromMemory);  // the parser refuses text that is not UTF-8
+  ASSERT_TRUE(dump) << dump.error().message();
   const auto& o = dump->as_object();
   EXPECT_TRUE(o.at("CLIENT").is_null());
   EXPECT_EQ(o.at("ORDER_LIST").as_array().at(0).as_object().at("a").as_int64(), 1);
+  EXPECT_EQ(o.at("ORDER_LIST").as_array().at(1).as_object().at("name").as_string(), "Café");
   EXPECT_EQ(o.at("SHIFT").as_string(), "{broken");
+  EXPECT_EQ(o.at("PROVIDER_NAMES").as_string(), "[\"caf\uFFFD\"]");
+  EXPECT_EQ(o.at("REGISTER").as_string(), "{\"n\":\"\uFFFD\"}");
+}
+
+TEST(RecordStore, TheFileDumpReadsWhileAnotherConnectionWritesAndChangesNothing) {
+  TempDir dir;
+  EXPECT_EQ(RecordStore::dumpFile(dir.path() / "records.db"), "{}");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "records.db"));  // a missing store is not created
+
+  auto store = openStore(dir);
+  store->write("SHIFT", R"({"id":"s1"})");
+  ASSERT_TRUE(store->flush());
+  auto other = SqliteDb::open((dir.path() / "records.db").string());
+  ASSERT_TRUE(other->exec("BEGIN IMMEDIATE"));
+  ASSERT_TRUE(other->exec("INSERT INTO record(key, kind, value) VALUES ('CLIENT', 0, 'null')"));
+  // The dump sees the last completed write, not the one still open.
+  EXPECT_EQ(RecordStore::dumpFile(dir.path() / "records.db"), R"({"SHIFT":{"id":"s1"}})");
+  ASSERT_TRUE(other->exec("COMMIT"));
+  EXPECT_EQ(RecordStore::dumpFile(dir.path() / "records.db"), R"({"CLIENT":null,"SHIFT":{"id":"s1"}})");
 }
 
 // The child half of the durability test: writes, reports, then waits to be killed.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "core/json.h"
@@ -17,8 +18,12 @@ struct NamedRecord {
     return NamedRecord{id, name};
   }
   json::object toMap() const { return {{"id", id}, {"name", name}}; }
+  bool operator==(const NamedRecord&) const = default;
+  friend void PrintTo(const NamedRecord& r, std::ostream* os) { *os << r.id << ":" << r.name.substr(0, 40); }
 };
 
-inline NamedRecord rec(std::string id) { return {id, "name " + id}; }
+inline NamedRecord rec(std::string id) {
+  return {id, "name " + id};
+}
 
 }  // namespace kelvora::test

@@ -40,7 +40,8 @@ TEST_F(StoredValues, FirstStartWritesTheInitialValuesOfEachKind) {
   StoredList<NamedRecord> orderKey(*store, "ORDER_LIST", orders);
   StoredList<std::string> providerKey(*store, "PROVIDER_NAMES", providers);
   StoredTextMap mapKey(*store, "TICKET_AND_PRODUCT_MAP", ticketMap);
-  for (bool ok : {clientKey.load(), shiftKey.load(), serialKey.load(), orderKey.load(), providerKey.load(), mapKey.load()})
+  for (bool ok :
+       {clientKey.load(), shiftKey.load(), serialKey.load(), orderKey.load(), providerKey.load(), mapKey.load()})
     EXPECT_TRUE(ok);
 
   EXPECT_EQ(store->read("CLIENT"), "null");
@@ -123,7 +124,8 @@ TEST_F(StoredValues, AnEmptyStoredListLoadsTheDefaultWithoutWritingIt) {
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(store->read("TICKET_GROUP_LIST"), "[]");
   groups.add(rec("bar"));
-  EXPECT_EQ(store->read("TICKET_GROUP_LIST"), R"([{"id":"main","name":"Main Kitchen"},{"id":"bar","name":"name bar"}])");
+  EXPECT_EQ(store->read("TICKET_GROUP_LIST"),
+            R"([{"id":"main","name":"Main Kitchen"},{"id":"bar","name":"name bar"}])");
 }
 
 TEST_F(StoredValues, AfterEraseTheNextChangeWritesTheWholeKey) {
@@ -152,7 +154,7 @@ struct Unreadable {
 
 class UnreadableValues : public Fixture, public ::testing::WithParamInterface<Unreadable> {};
 
-TEST_P(UnreadableValues, AreKeptAsideAndNeverOverwritten) {
+TEST_P(UnreadableValues, AreKeptAsideAndTheRunsOwnChangesAreStored) {
   const auto& c = GetParam();
   store->write(c.key, c.stored);
   restart();
@@ -160,33 +162,44 @@ TEST_P(UnreadableValues, AreKeptAsideAndNeverOverwritten) {
   ObservableList<NamedRecord> list;
   ObservableMap<std::string, std::string> map;
   bool loaded, emptyAfterLoad;
+  std::string expected;
   const std::string key = c.key;
+  // The bindings live to the end of the run, as the services' do.
+  std::unique_ptr<StoredRecord<NamedRecord>> singleKey;
+  std::unique_ptr<StoredTextMap> mapKey;
+  std::unique_ptr<StoredList<NamedRecord>> listKey;
   if (key == "CLIENT") {
-    StoredRecord<NamedRecord> binding(*store, key, single, WhenAbsent::WriteNull);
-    loaded = binding.load();
+    singleKey = std::make_unique<StoredRecord<NamedRecord>>(*store, key, single, WhenAbsent::WriteNull);
+    loaded = singleKey->load();
     emptyAfterLoad = single.get() == nullptr;
+    EXPECT_EQ(store->read(key), c.stored);  // loading writes nothing
     single.set(std::make_shared<const NamedRecord>(rec("new")));
+    expected = R"({"id":"new","name":"name new"})";
   } else if (key == "TICKET_AND_PRODUCT_MAP") {
-    StoredTextMap binding(*store, key, map);
-    loaded = binding.load();
+    mapKey = std::make_unique<StoredTextMap>(*store, key, map);
+    loaded = mapKey->load();
     emptyAfterLoad = map.size() == 0;
+    EXPECT_EQ(store->read(key), c.stored);
     map.set("p", "g");
+    expected = R"({"p":"g"})";
   } else {
-    StoredList<NamedRecord> binding(*store, key, list);
-    loaded = binding.load();
+    listKey = std::make_unique<StoredList<NamedRecord>>(*store, key, list);
+    loaded = listKey->load();
     emptyAfterLoad = list.empty();
+    EXPECT_EQ(store->read(key), c.stored);
     list.add(rec("new"));
+    expected = R"([{"id":"new","name":"name new"}])";
   }
   EXPECT_FALSE(loaded);
   EXPECT_TRUE(emptyAfterLoad);
   ASSERT_EQ(store->problems().size(), 1u);
   EXPECT_EQ(store->problems()[0].key, key);
   EXPECT_NE(store->problems()[0].reason.find(c.reasonPart), std::string::npos) << store->problems()[0].reason;
-  store->write(key, "[]");  // even a direct write is ignored for the rest of the run
-  EXPECT_EQ(store->read(key), c.stored);
+  // The unreadable text is kept aside, so what this run does is stored as usual.
+  EXPECT_EQ(store->read(key), expected);
 
   restart();
-  EXPECT_EQ(store->read(key), c.stored);
+  EXPECT_EQ(store->read(key), expected);
   auto db = SqliteDb::open(store->file().string());
   auto q = db->prepare("SELECT value FROM recovery WHERE key = ?");
   q.bind(1, key);
@@ -200,8 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Unreadable{"ORDER_LIST", "{\"id\":\"1\"}", "expected a list"},
                       Unreadable{"ORDER_LIST", "[{\"id\":\"1\",\"name\":\"a\"},{\"id\":2,\"name\":\"b\"}]",
                                  "ORDER_LIST[1].id"},
-                      Unreadable{"CLIENT", "[1]", "expected a map"},
-                      Unreadable{"CLIENT", "{\"id\":\"1\"}", "name"},
+                      Unreadable{"CLIENT", "[1]", "expected a map"}, Unreadable{"CLIENT", "{\"id\":\"1\"}", "name"},
                       Unreadable{"TICKET_AND_PRODUCT_MAP", "{\"p1\":3}", "TICKET_AND_PRODUCT_MAP.p1"}));
 
 }  // namespace

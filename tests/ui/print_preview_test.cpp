@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTest>
@@ -50,6 +52,39 @@ struct PrintUi : ::testing::Test {
     return nullptr;
   }
 };
+
+// A logo that arrives while its bill is previewed shows up in the preview at once.
+TEST_F(PrintUi, APreviewRedrawsWhenItsImageArrives) {
+  QImage logo(100, 50, QImage::Format_ARGB32);
+  logo.fill(Qt::black);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(logo.save(&buffer, "PNG"));
+  // A one-file web server on the loopback.
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    QTcpSocket* socket = server.nextPendingConnection();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, png] {
+      if (!socket->readAll().contains("\r\n\r\n")) return;
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                    QByteArray::number(png.size()) + "\r\n\r\n" + png);
+      socket->disconnectFromHost();
+    });
+  });
+  PrintDocument bill;
+  bill.add(PrintImage{"http://127.0.0.1:" + std::to_string(server.serverPort()) + "/logo.png", 210});
+  bill.add(PrintText{"Kelvora Bistro"});
+  queue.print(bill, {PrinterModel::create("10.0.0.1", PrinterPaperSize::mm80, PrinterConnectionType::network, {})},
+              QStringLiteral("Bill S1"));
+  ASSERT_NE(preview(), nullptr);
+  auto* region = preview()->findChild<QLabel*>(QStringLiteral("captureRegion"));
+  ASSERT_NE(region, nullptr);
+  const int before = region->height();
+  ASSERT_TRUE(waitUntil([&] { return region->height() > before; })) << "the logo never appeared";
+  EXPECT_EQ(region->height() - before, 105);  // 210 wide, so 105 high
+}
 
 TEST_F(PrintUi, PreviewsFollowOneAnotherAndBackPrintsNothing) {
   const auto first = PrinterModel::create("10.0.0.1", PrinterPaperSize::mm58, PrinterConnectionType::network, {});

@@ -12,6 +12,8 @@
 #include "net/api_manager.h"
 #include "services/register_service.h"
 #include "store/record_store.h"
+#include "store/sqlite_db.h"
+#include "ui/common/toast.h"
 #include "ui/shell/activity_filter.h"
 #include "ui/shell/app.h"
 #include "ui/shell/navigator.h"
@@ -114,6 +116,41 @@ TEST(AppShell, UnreadableSavedDataIsReportedOnceAndKept) {
   EXPECT_TRUE(box->text().contains("ORDER_LIST"));
   box->close();
   EXPECT_EQ(s.store->read("ORDER_LIST"), "[{broken");
+}
+
+QList<QMessageBox*> visibleBoxes(const QString& title) {
+  QList<QMessageBox*> boxes;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && b->windowTitle() == title) boxes << b;
+  }
+  return boxes;
+}
+
+TEST(AppShell, ChangesThatCannotBeSavedAreToldOnceAndAgainWhenTheyAreSaved) {
+  Shell s;
+  s.store.reset();
+  const RecordStoreOptions quick{std::chrono::milliseconds(20), std::chrono::milliseconds(5),
+                                 std::chrono::milliseconds(40)};
+  s.store = std::move(*RecordStore::open(s.dir.path() / "records.db", quick));
+  s.start();
+  ASSERT_TRUE(s.store->flush());
+  auto other = SqliteDb::open(s.store->file().string());
+  ASSERT_TRUE(other->exec("BEGIN IMMEDIATE"));
+  s.store->write("SHIFT", "null");
+  ASSERT_TRUE(QTest::qWaitFor([] { return !visibleBoxes("Changes not saved").isEmpty(); }));
+  const QString folder = QString::fromStdString(s.dir.path().string());
+  EXPECT_TRUE(visibleBoxes("Changes not saved").front()->text().contains(folder));
+  s.store->write("SHIFT", R"({"id":"s1"})");
+  EXPECT_FALSE(s.store->flush());  // failing again is not told again
+  QApplication::processEvents();
+  EXPECT_EQ(visibleBoxes("Changes not saved").size(), 1);
+
+  ASSERT_TRUE(other->exec("COMMIT"));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    Toast* toast = Toast::current(s.app->window());
+    return toast != nullptr && toast->text() == "Changes are saved again.";
+  }));
+  EXPECT_TRUE(visibleBoxes("Changes not saved").isEmpty());
 }
 
 TEST(ActivityFilterEvents, CoverPressMoveReleaseAndHoverOnly) {

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+
+#include "core/json.h"
 
 #include "core/models/serial_number_model.h"
 
@@ -18,5 +23,13 @@ struct IssuedBillNo {
 
 // The next bill number; numbers are never reused, so an abandoned order leaves a gap.
 IssuedBillNo generateBillNo(const SerialNumberModel& current);
+
+// The number of a bill number as formatBillNo writes it ("S12,345" gives 12345), or none.
+std::optional<int64_t> parseBillNo(std::string_view billNo);
+
+// Counters that issue no bill or KOT number already found on `orders` (order maps, read
+// leniently: an order that breaks a reading rule elsewhere still counts). Used when the stored
+// counters are lost, so that numbers do not start again at S1.
+SerialNumberModel countersAboveOrders(std::span<const json::value> orders);
 
 }  // namespace kelvora

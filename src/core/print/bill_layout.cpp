@@ -88,7 +88,7 @@ PrintDocument generateBill(const PosOrderModel& order, const OrderPriceSummaryMo
   doc.add(row("Biller", header.staffName));
   doc.add(row("Bill No", order.countId));
   doc.add(row("Table No", placeText(order, header.table)));
-  doc.add(row("Date Time", toLongDateTime(order.createdAt)));
+  doc.add(row("Date Time", printedDateTime(toLongDateTime(order.createdAt))));
   doc.add(row("Order Type", orderTypeTitle(order.orderType)));
   doc.add(row("Total item sold", std::to_string(summary.totalItems)));
   doc.add(row("KOT", kotListText(order)));

@@ -1,19 +1,21 @@
 #include "core/print/kot_layout.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/models/course_type.h"
 #include "core/models/order_type.h"
 #include "core/order/kot_building.h"
+#include "core/text_case.h"
 
 namespace kelvora {
 
 namespace {
 
-std::string upper(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
+// Add-on lines sit this far in, wrapped lines included, so that they read as part of their item.
+constexpr double kAddonIndent = 24;
+
+std::string upper(const std::string& text) {
+  return toUpperUtf8(text);
 }
 
 std::string spacedTypeName(OrderType type) {
@@ -86,7 +88,11 @@ PrintDocument kotKot(const KotModel& kot, const PosOrderModel& order, const KotT
         if (auto note = getKotNoteText(order.kotNotes); !note.empty()) doc.add(plain(note));
         for (const auto* line : table) {
           doc.add(plain(lineText(*line)));
-          for (const auto& addon : line->addons) doc.add(plain("\t\t\t@ " + addon.name()));
+          for (const auto& addon : line->addons) {
+            PrintText text = plain("@ " + addon.name());
+            text.indent = kAddonIndent;
+            doc.add(std::move(text));
+          }
         }
       }
       for (const auto& [guest, lines] : guests) {
@@ -98,7 +104,8 @@ PrintDocument kotKot(const KotModel& kot, const PosOrderModel& order, const KotT
     doc.add(PrintSeparator{10, 10});
     doc.add(centred(upper(info.registerName) + " - R" + info.registerCountId + " (" + upper(info.staffName) + ")",
                     PrintFontSize::medium, false, false));
-    doc.add(centred(upper(group.name) + " - " + toLongDateTime(kot.createdAt), PrintFontSize::medium, false, false));
+    doc.add(centred(upper(group.name) + " - " + printedDateTime(toLongDateTime(kot.createdAt)), PrintFontSize::medium,
+                    false, false));
   }
   return doc;
 }

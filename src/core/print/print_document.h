@@ -18,7 +18,8 @@ struct PrintFontSize {
   static constexpr double large = 16.5;
 };
 
-// One line of black text; it wraps unless `singleLine` (then it is cut with an ellipsis).
+// One line of black text; it wraps unless `singleLine` (then it is cut with an ellipsis). An indented
+// text starts `indent` logical pixels from the left edge, and so do its wrapped lines.
 struct PrintText {
   std::string text;
   PrintAlign align = PrintAlign::left;
@@ -26,6 +27,7 @@ struct PrintText {
   bool bold = false;
   bool underline = false;
   bool singleLine = false;
+  double indent = 0;
 };
 
 // "key : " in bold, then the value after a 5-pixel gap, or at the right edge when expanded.
@@ -91,9 +93,13 @@ struct PrintDocument {
   }
 };
 
+// The long date-time form for paper: no-break spaces inside the date and inside the time, so that a
+// narrow row breaks only between the two ("December 14, 2026" / "7:05:09 PM"), never before "PM".
+std::string printedDateTime(const std::string& longForm);
+
 // The document as text, one line per row, for logs and tests: key/value rows read "key : value",
 // separators "----", table rows "item | qty | price | total", QR codes "[QR L data]", images
-// "[IMAGE url]", boxes "[text]"; spaces give no line.
+// "[IMAGE url]", boxes "[text]"; spaces give no line; no-break spaces read as plain spaces.
 std::vector<std::string> documentLines(const PrintDocument& document);
 std::string documentText(const PrintDocument& document);
 

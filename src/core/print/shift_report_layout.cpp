@@ -32,8 +32,8 @@ PrintDocument generateShiftReport(const ShiftReportData& d) {
   row("Register", d.registerName);
   row("Billing User", d.staffName);
   separator();
-  expanded("Shift opened", toLongDateTime(d.shiftOpened));
-  expanded("Shift closed", toLongDateTime(d.printedAt));
+  expanded("Shift opened", printedDateTime(toLongDateTime(d.shiftOpened)));
+  expanded("Shift closed", printedDateTime(toLongDateTime(d.printedAt)));
   separator();
   heading("Cash Drawer");
   expanded("Opening Cash", plainNumber(d.openingCash));
@@ -56,7 +56,7 @@ PrintDocument generateShiftReport(const ShiftReportData& d) {
   money("Online", d.online);
   money("Wallet", d.wallet);
   separator();
-  doc.add(PrintText{toLongDateTime(d.printedAt), PrintAlign::right});
+  doc.add(PrintText{printedDateTime(toLongDateTime(d.printedAt)), PrintAlign::right});
   return doc;
 }
 

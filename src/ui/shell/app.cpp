@@ -14,6 +14,7 @@
 #include "store/record_store.h"
 #include "ui/screens/printing/print_preview_presenter.h"
 #include "ui/screens/auth/auth_guard.h"
+#include "ui/common/toast.h"
 #include "ui/shell/activity_filter.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
@@ -78,6 +79,8 @@ void App::start() {
   } else {
     window_->showFullScreen();
   }
+  storeHealth_ = store_.health.subscribe([this](const StoreHealth& health) { showStoreHealth(health); });
+  showStoreHealth(store_.health.get());
   // Should no paint arrive (a hidden or minimised window), the services still become ready.
   QTimer::singleShot(2000, this, [this] { runReadySteps(); });
 }
@@ -111,6 +114,24 @@ void App::reportStoreProblems() {
   auto* box = new QMessageBox(QMessageBox::Warning, tr("Saved data kept aside"), text, QMessageBox::Ok, window_.get());
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
+}
+
+// Told once when changes stop reaching the disk, and once when they do again.
+void App::showStoreHealth(const StoreHealth& health) {
+  if (!health.saving) {
+    if (toldNotSaving_) return;
+    toldNotSaving_ = true;
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Changes not saved"), QString::fromStdString(health.message),
+                                QMessageBox::Ok, window_.get());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    notSavingBox_ = box;
+    box->open();
+    return;
+  }
+  if (!toldNotSaving_) return;
+  toldNotSaving_ = false;
+  if (notSavingBox_) notSavingBox_->close();
+  showToast(window_.get(), tr("Changes are saved again."));
 }
 
 }  // namespace kelvora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 
@@ -8,6 +9,7 @@
 
 #include <string>
 
+#include "core/observable.h"
 #include "services/service_registry.h"
 
 namespace kelvora {
@@ -18,6 +20,7 @@ class Clock;
 class DragScrollBehavior;
 class Navigator;
 class RecordStore;
+struct StoreHealth;
 
 struct AppOptions {
   bool windowed = false;
@@ -53,6 +56,7 @@ class App : public QObject {
   void _addAllDependency();
   void runReadySteps();
   void reportStoreProblems();
+  void showStoreHealth(const StoreHealth& health);
 
   RecordStore& store_;
   const Clock& clock_;
@@ -65,6 +69,9 @@ class App : public QObject {
   std::unique_ptr<DragScrollBehavior> dragScroll_;
   bool readyScheduled_ = false;
   std::string demoPrinter_;
+  Subscription storeHealth_;
+  bool toldNotSaving_ = false;
+  QPointer<QMessageBox> notSavingBox_;
 };
 
 }  // namespace kelvora

@@ -12,13 +12,14 @@
 #include "core/print/bill_layout.h"
 #include "core/print/kot_layout.h"
 #include "core/print/shift_report_layout.h"
+#include "core/text_case.h"
 
 namespace kelvora {
 namespace {
 
 // An add-on as the catalogue sends it.
 AddonsModel addon(const std::string& name, double price) {
-  json::object map{{"_id", "addon-" + name}, {"item_addon_name", name}, {"item_addon_type", "extra"},
+  json::object map{{"_id", "addon-" + name},    {"item_addon_name", name},  {"item_addon_type", "extra"},
                    {"item_addon_price", price}, {"item_addon_discount", 0}, {"item_addon_mrp", price}};
   return *AddonsModel::fromMap(map);
 }
@@ -110,9 +111,80 @@ TEST(KotLayout, WholeTableLinesCarryOrderNotesAndAddOnsAndCoursesKeepTheirOrder)
   const auto all = lines(kotKot(kot, order, ticketInfo()));
   const std::vector<std::string> expected = {
       "",    "KOT 2 - S9 - (DELIVERY)", "STARTER", "Whole Table", "ring twice", "1 X Salad - ",     "MAIN COURSE",
-      "Ann", "1 X Fish - Grilled",      "DESERT",  "Whole Table", "ring twice", "1 X Cake - Slice", "\t\t\t@ Cream",
+      "Ann", "1 X Fish - Grilled",      "DESERT",  "Whole Table", "ring twice", "1 X Cake - Slice", "@ Cream",
       "----"};
   EXPECT_EQ(between(all, 0, expected.size()), expected);
+}
+
+// Add-ons sit at a fixed indent instead of tab characters, so a long name wraps under itself.
+TEST(KotLayout, AddOnLinesAreIndentedTextNotTabs) {
+  auto order = PosOrderModel::create("S9", {}, std::nullopt, OrderType::TAKE_OUT, kNow);
+  auto cake = dish("a-cake", "Cake", "Slice", 1, CourseType::DESERT);
+  cake.addons = {addon("Whipped cream with salted caramel and roasted hazelnuts", 0)};
+  const auto doc = kotKot(KotModel::create("KOT 2", {cake}, {}, kNow), order, ticketInfo());
+  const PrintText* addonLine = nullptr;
+  for (const auto& e : doc.elements) {
+    if (const auto* t = std::get_if<PrintText>(&e); t && t->text.starts_with("@ ")) addonLine = t;
+  }
+  ASSERT_NE(addonLine, nullptr);
+  EXPECT_EQ(addonLine->text, "@ Whipped cream with salted caramel and roasted hazelnuts");
+  EXPECT_GT(addonLine->indent, 0);
+  EXPECT_EQ(addonLine->align, PrintAlign::left);
+  EXPECT_FALSE(addonLine->singleLine);
+}
+
+TEST(KotLayout, UpperCaseKeepsAccentedLetters) {
+  auto order = PosOrderModel::create("S2", {}, std::nullopt, OrderType::TAKE_OUT, kNow);
+  KotTicketInfo info = ticketInfo();
+  info.registerName = "Café Terrasse";
+  info.staffName = "Zoë Łukasz";
+  info.groupOf = [](std::string_view) { return KotGroupRef{"g", "Pâtisserie"}; };
+  const auto all =
+      lines(kotKot(KotModel::create("KOT 1", {dish("x", "Tarte", "", 1, CourseType::DESERT)}, {}, kNow), order, info));
+  EXPECT_NE(std::ranges::find(all, "CAFÉ TERRASSE - R2 (ZOË ŁUKASZ)"), all.end());
+  EXPECT_NE(std::ranges::find(all, "PÂTISSERIE - " + toLongDateTime(kNow)), all.end());
+}
+
+TEST(TextCase, UpperCaseOfUtf8Text) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"Café", "CAFÉ"},
+      {"crème brûlée", "CRÈME BRÛLÉE"},
+      {"straße", "STRASSE"},
+      {"ÿ àéîõü æøå ðþ", "Ÿ ÀÉÎÕÜ ÆØÅ ÐÞ"},
+      {"× ÷ 1/2 ½", "× ÷ 1/2 ½"},  // not letters
+      {"łódź ňőščř ĳ ŉ ı ſ", "ŁÓDŹ ŇŐŠČŘ Ĳ ŉ I S"},
+      {"žluťoučký kůň", "ŽLUŤOUČKÝ KŮŇ"},
+      {"ελληνικός ά", "ΕΛΛΗΝΙΚΌΣ Ά"},
+      {"борщ ёж", "БОРЩ ЁЖ"},
+      {"寿司 🍣 ok", "寿司 🍣 OK"},
+      {"bad \xFF\xC3 byte", "BAD \xFF\xC3 BYTE"},  // not UTF-8: kept byte for byte
+      {"over\xC0\xAFlong", "OVER\xC0\xAFLONG"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toUpperUtf8(c.in), c.out) << c.in;
+}
+
+// The long date-time may break between date and time on a narrow row, never inside either.
+TEST(PrintDocument, PrintedDateTimeBreaksOnlyBetweenDateAndTime) {
+  const std::string nb = "\xC2\xA0";
+  EXPECT_EQ(printedDateTime("December 14, 2026 7:05:09 PM"), "December" + nb + "14," + nb + "2026 7:05:09" + nb + "PM");
+  EXPECT_EQ(printedDateTime("not a date"), "not a date");
+  ShiftReportData d;
+  d.shiftOpened = kNow;
+  d.printedAt = kNow;
+  const auto doc = generateShiftReport(d);
+  int dates = 0;
+  for (const auto& e : doc.elements) {
+    std::string text;
+    if (const auto* kv = std::get_if<PrintKeyValue>(&e)) text = kv->value;
+    if (const auto* t = std::get_if<PrintText>(&e)) text = t->text;
+    if (text.find("2026") == std::string::npos) continue;
+    ++dates;
+    EXPECT_EQ(std::ranges::count(text, ' '), 1) << text;  // the one place it may break
+  }
+  EXPECT_EQ(dates, 3);  // opened, closed, footer
 }
 
 TEST(KotLayout, PlaceTextNamesTheTableOrTheOrderType) {

@@ -35,7 +35,12 @@ class FillParent : public QObject {
 }  // namespace
 
 PrintPreviewPresenter::PrintPreviewPresenter(PrintQueue& queue, QWidget* window, QObject* parent)
-    : QObject(parent), queue_(queue), window_(window) {}
+    : QObject(parent), queue_(queue), window_(window) {
+  // An image that arrives while its document is previewed (a logo fetched again) is shown at once.
+  connect(&queue_.images(), &ImageCache::loaded, this, [this] {
+    if (current_) current_->refresh();
+  });
+}
 
 void PrintPreviewPresenter::present(std::vector<PreviewRequest> requests) {
   for (auto& r : requests) waiting_.push_back(std::move(r));

@@ -240,16 +240,9 @@ void ShiftEndScreen::explainInactive() {
 }
 
 void ShiftEndScreen::printReport() {
-  qInfo().noquote() << "print called";
-  auto& services = context_.services;
-  const auto& shift = services.get<ShiftService>().shift.get();
-  if (!shift) return;
-  const auto& branch = services.get<NewBranchService>().selectedBranch.get();
-  const auto& reg = services.get<RegisterService>().currentRegister.get();
-  const auto& staff = services.get<RegisterService>().posUser.get();
-  services.get<PrintQueue>().generateAndPrintShift(
-      shiftReportData(totals_, branch ? branch->branchName : "", reg ? reg->name : "",
-                      staff ? staff->billingUserName : "", shift->startTime, services.get<TimerService>().now.get()));
+  if (auto printed = context_.services.get<PrintQueue>().generateAndPrintShift(totals_); !printed) {
+    showToast(window(), printed.error());
+  }
 }
 
 }  // namespace kelvora

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvora {
+
+// Upper case of a UTF-8 text, letter by letter: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic
+// ("Café" -> "CAFÉ", "ß" -> "SS"); other characters and bytes that are not UTF-8 stay as they are.
+std::string toUpperUtf8(std::string_view text);
+
+}  // namespace kelvora
