@@ -57,7 +57,19 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   const QCommandLineOption route(QStringLiteral("route"),
                                  QStringLiteral("Open this page first, e.g. /shift-end (default /order-place)."),
                                  QStringLiteral("route"));
-  parser.addOptions({help, dataDir, apiUrl, windowed, dump, route, demoPrinter, storefront, appStore, vendor});
+  const QCommandLineOption idleTimeout(
+      QStringLiteral("api-idle-timeout"),
+      QStringLiteral("Seconds without any data moving, in either direction, after which a back-office call "
+                     "fails (env KELVORA_API_IDLE_TIMEOUT; default 30). A slow transfer that keeps moving "
+                     "is never cut."),
+      QStringLiteral("seconds"));
+  const QCommandLineOption maxAnswer(
+      QStringLiteral("api-max-answer-mb"),
+      QStringLiteral("Largest back-office answer accepted, in megabytes; a larger one fails as \"answer too "
+                     "large\" (env KELVORA_API_MAX_ANSWER_MB; default 256)."),
+      QStringLiteral("megabytes"));
+  parser.addOptions({help, dataDir, apiUrl, windowed, dump, route, demoPrinter, storefront, appStore, vendor,
+                     idleTimeout, maxAnswer});
 
   ParsedSettings result;
   if (!parser.parse(arguments)) {
@@ -93,6 +105,23 @@ ParsedSettings parseSettings(const QStringList& arguments) {
                         .arg(s.route, routeNames().join(QStringLiteral("\n  ")));
     return result;
   }
+  // Whole positive numbers only: a typo must not silently turn the limits off.
+  auto positive = [&](const QCommandLineOption& option, const char* env, int max, int& out) {
+    const QString text = value(option, env);
+    if (text.isEmpty()) return true;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n <= 0 || n > max) {
+      result.exitCode = 2;
+      result.output = QStringLiteral("kelvora-pos: --%1 (or %2) must be a whole number from 1 to %3, not \"%4\"\n")
+                          .arg(option.names().constFirst(), QString::fromLatin1(env), QString::number(max), text);
+      return false;
+    }
+    out = n;
+    return true;
+  };
+  if (!positive(idleTimeout, "KELVORA_API_IDLE_TIMEOUT", 86'400, s.apiIdleTimeoutSeconds)) return result;
+  if (!positive(maxAnswer, "KELVORA_API_MAX_ANSWER_MB", 1'048'576, s.apiMaxAnswerMegabytes)) return result;
   result.settings = s;
   return result;
 }

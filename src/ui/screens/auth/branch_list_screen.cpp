@@ -6,7 +6,6 @@
 #include "services/new_branch_service.h"
 #include "services/service_registry.h"
 #include "ui/common/confirmation_alert.h"
-#include "ui/common/list_status.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
 #include "ui/screens/auth/sign_in_parts.h"
@@ -22,7 +21,8 @@ BranchListScreen::BranchListScreen(PageContext& context, QWidget* parent) : QWid
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget(scroll);
   list_ = new QVBoxLayout(body);
-  status_ = new ListStatus(body);
+  status_ = new signin::FetchStatus(
+      kFetchFailed, [this] { fetch(); }, body);
   list_->addWidget(status_);
   list_->addStretch();
   scroll->setWidget(body);
@@ -35,21 +35,17 @@ BranchListScreen::BranchListScreen(PageContext& context, QWidget* parent) : QWid
 }
 
 void BranchListScreen::fetch() {
-  auto& service = context_.services.get<NewBranchService>();
-  // Branches fetched before stay listed while the list is fetched again.
-  status_->setLoading(QStringLiteral("Loading the branches…"));
-  service.getAndSetAllBranch().then(this, [this](const std::optional<std::vector<BranchModel>>& list) {
-    if (!list) {
-      status_->setFailed(
-          QStringLiteral("The branches could not be loaded: the back office cannot be reached or refused the "
-                         "request."),
-          [this] { fetch(); });
-    } else if (list->empty()) {
-      status_->setEmpty(QStringLiteral("This account has no branches yet."));
-    } else {
-      status_->setIdle();
-    }
-  });
+  status_->loading();
+  context_.services.get<NewBranchService>().getAndSetAllBranch().then(
+      this, [this](const std::optional<std::vector<BranchModel>>& list) {
+        // A failed fetch keeps the list shown so far and says so.
+        if (list) {
+          status_->loaded();
+        } else {
+          status_->failed();
+        }
+        Q_EMIT fetched(list.has_value());
+      });
 }
 
 void BranchListScreen::rebuild() {

@@ -3,13 +3,12 @@
 #include <QWidget>
 
 #include "core/observable.h"
+#include "ui/screens/auth/sign_in_parts.h"
 #include "ui/shell/page_context.h"
 
 class QVBoxLayout;
 
 namespace kelvora {
-
-class ListStatus;
 
 // Lists the account's branches (fetched on opening); tapping one selects it after a question.
 class BranchListScreen : public QWidget {
@@ -18,16 +17,24 @@ class BranchListScreen : public QWidget {
   explicit BranchListScreen(PageContext& context, QWidget* parent = nullptr);
   // The branch cards, in list order.
   QList<QWidget*> cards() const { return cards_; }
-  ListStatus* listStatus() const { return status_; }
   void tapCard(int index);
+  signin::FetchStatus* fetchStatus() const { return status_; }
+
+  static inline const QString kFetchFailed = QStringLiteral(
+      "The branches could not be loaded: the back office cannot be reached or did not answer "
+      "readably. Check the network and try again.");
+
+ Q_SIGNALS:
+  // A fetch of the branch list has ended.
+  void fetched(bool ok);
 
  private:
-  void fetch();
   void rebuild();
+  void fetch();
   PageContext& context_;
   QVBoxLayout* list_ = nullptr;
-  ListStatus* status_ = nullptr;
   QList<QWidget*> cards_;
+  signin::FetchStatus* status_ = nullptr;
   Subscription subscription_;
 };
 

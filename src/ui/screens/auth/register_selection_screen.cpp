@@ -6,7 +6,6 @@
 #include "services/register_service.h"
 #include "services/service_registry.h"
 #include "ui/common/confirmation_alert.h"
-#include "ui/common/list_status.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
 #include "ui/screens/auth/sign_in_parts.h"
@@ -23,7 +22,8 @@ RegisterSelectionScreen::RegisterSelectionScreen(PageContext& context, QWidget* 
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget(scroll);
   list_ = new QVBoxLayout(body);
-  status_ = new ListStatus(body);
+  status_ = new signin::FetchStatus(
+      kFetchFailed, [this] { fetch(); }, body);
   list_->addWidget(status_);
   list_->addStretch();
   scroll->setWidget(body);
@@ -32,22 +32,15 @@ RegisterSelectionScreen::RegisterSelectionScreen(PageContext& context, QWidget* 
 }
 
 void RegisterSelectionScreen::fetch() {
-  status_->setLoading(QStringLiteral("Loading the registers…"));
+  status_->loading();
   // The staff secrets are hashed off the UI thread; the list shows when they are done.
   context_.services.get<RegisterService>().getALlRegister().then(
       this, [this](const std::optional<std::vector<RegisterModel>>& list) {
-        if (!list) {
-          status_->setFailed(
-              QStringLiteral("The registers could not be loaded: the back office cannot be reached or refused "
-                             "the request."),
-              [this] { fetch(); });
-        } else {
+        if (list) {
+          status_->loaded();
           showRegisters(*list);
-          if (list->empty()) {
-            status_->setEmpty(QStringLiteral("This account has no registers yet."));
-          } else {
-            status_->setIdle();
-          }
+        } else {
+          status_->failed();  // the registers shown so far stay
         }
         Q_EMIT loaded();
       });

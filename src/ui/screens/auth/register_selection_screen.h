@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "core/models/register_model.h"
+#include "ui/screens/auth/sign_in_parts.h"
 #include "ui/shell/page_context.h"
 
 class QVBoxLayout;
 
 namespace kelvora {
-
-class ListStatus;
 
 // Lists the account's registers (fetched on opening); tapping one selects it after a question.
 class RegisterSelectionScreen : public QWidget {
@@ -19,10 +18,15 @@ class RegisterSelectionScreen : public QWidget {
  public:
   explicit RegisterSelectionScreen(PageContext& context, QWidget* parent = nullptr);
   QList<QWidget*> cards() const { return cards_; }
-  ListStatus* listStatus() const { return status_; }
   void tapCard(int index);
+  signin::FetchStatus* fetchStatus() const { return status_; }
+
+  static inline const QString kFetchFailed = QStringLiteral(
+      "The registers could not be loaded: the back office cannot be reached or did not answer "
+      "readably. Check the network and try again.");
 
  Q_SIGNALS:
+  // A fetch of the register list has ended, well or not.
   void loaded();
 
  private:
@@ -30,9 +34,9 @@ class RegisterSelectionScreen : public QWidget {
   void showRegisters(std::vector<RegisterModel> registers);
   PageContext& context_;
   QVBoxLayout* list_ = nullptr;
-  ListStatus* status_ = nullptr;
   std::vector<RegisterModel> registers_;
   QList<QWidget*> cards_;
+  signin::FetchStatus* status_ = nullptr;
 };
 
 }  // namespace kelvora

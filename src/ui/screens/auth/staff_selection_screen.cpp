@@ -1,12 +1,13 @@
 #include "ui/screens/auth/staff_selection_screen.h"
 
+#include <QLabel>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "services/service_registry.h"
 #include "services/staff_service.h"
 #include "ui/common/icons.h"
-#include "ui/common/list_status.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
 #include "ui/screens/auth/sign_in_parts.h"
@@ -26,31 +27,39 @@ StaffSelectionScreen::StaffSelectionScreen(PageContext& context, QWidget* parent
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget(scroll);
   list_ = new QVBoxLayout(body);
-  status_ = new ListStatus(body);
+  status_ = new QLabel(body);
+  status_->setAlignment(Qt::AlignHCenter);
+  status_->hide();
   list_->addWidget(status_);
   list_->addStretch();
   scroll->setWidget(body);
   layout->addWidget(scroll);
   auto& service = context.services.get<StaffService>();
   subscription_ = service.staffList.subscribe([this](const ListChange&) { rebuild(); });
-  fetch();
+  rebuild();
+}
+
+void StaffSelectionScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) fetch();
 }
 
 void StaffSelectionScreen::fetch() {
-  status_->setLoading(QStringLiteral("Loading the staff…"));
+  if (fetching_) return;
+  fetching_ = true;
+  status_->setText(tr("Loading staff…"));
+  status_->show();
   context_.services.get<StaffService>().getAllStaff().then(
       this, [this](const std::optional<std::vector<StaffModel>>& list) {
-        if (!list) {
-          status_->setFailed(
-              QStringLiteral("The staff could not be loaded: the back office cannot be reached or refused the "
-                             "request."),
-              [this] { fetch(); });
-        } else if (list->empty()) {
-          status_->setEmpty(QStringLiteral("This account has no staff yet."));
-        } else {
-          status_->setIdle();
-        }
+        fetching_ = false;
+        // A failure keeps the list as it was and says so; leaving and reopening the page tries again.
+        status_->setText(list ? QString() : tr("The staff list could not be loaded from the back office."));
+        status_->setVisible(!list);
       });
+}
+
+QString StaffSelectionScreen::status() const {
+  return status_->isHidden() ? QString() : status_->text();
 }
 
 void StaffSelectionScreen::rebuild() {

@@ -10,22 +10,27 @@ class QVBoxLayout;
 
 namespace kelvora {
 
-class ListStatus;
-
 // The account's staff (fetched on opening), one card each.
 class StaffSelectionScreen : public QWidget {
   Q_OBJECT
  public:
   explicit StaffSelectionScreen(PageContext& context, QWidget* parent = nullptr);
   QStringList names() const;
-  ListStatus* listStatus() const { return status_; }
+  // "Loading staff…" while the fetch runs, a failure after it, empty otherwise.
+  QString status() const;
+
+ protected:
+  // Fetches the staff list every time the screen is shown, not when it is built: behind the sign-in
+  // gate it may be built long before the account and branch are known.
+  void showEvent(QShowEvent* event) override;
 
  private:
-  void fetch();
   void rebuild();
+  void fetch();
   PageContext& context_;
+  QLabel* status_ = nullptr;
+  bool fetching_ = false;
   QVBoxLayout* list_ = nullptr;
-  ListStatus* status_ = nullptr;
   QList<QLabel*> labels_;
   QList<QWidget*> cards_;
   Subscription subscription_;
