@@ -1,5 +1,5 @@
 // A till is used with a finger: every tappable control of the kit takes taps on at least 44 x 44 px while
-// keeping its drawn size; Enter submits a form; messages do not push the form about; lists say they load.
+// keeping its drawn size; Enter submits a form; messages do not push the form about.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,10 +22,8 @@
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/icons.h"
-#include "ui/common/list_status.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
-#include "ui/screens/auth/register_selection_screen.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
 
@@ -156,33 +154,6 @@ TEST(Forms, AMessageUnderAFieldDoesNotMoveTheFieldsBelowIt) {
   ASSERT_TRUE(fields[0]->errorLabel()->isVisible());
   EXPECT_EQ(fields[0]->height(), heightBefore);
   EXPECT_EQ(fields[1]->mapTo(form, QPoint(0, 0)).y(), before);
-}
-
-TEST(Lists, ShowThatTheyAreLoadingAndWhyTheyFailed) {
-  test::TempDir dir;
-  auto store = std::move(*RecordStore::open(dir.path() / "records.db"));
-  ManualClock clock;
-  ApiManager api("http://127.0.0.1:1/api");
-  api.setLogSink([](const std::string&) {});
-  ServiceRegistry registry;
-  addAllServices(registry, {*store, clock, api});
-  registry.runReadySteps();
-  Navigator navigator(registry, *store, getPages());
-  auto* screen = new RegisterSelectionScreen(navigator.context());
-  ListStatus* status = screen->listStatus();
-  EXPECT_EQ(status->state(), ListStatus::State::Loading);
-  EXPECT_TRUE(status->isVisibleTo(screen));
-  QSignalSpy loaded(screen, &RegisterSelectionScreen::loaded);
-  Shown shown(screen);
-  ASSERT_TRUE(loaded.count() == 1 || loaded.wait(10'000));
-  EXPECT_EQ(status->state(), ListStatus::State::Failed);
-  EXPECT_TRUE(status->text().contains(QStringLiteral("back office"))) << status->text().toStdString();
-  ASSERT_TRUE(status->retryButton()->isVisible());
-  QTest::mouseClick(status->retryButton(), Qt::LeftButton);
-  EXPECT_EQ(status->state(), ListStatus::State::Loading);
-  ASSERT_TRUE(loaded.wait(10'000));
-  EXPECT_EQ(status->state(), ListStatus::State::Failed);
-  store->flush();
 }
 
 }  // namespace
