@@ -146,7 +146,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
-// A fetch replacing all 20,000 products: one model reset, no row signals.
+// A fetch replacing all 20,000 products, laid out and painted: one model reset, no row signals.
 void BM_WholeListReplaced(benchmark::State& state) {
   Screen& s = screen();
   const std::array<std::vector<ProductModel>, 2> fetched{products(kProducts, " a"), products(kProducts, " b")};
@@ -158,6 +158,8 @@ void BM_WholeListReplaced(benchmark::State& state) {
     state.ResumeTiming();
     s.list.assign(std::move(copy));
     s.settle();
+    QPixmap frame = s.view.viewport()->grab();
+    benchmark::DoNotOptimize(frame);
   }
   const auto avg = [](long long v) {
     return benchmark::Counter(static_cast<double>(v), benchmark::Counter::kAvgIterations);
