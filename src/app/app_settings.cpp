@@ -8,11 +8,15 @@ namespace kelvora {
 
 namespace {
 
-QString fromEnv(const char* name) { return qEnvironmentVariable(name); }
+QString fromEnv(const char* name) {
+  return qEnvironmentVariable(name);
+}
 
 }  // namespace
 
-QString AppSettings::storeFile() const { return QDir(dataDir).filePath(QStringLiteral("records.db")); }
+QString AppSettings::storeFile() const {
+  return QDir(dataDir).filePath(QStringLiteral("records.db"));
+}
 
 ParsedSettings parseSettings(const QStringList& arguments) {
   QCommandLineParser parser;
@@ -26,8 +30,8 @@ ParsedSettings parseSettings(const QStringList& arguments) {
                                   QStringLiteral("Back-office API base URL (env KELVORA_API_URL; default: the local "
                                                  "stand-in, http://127.0.0.1:8765/api)."),
                                   QStringLiteral("url"));
-  const QCommandLineOption windowed(QStringLiteral("windowed"),
-                                    QStringLiteral("Open in a window instead of full screen (env KELVORA_WINDOWED=1)."));
+  const QCommandLineOption windowed(
+      QStringLiteral("windowed"), QStringLiteral("Open in a window instead of full screen (env KELVORA_WINDOWED=1)."));
   const QCommandLineOption dump(QStringLiteral("dump-store"),
                                 QStringLiteral("Print every record-store key with its JSON value as one JSON object, "
                                                "then exit (support and backup)."));
@@ -48,10 +52,22 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   const QCommandLineOption vendor(QStringLiteral("vendor-address"),
                                   QStringLiteral("Vendor's web address printed on bills (env KELVORA_VENDOR_ADDRESS)."),
                                   QStringLiteral("address"));
-    const QCommandLineOption route(QStringLiteral("route"),
+  const QCommandLineOption route(QStringLiteral("route"),
                                  QStringLiteral("Open this page first, e.g. /shift-end (default /order-place)."),
                                  QStringLiteral("route"));
-  parser.addOptions({help, dataDir, apiUrl, windowed, dump, route, demoPrinter, storefront, appStore, vendor});
+  const QCommandLineOption idleTimeout(
+      QStringLiteral("api-idle-timeout"),
+      QStringLiteral("Seconds without any data moving, in either direction, after which a back-office call "
+                     "fails (env KELVORA_API_IDLE_TIMEOUT; default 30). A slow transfer that keeps moving "
+                     "is never cut."),
+      QStringLiteral("seconds"));
+  const QCommandLineOption maxAnswer(
+      QStringLiteral("api-max-answer-mb"),
+      QStringLiteral("Largest back-office answer accepted, in megabytes; a larger one fails as \"answer too "
+                     "large\" (env KELVORA_API_MAX_ANSWER_MB; default 256)."),
+      QStringLiteral("megabytes"));
+  parser.addOptions({help, dataDir, apiUrl, windowed, dump, route, demoPrinter, storefront, appStore, vendor,
+                     idleTimeout, maxAnswer});
 
   ParsedSettings result;
   if (!parser.parse(arguments)) {
@@ -80,6 +96,23 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   s.appStoreAddress = value(appStore, "KELVORA_APP_STORE_ADDRESS");
   s.vendorAddress = value(vendor, "KELVORA_VENDOR_ADDRESS");
   s.route = parser.value(route);
+  // Whole positive numbers only: a typo must not silently turn the limits off.
+  auto positive = [&](const QCommandLineOption& option, const char* env, int max, int& out) {
+    const QString text = value(option, env);
+    if (text.isEmpty()) return true;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n <= 0 || n > max) {
+      result.exitCode = 2;
+      result.output = QStringLiteral("kelvora-pos: --%1 (or %2) must be a whole number from 1 to %3, not \"%4\"\n")
+                          .arg(option.names().constFirst(), QString::fromLatin1(env), QString::number(max), text);
+      return false;
+    }
+    out = n;
+    return true;
+  };
+  if (!positive(idleTimeout, "KELVORA_API_IDLE_TIMEOUT", 86'400, s.apiIdleTimeoutSeconds)) return result;
+  if (!positive(maxAnswer, "KELVORA_API_MAX_ANSWER_MB", 1'048'576, s.apiMaxAnswerMegabytes)) return result;
   result.settings = s;
   return result;
 }

@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
 
   SystemClock clock;
   ApiManager api(settings.apiUrl.toStdString());
+  api.setIdleTimeout(std::chrono::seconds(settings.apiIdleTimeoutSeconds));
+  api.setMaxAnswerBytes(std::int64_t{settings.apiMaxAnswerMegabytes} * 1024 * 1024);
   App root(**store, clock, api, AppOptions{settings.windowed, settings.route});
   root.setDemoPrinter(settings.demoPrinter.toStdString());
   BillTexts texts;

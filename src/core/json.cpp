@@ -11,13 +11,27 @@ void appendJsonString(std::string& out, std::string_view text) {
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -45,8 +59,12 @@ void appendJsonNumber(std::string& out, double number) {
 
 void appendJsonText(std::string& out, const json::value& value) {
   switch (value.kind()) {
-    case json::kind::null: out += "null"; break;
-    case json::kind::bool_: out += value.get_bool() ? "true" : "false"; break;
+    case json::kind::null:
+      out += "null";
+      break;
+    case json::kind::bool_:
+      out += value.get_bool() ? "true" : "false";
+      break;
     case json::kind::int64: {
       char buf[24];
       auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value.get_int64());
@@ -59,7 +77,9 @@ void appendJsonText(std::string& out, const json::value& value) {
       out.append(buf, end);
       break;
     }
-    case json::kind::double_: appendJsonNumber(out, value.get_double()); break;
+    case json::kind::double_:
+      appendJsonNumber(out, value.get_double());
+      break;
     case json::kind::string: {
       const auto& s = value.get_string();
       appendJsonString(out, std::string_view(s.data(), s.size()));
@@ -98,23 +118,92 @@ std::string toJsonText(const json::value& value) {
   return out;
 }
 
+namespace {
+
+constexpr const char* kOutOfRange = "number out of range";
+
+std::string joinKey(std::string_view key, const std::string& path) {
+  if (key.empty()) return path;
+  if (path.empty()) return std::string(key);
+  return std::string(key) + (path.front() == '[' ? "" : ".") + path;
+}
+
+// "a" before "b[1]" gives "a.b[1]"; "[2]" before "b" gives "[2].b"; before "[1]" nothing is put between.
+void prependKey(std::string& path, const std::string& segment) {
+  if (!path.empty() && path.front() != '[') path.insert(0, ".");
+  path.insert(0, segment);
+}
+
+bool findNonFinite(const json::value& value, std::string& path) {
+  switch (value.kind()) {
+    case json::kind::double_:
+      return !std::isfinite(value.get_double());
+    case json::kind::array: {
+      const json::array& list = value.get_array();
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if (findNonFinite(list[i], path)) {
+          prependKey(path, "[" + std::to_string(i) + "]");
+          return true;
+        }
+      }
+      return false;
+    }
+    case json::kind::object:
+      for (const auto& member : value.get_object()) {
+        if (findNonFinite(member.value(), path)) {
+          prependKey(path, std::string(member.key()));
+          return true;
+        }
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> nonFiniteNumberPath(const json::value& value) {
+  std::string path;
+  if (!findNonFinite(value, path)) return std::nullopt;
+  return path;
+}
+
+std::optional<ReadError> outOfRangeNumber(const json::value& value, std::string_view key) {
+  auto path = nonFiniteNumberPath(value);
+  if (!path) return std::nullopt;
+  return ReadError{joinKey(key, *path), kOutOfRange};
+}
+
+ReadResult<std::string> writeJsonText(const json::value& value, std::string_view key) {
+  if (auto error = outOfRangeNumber(value, key)) return std::unexpected(std::move(*error));
+  return toJsonText(value);
+}
+
 ReadResult<json::value> parseJson(std::string_view text, std::string_view key) {
   boost::system::error_code ec;
   json::value value = json::parse(text, ec);
   if (ec) return readFailure(std::string(key), "not valid JSON (" + ec.message() + ")");
+  if (auto error = outOfRangeNumber(value, key)) return std::unexpected(std::move(*error));
   return value;
 }
 
 std::string jsonKindName(const json::value& value) {
   switch (value.kind()) {
-    case json::kind::null: return "null";
-    case json::kind::bool_: return "a true/false value";
+    case json::kind::null:
+      return "null";
+    case json::kind::bool_:
+      return "a true/false value";
     case json::kind::int64:
     case json::kind::uint64:
-    case json::kind::double_: return "a number";
-    case json::kind::string: return "a text";
-    case json::kind::array: return "a list";
-    case json::kind::object: return "a map";
+    case json::kind::double_:
+      return "a number";
+    case json::kind::string:
+      return "a text";
+    case json::kind::array:
+      return "a list";
+    case json::kind::object:
+      return "a map";
   }
   return "an unknown value";
 }
@@ -161,14 +250,18 @@ ReadResult<int64_t> asInt(const json::value& value, std::string_view key) {
   if (value.is_double()) {
     // Some senders write whole numbers as 2.0; anything with a fraction is not an integer.
     double d = value.get_double();
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18) return static_cast<int64_t>(d);
+    if (!std::isfinite(d)) return readFailure(std::string(key), kOutOfRange);
+    if (d == std::trunc(d) && std::fabs(d) < 9.0e18) return static_cast<int64_t>(d);
     return readFailure(std::string(key), "expected a whole number");
   }
   return wrongKind(key, "a whole number", value);
 }
 
 ReadResult<double> asNumber(const json::value& value, std::string_view key) {
-  if (value.is_double()) return value.get_double();
+  if (value.is_double()) {
+    if (!std::isfinite(value.get_double())) return readFailure(std::string(key), kOutOfRange);
+    return value.get_double();
+  }
   if (value.is_int64()) return static_cast<double>(value.get_int64());
   if (value.is_uint64()) return static_cast<double>(value.get_uint64());
   return wrongKind(key, "a number", value);
@@ -189,10 +282,18 @@ ReadResult<const json::array*> asArray(const json::value& value, std::string_vie
   return &value.get_array();
 }
 
-ReadResult<std::string> readText(const json::object& map, std::string_view key) { return required<std::string>(map, key, asText); }
-ReadResult<int64_t> readInt(const json::object& map, std::string_view key) { return required<int64_t>(map, key, asInt); }
-ReadResult<double> readNumber(const json::object& map, std::string_view key) { return required<double>(map, key, asNumber); }
-ReadResult<bool> readBool(const json::object& map, std::string_view key) { return required<bool>(map, key, asBool); }
+ReadResult<std::string> readText(const json::object& map, std::string_view key) {
+  return required<std::string>(map, key, asText);
+}
+ReadResult<int64_t> readInt(const json::object& map, std::string_view key) {
+  return required<int64_t>(map, key, asInt);
+}
+ReadResult<double> readNumber(const json::object& map, std::string_view key) {
+  return required<double>(map, key, asNumber);
+}
+ReadResult<bool> readBool(const json::object& map, std::string_view key) {
+  return required<bool>(map, key, asBool);
+}
 ReadResult<const json::object*> readObject(const json::object& map, std::string_view key) {
   return required<const json::object*>(map, key, asObject);
 }

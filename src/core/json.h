@@ -15,13 +15,28 @@ namespace json = boost::json;
 
 // JSON text of a value: numbers in shortest round-trip form (a double keeps a ".0" so that it
 // reads back as a double), strings escaped as JSON requires, members in their stored order.
+// JSON has no NaN or infinity, and the readers refuse them: a value that may hold one (a number
+// computed rather than read) is written with writeJsonText, which refuses it. Here a non-finite
+// number is written as null, which is only fit for log and diagnostic texts.
 std::string toJsonText(const json::value& value);
 void appendJsonText(std::string& out, const json::value& value);
 void appendJsonString(std::string& out, std::string_view text);
 void appendJsonNumber(std::string& out, double number);
 
-// Parses a JSON text; the error names `key` (the record-store key or field being read).
+// The same text, or an error naming the first non-finite number ("number out of range") under
+// `key`: never a text that parseJson would refuse.
+ReadResult<std::string> writeJsonText(const json::value& value, std::string_view key = {});
+
+// Where the first NaN or infinity of a value sits, as a key path below it ("" for the value itself,
+// "response[2].price"); none when every number is finite.
+std::optional<std::string> nonFiniteNumberPath(const json::value& value);
+
+// Parses a JSON text; the error names `key` (the record-store key or field being read). A number too
+// large for a double (1e999999) is refused as "number out of range", naming where it is, rather
+// than read as infinity.
 ReadResult<json::value> parseJson(std::string_view text, std::string_view key = {});
+// The error parseJson gives for a parsed value holding such a number, if it holds one.
+std::optional<ReadError> outOfRangeNumber(const json::value& value, std::string_view key);
 
 // Name of a JSON value's kind for error messages ("a text", "a list", ...).
 std::string jsonKindName(const json::value& value);

@@ -12,8 +12,10 @@ struct ApiError {
     hostNotFound,  // the name lookup failed
     connection,    // refused, reset, dropped, or any other transport failure
     tls,           // the server's certificate could not be verified
-    timeout,       // no complete answer within the request time-out
+    timeout,       // nothing moved in either direction for the idle time-out
     notJson,       // a logged answer whose body is not JSON
+    tooLarge,      // the answer grew past the answer size limit
+    badRequest,    // the request could not be written (a number JSON cannot carry)
   };
 
   Kind kind = Kind::connection;

@@ -1,6 +1,7 @@
 #include "net/api_manager.h"
 
 #include <QPromise>
+#include <QTimer>
 #include <cstdio>
 
 #include "core/uuid.h"
@@ -74,10 +75,22 @@ QFuture<ApiResult> ApiManager::request(std::string_view endpoint, RequestType me
   http.method = method;
   http.url = urlFor(endpoint);
   http.headers = headers();
-  http.timeout = timeout_;
+  http.idleTimeout = idleTimeout_;
+  http.maxAnswerBytes = maxAnswerBytes_;
   const json::value data(std::move(options.data));
-  const std::string jsonText = toJsonText(data);
-  if (requestTypeHasBody(method)) http.body = jsonText;
+  auto jsonText = writeJsonText(data, "data");
+  if (!jsonText) {
+    // Nothing goes out that the back office could not read; the caller sees why.
+    // Finished from the event loop, as every other outcome.
+    QTimer::singleShot(
+        0, [promise, error = ApiError{ApiError::Kind::badRequest,
+                                      "Cannot send the request to " + http.url + ": " + jsonText.error().message()}] {
+          promise->addResult(ApiResult(std::unexpected(error)));
+          promise->finish();
+        });
+    return future;
+  }
+  if (requestTypeHasBody(method)) http.body = std::move(*jsonText);
 
   if (options.showLog) {
     (*logSink_)(formatRequestBlock({id, std::chrono::system_clock::now(), method, http.url, http.headers, data}));

@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -58,20 +59,29 @@ class ApiManager {
   const std::string& baseUrl() const { return baseUrl_; }
   std::string urlFor(std::string_view endpoint) const;
 
-  // A request without a complete answer within this time ends like a lost connection.
-  void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
-  std::chrono::milliseconds timeout() const { return timeout_; }
+  // A request during which nothing moved in either direction for this long ends like a lost
+  // connection; a slow transfer that keeps moving (a large upload) runs to its end.
+  void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
+  std::chrono::milliseconds idleTimeout() const { return idleTimeout_; }
+  void setTimeout(std::chrono::milliseconds timeout) { setIdleTimeout(timeout); }  // the same setting
+
+  // An answer body larger than this ends the call with an "answer too large" error.
+  void setMaxAnswerBytes(std::int64_t bytes) { maxAnswerBytes_ = bytes; }
+  std::int64_t maxAnswerBytes() const { return maxAnswerBytes_; }
 
   // Where the request and response blocks go; standard output unless set.
   void setLogSink(LogSink sink);
 
-  static constexpr std::chrono::milliseconds kDefaultTimeout{30'000};
+  static constexpr std::chrono::milliseconds kDefaultIdleTimeout{30'000};
+  static constexpr std::chrono::milliseconds kDefaultTimeout = kDefaultIdleTimeout;
+  static constexpr std::int64_t kDefaultMaxAnswerBytes = 256LL * 1024 * 1024;
 
  private:
   std::string baseUrl_;
   std::unique_ptr<HttpTransport> transport_;
   SessionProvider sessionProvider_;
-  std::chrono::milliseconds timeout_ = kDefaultTimeout;
+  std::chrono::milliseconds idleTimeout_ = kDefaultIdleTimeout;
+  std::int64_t maxAnswerBytes_ = kDefaultMaxAnswerBytes;
   std::shared_ptr<LogSink> logSink_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -18,7 +19,12 @@ struct HttpRequest {
   std::string url;
   HttpHeaders headers;
   std::optional<std::string> body;  // only for the body-carrying methods
-  std::chrono::milliseconds timeout{30'000};
+  // The request ends when no byte moved in either direction for this long; a transfer that keeps
+  // moving, however slowly, is never cut.
+  std::chrono::milliseconds idleTimeout{30'000};
+  // An answer body larger than this ends the request (a sender of an endless body must not drive the
+  // terminal out of memory).
+  std::int64_t maxAnswerBytes = 256LL * 1024 * 1024;
 };
 
 using HttpResult = std::expected<ApiResponse, ApiError>;

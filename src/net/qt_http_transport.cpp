@@ -1,10 +1,14 @@
 #include "net/qt_http_transport.h"
 
+#include <QIODevice>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace kelvora {
@@ -32,6 +36,35 @@ ApiError::Kind errorKind(QNetworkReply::NetworkError error) {
   }
 }
 
+// A request body read on demand. QtNetwork asks for the next piece only when the connection has
+// taken the previous ones, so every read means the upload moved.
+class UploadBody final : public QIODevice {
+ public:
+  explicit UploadBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return data_.size(); }
+  std::function<void()> onRead;
+
+ protected:
+  qint64 readData(char* out, qint64 max) override {
+    const qint64 n = std::min(max, data_.size() - pos());
+    if (n <= 0) return 0;
+    std::memcpy(out, data_.constData() + pos(), static_cast<std::size_t>(n));
+    if (onRead) onRead();
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray data_;
+};
+
+std::string sizeText(qint64 bytes) {
+  constexpr qint64 kMegabyte = 1024 * 1024;
+  if (bytes >= kMegabyte && bytes % kMegabyte == 0) return std::to_string(bytes / kMegabyte) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
 QtHttpTransport::QtHttpTransport(QObject* parent) : QObject(parent) {
@@ -55,33 +88,81 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
   }
   const QByteArray verb = QByteArray::fromStdString(std::string(requestTypeVerb(request.method)));
   QNetworkReply* reply = nullptr;
+  UploadBody* uploadBody = nullptr;
   if (request.method == RequestType::get) {
     reply = manager_.get(qrequest);
   } else if (request.method == RequestType::head) {
     reply = manager_.head(qrequest);
   } else {
-    reply = manager_.sendCustomRequest(qrequest, verb, QByteArray::fromStdString(request.body.value_or("")));
+    // The body is handed over piece by piece as the line takes it, so an upload shows its progress.
+    auto* body = new UploadBody(QByteArray::fromStdString(request.body.value_or("")));
+    reply = manager_.sendCustomRequest(qrequest, verb, body);
+    body->setParent(reply);
+    uploadBody = body;
   }
 
-  auto timedOut = std::make_shared<bool>(false);
-  auto* timer = new QTimer(reply);
-  timer->setSingleShot(true);
-  connect(timer, &QTimer::timeout, reply, [reply, timedOut]() {
-    *timedOut = true;
+  // The HTTP thread stops reading from the socket while this much is unread, so an answer is held in
+  // memory only up to the size limit plus one chunk, however fast it arrives.
+  constexpr qint64 kReadChunk = 1 << 20;
+  reply->setReadBufferSize(kReadChunk);
+
+  struct Transfer {
+    QByteArray body;
+    bool timedOut = false;
+    bool tooLarge = false;
+  };
+  auto transfer = std::make_shared<Transfer>();
+  const auto idleTimeout = request.idleTimeout;
+  const qint64 maxBytes = request.maxAnswerBytes;
+
+  auto* idle = new QTimer(reply);
+  idle->setSingleShot(true);
+  connect(idle, &QTimer::timeout, reply, [reply, transfer]() {
+    transfer->timedOut = true;
     reply->abort();
   });
-  timer->start(request.timeout);
+  idle->start(idleTimeout);
+  // Every byte that moves, in either direction, restarts the idle time-out.
+  auto moved = [idle, idleTimeout]() { idle->start(idleTimeout); };
+  connect(reply, &QNetworkReply::uploadProgress, idle, moved);
+  if (uploadBody) uploadBody->onRead = moved;
+  connect(reply, &QNetworkReply::downloadProgress, idle, moved);
+  auto tooLarge = [reply, transfer]() {
+    transfer->tooLarge = true;
+    transfer->body.clear();
+    reply->abort();
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, transfer, maxBytes, moved, tooLarge]() {
+    moved();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > maxBytes && !transfer->tooLarge) tooLarge();
+  });
+  connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer, maxBytes, moved, tooLarge]() {
+    if (transfer->tooLarge) return;
+    moved();
+    transfer->body += reply->readAll();
+    if (transfer->body.size() > maxBytes) tooLarge();
+  });
 
   connect(reply, &QNetworkReply::finished, this,
-          [reply, timedOut, timer, url = request.url, timeout = request.timeout, done = std::move(done)]() {
-            timer->stop();
+          [reply, transfer, idle, url = request.url, idleTimeout, maxBytes, done = std::move(done)]() {
+            idle->stop();
             reply->deleteLater();
-            const QNetworkReply::NetworkError error = reply->error();
-            if (*timedOut) {
-              done(std::unexpected(ApiError{ApiError::Kind::timeout, "No answer from " + url + " within " +
-                                                                         std::to_string(timeout.count()) + " ms"}));
+            if (transfer->timedOut) {
+              done(std::unexpected(ApiError{ApiError::Kind::timeout, "No data from " + url + " for " +
+                                                                         std::to_string(idleTimeout.count()) + " ms"}));
               return;
             }
+            if (!transfer->tooLarge) {
+              transfer->body += reply->readAll();
+              if (transfer->body.size() > maxBytes) transfer->tooLarge = true;
+            }
+            if (transfer->tooLarge) {
+              done(std::unexpected(ApiError{ApiError::Kind::tooLarge,
+                                            "Answer too large: " + url + " sent more than " + sizeText(maxBytes)}));
+              return;
+            }
+            const QNetworkReply::NetworkError error = reply->error();
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (error != QNetworkReply::NoError && !(isHttpStatusError(error) && status.isValid())) {
               done(std::unexpected(
@@ -92,7 +173,7 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
             for (const auto& [name, value] : reply->rawHeaderPairs()) {
               headers.emplace_back(name.toLower().toStdString(), value.toStdString());
             }
-            done(ApiResponse(status.toInt(), std::move(headers), reply->readAll().toStdString()));
+            done(ApiResponse(status.toInt(), std::move(headers), transfer->body.toStdString()));
           });
 }
 

@@ -18,8 +18,8 @@ namespace kelvora {
 class AdminService final : public Service {
  public:
   using AdminPtr = std::shared_ptr<const AdminModel>;
-  // The new account, or the back office's message for a refusal (empty when it could not be reached:
-  // nothing is shown then).
+  // The new account, or what to tell the user: the back office's message for a refusal, plain words
+  // when it could not be reached or its answer could not be read.
   using SignInResult = std::expected<AdminPtr, std::string>;
 
   explicit AdminService(ServiceEnv env);
@@ -28,6 +28,10 @@ class AdminService final : public Service {
   QFuture<SignInResult> signInWithEmailPassword(const std::string& email, const std::string& password);
   // Note the order: password first.
   QFuture<SignInResult> signInWithPhonePassword(const std::string& password, const std::string& phone);
+
+  // The back office no longer takes this terminal's sign-in (HTTP 401): the account is signed out,
+  // so the sign-in gate asks for it again. Branch, register, shift and every order stay as they are.
+  void signInExpired();
 
   Observable<AdminPtr> admin;
 

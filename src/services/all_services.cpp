@@ -68,6 +68,7 @@ void addAllServices(ServiceRegistry& registry, ServiceEnv env) {
   // Ending a shift uploads the paid orders first and waits for it.
   auto& orders = registry.get<OrderService>();
   registry.get<ShiftService>().setOrderUpload([&orders] { return orders.orderSyncOnline(); });
+  registry.get<ShiftService>().setOnSignInExpired([&admin] { admin.signInExpired(); });
 }
 
 }  // namespace kelvora

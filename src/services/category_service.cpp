@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include "services/start_up_fetch.h"
+
 namespace kelvora {
 
 namespace {
@@ -15,7 +17,7 @@ CategoryService::CategoryService(ServiceEnv env)
 void CategoryService::onReady() {
   _handleStorage();
   // Nobody waits for the start-up fetch; a failure keeps the stored list.
-  getAndSetAllMainCategory();
+  fetchWhenSignedIn(&context_, api_, [this] { getAndSetAllMainCategory(); });
 }
 
 // Loads the stored value and writes it back on every change from then on.

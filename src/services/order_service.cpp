@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include "core/models/model_reading.h"
 #include "net/api_manager.h"
 
 namespace kelvora {
@@ -22,15 +23,31 @@ void OrderService::_handleStorage() {
   orderListStorage_.load();
 }
 
+// Every order passes here on its way into the list, so this is where it learns when it became paid:
+// shifts count an order by that moment, and a table paid in a later shift belongs to that shift.
+PosOrderModel OrderService::withPaidTime(PosOrderModel order) const {
+  if (order.isPaid && !order.paidAt) order.paidAt = toRecordTime(clock_.now());
+  if (!order.isPaid && order.paidAt) order.paidAt.reset();
+  return order;
+}
+
 PosOrderModel OrderService::addOrder(PosOrderModel order) {
+  order = withPaidTime(std::move(order));
   orderList.add(order);
   return order;
 }
 
-void OrderService::updateOrder(const PosOrderModel& order) {
+void OrderService::updateOrder(const PosOrderModel& given) {
+  const PosOrderModel order = withPaidTime(given);
   // Replacing by index notifies with that index, so only the changed order is written again.
   for (std::size_t i = 0; i < orderList.size(); ++i) {
-    if (orderList[i].localId == order.localId) orderList.replaceAt(i, order);
+    if (orderList[i].localId != order.localId) continue;
+    // An order paid earlier keeps its first paid time when it is written again.
+    if (order.isPaid && !given.paidAt && orderList[i].isPaid && orderList[i].paidAt) {
+      orderList.replaceAt(i, order.copyWith({.paidAt = orderList[i].paidAt}));
+    } else {
+      orderList.replaceAt(i, order);
+    }
   }
 }
 
@@ -63,7 +80,7 @@ std::vector<PosOrderModel> OrderService::allAppOrder() const {
   return openOrdersOf(OrderType::APP_ORDER);
 }
 
-QFuture<bool> OrderService::orderSyncOnline() {
+QFuture<ActionResult> OrderService::orderSyncOnline() {
   // The list is read once, now: orders paid while the upload is under way go with the next one.
   json::array paid;
   for (const auto& order : orderList) {
@@ -72,18 +89,14 @@ QFuture<bool> OrderService::orderSyncOnline() {
   const std::size_t count = paid.size();
   return api_
       .request("add_many_order_pos", RequestType::post, {.data = json::object{{"orderPosArray", std::move(paid)}}})
-      .then(&context_, [count](const ApiResult& result) {
-        if (!result) {
-          qCInfo(lcSync) << "order upload did not reach the back office:" << result.error().message.c_str();
-          return false;
+      .then(&context_, [count](const ApiResult& result) -> ActionResult {
+        // A refusal is a failure like a lost connection: the orders stay here and go with the next upload.
+        if (auto failure = callFailure(result, "the paid orders stay on this terminal")) {
+          qCInfo(lcSync) << "order upload failed:" << failure->detail.c_str();
+          return std::unexpected(std::move(*failure));
         }
-        if (auto ok = result->isSuccess(); !ok || !*ok) {
-          const auto message = result->message();
-          qCInfo(lcSync) << "order upload refused:" << (message ? message->c_str() : "unreadable answer");
-        } else {
-          qCDebug(lcSync) << "uploaded" << count << "paid orders";
-        }
-        return true;
+        qCDebug(lcSync) << "uploaded" << count << "paid orders";
+        return {};
       });
 }
 

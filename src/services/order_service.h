@@ -13,6 +13,7 @@
 #include "core/models/kot_model.h"
 #include "core/models/pos_order_model.h"
 #include "core/observable.h"
+#include "services/action_result.h"
 #include "services/fetch_result.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -34,9 +35,10 @@ class OrderService final : public Service {
   ObservableList<PosOrderModel> orderList;    // stored under "ORDER_LIST", in creation order
   ObservableList<PosOrderModel> dbOrderList;  // the branch's orders as last fetched; not stored
 
-  // Appends the order and returns it.
+  // Appends the order and returns it (a paid order stamped with its paid time when it has none).
   PosOrderModel addOrder(PosOrderModel order);
   // Replaces, in place, every stored order with the same local_id; an order not in the list is ignored.
+  // The order that becomes paid here gets "paid_at" = now; one already paid keeps its paid time.
   void updateOrder(const PosOrderModel& order);
   // Removes the first order with this local_id; nothing happens when there is none.
   void removeOrder(std::string_view localId);
@@ -48,10 +50,10 @@ class OrderService final : public Service {
   std::vector<PosOrderModel> allDeliveryOrder() const;
   std::vector<PosOrderModel> allAppOrder() const;
 
-  // Sends every paid order (POST "add_many_order_pos"), even when there is none. Yields true once
-  // the back office answered, also with a refusal (the orders stay and go again with the next
-  // upload); false when it could not be reached. Orders are neither removed nor marked.
-  QFuture<bool> orderSyncOnline();
+  // Sends every paid order (POST "add_many_order_pos"), even when there is none. Done once the back
+  // office accepted them; a refusal fails like an unreachable back office. Orders are neither removed
+  // nor marked either way: the next upload sends every paid order again.
+  QFuture<ActionResult> orderSyncOnline();
   // GET "get_all_order_pos" into dbOrderList. A failed or unreadable answer keeps the previous list.
   QFuture<FetchResult<std::vector<PosOrderModel>>> getAllDbOrder();
 
@@ -70,6 +72,7 @@ class OrderService final : public Service {
  private:
   void _handleStorage();
   std::vector<PosOrderModel> openOrdersOf(OrderType type) const;
+  PosOrderModel withPaidTime(PosOrderModel order) const;
 
   const Clock& clock_;
   ApiManager& api_;

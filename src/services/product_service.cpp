@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include "services/start_up_fetch.h"
+
 namespace kelvora {
 
 namespace {
@@ -15,7 +17,7 @@ ProductService::ProductService(ServiceEnv env)
 void ProductService::onReady() {
   _handleStorage();
   // Nobody waits for the start-up fetch; a failure keeps the stored list.
-  getAndSetAllProduct();
+  fetchWhenSignedIn(&context_, api_, [this] { getAndSetAllProduct(); });
 }
 
 // Loads the stored value and writes it back on every change from then on.

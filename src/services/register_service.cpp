@@ -18,7 +18,7 @@ std::optional<std::vector<RegisterModel>> buildRegisters(const json::array& list
   out.reserve(list.size());
   for (const auto& element : list) {
     if (!element.is_object()) return std::nullopt;
-    auto reg = RegisterModel::fromMap(element.get_object());
+    auto reg = RegisterModel::fromReceivedMap(element.get_object());
     if (!reg) {
       qCWarning(lcRegister) << "register list:" << QString::fromStdString(reg.error().message());
       return std::nullopt;
@@ -46,13 +46,14 @@ void RegisterService::onReady() {
 }
 
 void RegisterService::_handleStorage() {
-  // Only the stored register's identifier is kept for now: the register is selected again from the
-  // back office's current list, so that its staff and flags are fresh. The stored record (its staff
-  // secrets already hashed) is the fallback when the back office cannot be reached.
+  // The stored register (its staff secrets already hashed) is selected at once, so that the sign-in
+  // steps never pass through register selection on a restart; the one start-up fetch then refreshes
+  // it from the back office's current list, or drops it when the back office no longer has it.
   auto stored = registerStorage_.readStored();
   if (stored && *stored) {
     storedRegisterId_ = (*stored)->id;
     storedRegister_ = *stored;
+    currentRegister.set(storedRegister_);
   }
   registerStorage_.subscribe();
 }
@@ -78,13 +79,17 @@ QFuture<void> RegisterService::getRegisterById(std::optional<std::string> id) {
   auto future = promise->future();
   QTimer::singleShot(registerWait_, &context_, [this, wanted = std::move(wanted), promise] {
     getALlRegister().then(&context_, [this, wanted, promise](const std::optional<std::vector<RegisterModel>>& list) {
+      bool found = false;
       if (list) {
         for (const auto& reg : *list) {
-          if (reg.id == wanted) currentRegister.set(std::make_shared<const RegisterModel>(reg));
+          if (reg.id == wanted) {
+            currentRegister.set(std::make_shared<const RegisterModel>(reg));
+            found = true;
+          }
         }
-      } else if (storedRegister_ && !currentRegister.get() && storedRegister_->id == wanted) {
-        // Offline start: keep working with the register as it was stored (its secrets are hashes).
-        currentRegister.set(storedRegister_);
+        // The register restored at start is gone from the back office: select one anew. (Offline, the
+        // stored one stays in use.)
+        if (!found && storedRegister_ && currentRegister.get() == storedRegister_) currentRegister.set(nullptr);
       }
       storedRegister_.reset();
       promise->finish();

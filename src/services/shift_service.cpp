@@ -27,22 +27,32 @@ bool ShiftService::startShift(const RegisterModel& reg, const StaffModel& staff,
   return true;
 }
 
-QFuture<bool> ShiftService::endShift(ShiftModel ended, RegisterService& registerService) {
-  QFuture<bool> uploaded = orderUpload_ ? orderUpload_() : QtFuture::makeReadyFuture(true);
+QFuture<ActionResult> ShiftService::endShift(ShiftModel ended, RegisterService& registerService) {
+  static constexpr std::string_view kStaysOpen = "the shift stays open";
+  QFuture<ActionResult> uploaded = orderUpload_ ? orderUpload_() : QtFuture::makeReadyFuture(ActionResult{});
   return uploaded
       .then(&context_,
-            [this, ended = std::move(ended)](bool ok) -> QFuture<bool> {
-              if (!ok) return QtFuture::makeReadyFuture(false);
+            [this, ended = std::move(ended)](const ActionResult& upload) -> QFuture<ActionResult> {
+              if (!upload)
+                return QtFuture::makeReadyFuture(ActionResult(std::unexpected(retold(upload.error(), kStaysOpen))));
               return api_.request("update_shift_summary", RequestType::post, {ended.toMap(), false})
-                  .then(&context_, [](const ApiResult& result) { return result.has_value(); });
+                  .then(&context_, [](const ApiResult& result) -> ActionResult {
+                    // A summary the back office did not file is not an ended shift either.
+                    if (auto failure = callFailure(result, kStaysOpen)) return std::unexpected(std::move(*failure));
+                    return {};
+                  });
             })
       .unwrap()
-      .then(&context_, [this, &registerService](bool reached) {
-        if (!reached) return false;
+      .then(&context_, [this, &registerService](const ActionResult& result) {
+        if (!result) {
+          // Every order stays stored; only the account is asked to sign in again.
+          if (result.error().kind == ActionFailure::Kind::signInExpired && signInExpired_) signInExpired_();
+          return result;
+        }
         shift.set(nullptr);
         registerService.setRegister();
         registerService.removePosUser();
-        return true;
+        return result;
       });
 }
 

@@ -11,6 +11,7 @@
 #include "core/models/shift_model.h"
 #include "core/models/staff_model.h"
 #include "core/observable.h"
+#include "services/action_result.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -22,8 +23,8 @@ class RegisterService;
 class ShiftService final : public Service {
  public:
   using ShiftPtr = std::shared_ptr<const ShiftModel>;
-  // Uploads the paid orders; true once the back office has them.
-  using OrderUpload = std::function<QFuture<bool>()>;
+  // Uploads the paid orders; done once the back office has them.
+  using OrderUpload = std::function<QFuture<ActionResult>()>;
 
   explicit ShiftService(ServiceEnv env);
   void onReady() override;
@@ -33,11 +34,13 @@ class ShiftService final : public Service {
   bool startShift(const RegisterModel& reg, const StaffModel& staff, double openingCash, std::string notes);
 
   // Ends the shift with its ended record: uploads the paid orders and waits, sends the summary, then
-  // clears the shift and releases the register and the staff member. Yields false, leaving all as it
-  // was, when the back office cannot be reached; a refused summary still ends the shift.
-  QFuture<bool> endShift(ShiftModel ended, RegisterService& registerService);
+  // clears the shift and releases the register and the staff member. When the back office cannot be
+  // reached or refuses either call, all stays as it was and the failure says why; a refusal with
+  // HTTP 401 also runs the sign-in-expired action (the account signs in again, the orders stay).
+  QFuture<ActionResult> endShift(ShiftModel ended, RegisterService& registerService);
 
   void setOrderUpload(OrderUpload upload) { orderUpload_ = std::move(upload); }
+  void setOnSignInExpired(std::function<void()> action) { signInExpired_ = std::move(action); }
   // Lives as long as the service: continuations that must run even when the asking screen is gone.
   QObject& contextObject() { return context_; }
 
@@ -49,6 +52,7 @@ class ShiftService final : public Service {
   const Clock& clock_;
   QObject context_;
   OrderUpload orderUpload_;
+  std::function<void()> signInExpired_;
   StoredRecord<ShiftModel> shiftStorage_;
 };
 

@@ -22,7 +22,7 @@ StaffList buildStaff(const json::array& list) {
   std::vector<StaffModel> out;
   for (const auto& element : list) {
     if (!element.is_object()) return std::nullopt;
-    auto staff = StaffModel::fromMap(element.get_object());
+    auto staff = StaffModel::fromReceivedMap(element.get_object());
     if (!staff) return std::nullopt;
     out.push_back(std::move(*staff));
   }

@@ -197,6 +197,38 @@ TEST(OrderRecords, CopyWithReplacesOnlyWhatIsGivenAndClearsOnRequest) {
   EXPECT_EQ((SerialNumberModel{3, 9}.copyWith({.orderCountId = 4})), (SerialNumberModel{4, 9}));
 }
 
+TEST(OrderRecords, PaidTimeIsWrittenLastOnlyOnceSetAndOlderOrdersReadWithoutIt) {
+  const PosOrderModel open = readOrder(kDineInOrder);
+  EXPECT_FALSE(open.paidAt);
+  EXPECT_FALSE(open.toMap().contains("paid_at"));  // orders stored before keep their form
+  EXPECT_EQ(open.paidTime(), open.createdAt);
+
+  const TimePoint paidAt = *parseIso8601("2026-12-15T10:30:00.250");
+  const PosOrderModel paid = open.copyWith({.isPaid = true, .paidAt = std::optional<TimePoint>(paidAt)});
+  const json::object m = paid.toMap();
+  ASSERT_FALSE(m.empty());
+  EXPECT_EQ((m.end() - 1)->key(), "paid_at");
+  EXPECT_EQ((m.end() - 1)->value(), "2026-12-15T10:30:00.250");
+  EXPECT_EQ(paid.paidTime(), paidAt);
+  auto back = PosOrderModel::fromMap(m);
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_EQ(*back, paid);
+
+  struct Case {
+    json::value value;
+    bool reads;
+  };
+  for (const Case& c : {Case{nullptr, true}, Case{"yesterday", false}, Case{12, false}}) {
+    json::object bad = m;
+    bad["paid_at"] = c.value;
+    auto read = PosOrderModel::fromMap(bad);
+    EXPECT_EQ(read.has_value(), c.reads) << toJsonText(c.value);
+    if (!read) {
+      EXPECT_EQ(read.error().key, "paid_at");
+    }
+  }
+}
+
 // Every member replaced by every other kind of value: the reader answers, never crashes or throws.
 TEST(OrderRecords, ReaderSurvivesAnyValueInAnyPlace) {
   EXPECT_GT(fixtures::readWithEveryValueReplaced<PosOrderModel>(kDineInOrder), 300u);

@@ -221,5 +221,30 @@ TEST_F(ShiftTotalsTest, CountsOnlyThisShiftsPaidOrdersAppOrdersAsReceiptsAndUnro
   EXPECT_EQ(ended.shiftClosedNotes, "all good");
 }
 
+TEST_F(ShiftTotalsTest, OrdersCountInTheShiftTheyWerePaidIn) {
+  struct Case {
+    const char* name;
+    const char* created;
+    const char* paidAt;  // null: an order stored before the paid time was kept
+    bool counts;
+  };
+  const std::vector<Case> cases{
+      {"opened before the shift, paid in it", "2026-12-13T20:00:00.000", "2026-12-14T09:30:00.000", true},
+      {"opened and paid before the shift", "2026-12-13T20:00:00.000", "2026-12-13T23:00:00.000", false},
+      {"opened and paid in the shift", "2026-12-14T10:00:00.000", "2026-12-14T10:20:00.000", true},
+      {"paid the moment the shift started", "2026-12-14T08:00:00.000", "2026-12-14T09:00:00.000", true},
+      {"no paid time, created in the shift", "2026-12-14T10:00:00.000", nullptr, true},
+      {"no paid time, created before", "2026-12-13T10:00:00.000", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PosOrderModel o = paid(fixtures::kDineInOrder, OrderType::DINE_IN, c.created);
+    if (c.paidAt) o.paidAt = *parseIso8601(c.paidAt);
+    EXPECT_EQ(countsForShift(o, shift), c.counts);
+    const std::vector<PosOrderModel> orders{o};
+    EXPECT_EQ(computeShiftTotals(orders, {}, shift, 0, 0).activeReceipts, c.counts ? 1 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -185,11 +185,18 @@ TEST(Program, WithoutADisplayItSaysSoInsteadOfCrashing) {
 TEST(Program, HelpListsTheSettingsAndABadOptionIsRefused) {
   const ProgramRun help = runProgram({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--data-dir", "--api-url", "--windowed", "--dump-store"}) {
+  for (const char* option : {"--data-dir", "--api-url", "--windowed", "--dump-store", "--api-idle-timeout",
+                             "KELVORA_API_IDLE_TIMEOUT", "--api-max-answer-mb", "KELVORA_API_MAX_ANSWER_MB"}) {
     EXPECT_TRUE(help.out.contains(QString::fromLatin1(option))) << option;
   }
   const ProgramRun bad = runProgram({"--no-such-option"});
   EXPECT_EQ(bad.exitCode, 2);
+  // A limit that does not read as a number is refused rather than turned off.
+  for (const char* limit : {"--api-max-answer-mb", "--api-idle-timeout"}) {
+    const ProgramRun badLimit = runProgram({limit, "lots"});
+    EXPECT_EQ(badLimit.exitCode, 2) << limit;
+    EXPECT_TRUE(badLimit.err.contains(QString::fromLatin1(limit))) << badLimit.err.toStdString();
+  }
 }
 
 TEST(Program, AStoreFromANewerVersionIsNotOpenedNorChanged) {
@@ -197,7 +204,8 @@ TEST(Program, AStoreFromANewerVersionIsNotOpenedNorChanged) {
   const auto file = dir.path() / "records.db";
   { ASSERT_TRUE(RecordStore::open(file)); }
   QProcess sqlite;
-  sqlite.start(QStringLiteral("sqlite3"), {QString::fromStdString(file.string()), "UPDATE schema_version SET version = 7"});
+  sqlite.start(QStringLiteral("sqlite3"),
+               {QString::fromStdString(file.string()), "UPDATE schema_version SET version = 7"});
   if (!sqlite.waitForFinished(10000) || sqlite.exitCode() != 0) GTEST_SKIP() << "sqlite3 command not available";
   const ProgramRun run = runProgram({"--data-dir", QString::fromStdString(dir.path().string()), "--dump-store"});
   EXPECT_EQ(run.exitCode, 1);

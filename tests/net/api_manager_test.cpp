@@ -97,7 +97,8 @@ TEST(ApiManagerTest, YieldsTheAnswerWhateverItsStatusAndTheErrorWhenThereIsNone)
   ASSERT_FALSE(logged.has_value());
   EXPECT_EQ(logged.error().kind, ApiError::Kind::notJson);
   EXPECT_EQ(m.log.size(), 1u);  // the request block only
-  EXPECT_TRUE(m.transport->requests().front().timeout == ApiManager::kDefaultTimeout);
+  EXPECT_TRUE(m.transport->requests().front().idleTimeout == ApiManager::kDefaultIdleTimeout);
+  EXPECT_EQ(m.transport->requests().front().maxAnswerBytes, 256LL * 1024 * 1024);
 }
 
 TEST(ApiManagerTest, ContinuationRunsOnTheCallersThread) {

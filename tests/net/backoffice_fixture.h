@@ -20,6 +20,7 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/temp_dir.h"
 #include "core/json.h"
@@ -118,11 +119,48 @@ class BackofficeProcess {
     return parsed->get_object();
   }
 
-  // Makes `endpoint` ("*" for all) fail with error, http500, drop or notjson; "none" clears it.
+  // GET of a route of the stand-in outside /api; yields the decoded answer.
+  std::expected<json::object, std::string> get(const std::string& path) {
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(QString::fromStdString(origin() + path))));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    auto parsed = parseJson(reply->readAll().toStdString());
+    if (!parsed || !parsed->is_object()) return std::unexpected("no JSON answer from " + path);
+    return parsed->get_object();
+  }
+
+  // Makes `endpoint` ("*" for all) fail with error, http500, drop, notjson or endless; "none" clears it.
   bool setFailure(const std::string& endpoint, const std::string& mode) {
     return post("/control/fail", json::object{{"endpoint", endpoint}, {"mode", mode}}).has_value();
   }
   bool setDelay(int ms) { return post("/control/delay", json::object{{"delay_ms", ms}}).has_value(); }
+  // Sends every /api answer `chunkBytes` at a time, `intervalMs` apart; 0 bytes: full speed.
+  bool setThrottle(int chunkBytes, int intervalMs) {
+    return post("/control/throttle", json::object{{"chunk_bytes", chunkBytes}, {"interval_ms", intervalMs}})
+        .has_value();
+  }
+
+  // The /api calls the stand-in received since the last clearRequests(), in arrival order.
+  struct Received {
+    std::string endpoint, method, clientUserId, branchId;
+  };
+  std::vector<Received> requests() {
+    std::vector<Received> out;
+    auto answer = get("/control/requests");
+    if (!answer) return out;
+    const auto* list = answer->if_contains("response");
+    if (list == nullptr || !list->is_array()) return out;
+    for (const auto& v : list->get_array()) {
+      const auto& m = v.get_object();
+      auto text = [&](const char* key) { return std::string(m.at(key).get_string()); };
+      out.push_back({text("endpoint"), text("method"), text("clientuserid"), text("branchid")});
+    }
+    return out;
+  }
+  bool clearRequests() { return post("/control/requests/clear", json::object{}).has_value(); }
 
  private:
   TempDir dir_;
@@ -152,6 +190,7 @@ class BackofficeTest : public ::testing::Test {
     if (server_ != nullptr) {
       server_->setFailure("*", "none");
       server_->setDelay(0);
+      server_->setThrottle(0, 0);
     }
   }
 

@@ -6,18 +6,18 @@
 
 #include "common/sign_in_fixtures.h"
 #include "common/temp_dir.h"
-#include "core/shift/shift_totals.h"
 #include "core/clock.h"
+#include "core/shift/shift_totals.h"
 #include "net/api_manager.h"
 #include "services/admin_service.h"
 #include "services/marketplace_service.h"
+#include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/register_service.h"
 #include "services/shift_service.h"
 #include "services/theme_service.h"
 #include "services/ticket_group_service.h"
 #include "services/timer_service.h"
-#include "services/new_branch_service.h"
 #include "store/record_store.h"
 
 namespace kelvora {
@@ -52,11 +52,20 @@ TEST(AllServices, FirstStartWritesTheKeyTableAndLeavesShiftAbsent) {
   EXPECT_TRUE(t.store->keys().empty());  // constructors only set initial values
   t.registry.runReadySteps();
   const std::pair<const char*, const char*> expected[] = {
-      {"CLIENT", "null"},          {"NEW_BRANCH", "null"},          {"REGISTER", "null"},
-      {"SERIAL_NO", R"({"orderCountId":0,"kotCountId":0})"},        {"ORDER_LIST", "[]"},
-      {"DELIVERY_LIST", "[]"},     {"CATEGORY_LIST", "[]"},         {"PRODUCT_LIST", "[]"},
-      {"OTHER_CHARGE_LIST", "[]"}, {"PRINTER_IP_LIST", "[]"},       {"TABLE_GROUP_LIST", "[]"},
-      {"TICKET_GROUP_LIST", "[]"}, {"TICKET_AND_PRODUCT_MAP", "{}"}, {"PROVIDER_NAMES", "[]"},
+      {"CLIENT", "null"},
+      {"NEW_BRANCH", "null"},
+      {"REGISTER", "null"},
+      {"SERIAL_NO", R"({"orderCountId":0,"kotCountId":0})"},
+      {"ORDER_LIST", "[]"},
+      {"DELIVERY_LIST", "[]"},
+      {"CATEGORY_LIST", "[]"},
+      {"PRODUCT_LIST", "[]"},
+      {"OTHER_CHARGE_LIST", "[]"},
+      {"PRINTER_IP_LIST", "[]"},
+      {"TABLE_GROUP_LIST", "[]"},
+      {"TICKET_GROUP_LIST", "[]"},
+      {"TICKET_AND_PRODUCT_MAP", "{}"},
+      {"PROVIDER_NAMES", "[]"},
   };
   for (const auto& [key, value] : expected) {
     if (std::string_view(key) == "TICKET_GROUP_LIST") continue;  // holds the default group, below
@@ -102,7 +111,8 @@ TEST(AllServices, ARestartContinuesWhereTheTerminalStopped) {
     t.registry.runReadySteps();
     t.registry.get<ShiftService>().shift.set(
         std::make_shared<const ShiftModel>(startedShift("r9", "Counter 1", "Alice", 100, " ", t.clock.now())));
-    t.registry.get<OrderService>().orderList.add(PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, t.clock.now()));
+    t.registry.get<OrderService>().orderList.add(
+        PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, t.clock.now()));
     t.registry.get<NewBranchService>().selectedBranch.set(
         std::make_shared<const BranchModel>(fixtures::makeBranch("b1")));
     t.registry.get<RegisterService>().currentRegister.set(
@@ -116,7 +126,9 @@ TEST(AllServices, ARestartContinuesWhereTheTerminalStopped) {
   EXPECT_EQ(t.registry.get<OrderService>().orderList[0].countId, "S1");
   EXPECT_EQ(t.registry.get<NewBranchService>().selectedBranch.get()->id, "b1");
   auto& reg = t.registry.get<RegisterService>();
-  EXPECT_EQ(reg.currentRegister.get(), nullptr);  // selected again from the back office
+  // Selected at once from the store (the start-up fetch then refreshes it from the back office).
+  ASSERT_NE(reg.currentRegister.get(), nullptr);
+  EXPECT_EQ(reg.currentRegister.get()->id, "r9");
   EXPECT_EQ(reg.storedRegisterId(), "r9");
 }
 

@@ -124,6 +124,34 @@ TEST_F(OrderServiceTest, UpdateReplacesEveryEntryWithTheLocalIdAndPopulateFindsT
   EXPECT_TRUE(orders_->orderList[2].isPaid);
 }
 
+TEST_F(OrderServiceTest, AnOrderRecordsWhenItBecamePaidAndKeepsThatTime) {
+  const TimePoint opened = now();
+  auto table = orders_->addOrder(newOrder("S1", OrderType::DINE_IN, opened));
+  EXPECT_FALSE(orders_->orderList[0].paidAt);
+
+  env_.clock().advance(std::chrono::hours(3));  // paid in the next shift
+  const TimePoint settled = now();
+  orders_->updateOrder(table.copyWith({.isPaid = true}));
+  ASSERT_TRUE(orders_->orderList[0].paidAt);
+  EXPECT_EQ(*orders_->orderList[0].paidAt, settled);
+
+  // Written again later (a reprint, a note): the first paid time stays.
+  env_.clock().advance(std::chrono::minutes(5));
+  orders_->updateOrder(table.copyWith({.isPaid = true, .modify = false}));
+  EXPECT_EQ(*orders_->orderList[0].paidAt, settled);
+
+  // A paid order added as such is stamped too; an open one never carries a paid time.
+  auto takeOut = orders_->addOrder(newOrder("S2", OrderType::TAKE_OUT, opened, true));
+  EXPECT_EQ(takeOut.paidAt, now());
+  orders_->updateOrder(takeOut.copyWith({.isPaid = false}));
+  EXPECT_FALSE(orders_->orderList[1].paidAt);
+
+  restart();
+  ASSERT_EQ(orders_->orderList.size(), 2u);
+  EXPECT_EQ(orders_->orderList[0].paidAt, std::optional<TimePoint>(settled));
+  EXPECT_NE(storedOrders().find("\"paid_at\":\""), std::string::npos);
+}
+
 TEST_F(OrderServiceTest, FiltersListOpenOrdersOfOneTypeInListOrder) {
   orders_->addOrder(newOrder("T1", OrderType::TAKE_OUT, now()));
   orders_->addOrder(newOrder("T2", OrderType::TAKE_OUT, now(), true));

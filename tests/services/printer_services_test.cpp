@@ -162,12 +162,11 @@ TEST(PrinterServices, AMissingDefaultGroupIsRestoredOnceAndStored) {
     const char* name;
     std::optional<std::string> stored;
     std::vector<std::string> otherGroups;
-    bool readable;
   } cases[] = {
-      {"first start", std::nullopt, {}, true},
-      {"empty list", "[]", {}, true},
-      {"no default group", "[" + bar + "]", {"g-bar"}, true},
-      {"unreadable list", "[{\"id\": 1", {}, false},
+      {"first start", std::nullopt, {}},
+      {"empty list", "[]", {}},
+      {"no default group", "[" + bar + "]", {"g-bar"}},
+      {"unreadable list", "[{\"id\": 1", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,7 +199,7 @@ TEST(PrinterServices, AMissingDefaultGroupIsRestoredOnceAndStored) {
       EXPECT_NE(text.find("1 X Soup - Bowl"), std::string::npos) << text;
       EXPECT_NE(text.find("MAIN KITCHEN - "), std::string::npos) << text;
     }
-    if (!c.readable) continue;  // an unreadable value stays as it was, kept aside
+    // An unreadable value was kept aside; the restored group was written in its place.
     Terminal again(dir.path() / "records.db");
     EXPECT_EQ(again.groups().getDefaultTicket().id, defaultId) << "stored, so the same after a restart";
     EXPECT_EQ(again.groups().ticketGroups.size(), 1 + c.otherGroups.size());

@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 
+#include "common/sign_in_fixtures.h"
 #include "core/auth/secret_hash.h"
 #include "net/backoffice_fixture.h"
 #include "services/admin_service.h"
 #include "services/new_branch_service.h"
+#include "services/order_service.h"
 #include "services/register_service.h"
 #include "services/settings_service.h"
 #include "services/shift_service.h"
@@ -183,20 +185,37 @@ TEST_F(SignInServicesTest, EndingAShiftSendsTheSummaryAndReleasesRegisterAndStaf
   ended.closedUser = "Alice Martin";
   ended.actualClosingCash = 150;
 
-  // Unreachable: the shift stays open and the staff member signed in.
-  server().setFailure("update_shift_summary", "drop");
-  auto failed = shifts.endShift(ended, reg);
-  ASSERT_TRUE(waitFor(failed));
-  EXPECT_FALSE(failed.result());
-  EXPECT_EQ(shifts.shift.get(), open);
-  EXPECT_TRUE(reg.posUser.get());
-  EXPECT_TRUE(reg.currentRegister.get());
-  EXPECT_TRUE(shiftsAtBackoffice().empty());
+  // Unreachable or refused, the upload or the summary: the shift stays open, the staff member signed
+  // in, and the failure says so in plain words.
+  struct Case {
+    const char* endpoint;
+    const char* mode;
+    ActionFailure::Kind kind;
+  };
+  for (const Case c : {Case{"update_shift_summary", "drop", ActionFailure::Kind::unreachable},
+                       Case{"add_many_order_pos", "drop", ActionFailure::Kind::unreachable},
+                       Case{"add_many_order_pos", "error", ActionFailure::Kind::refused},
+                       Case{"update_shift_summary", "error", ActionFailure::Kind::refused}}) {
+    SCOPED_TRACE(std::string(c.endpoint) + " " + c.mode);
+    server().setFailure("*", "none");
+    server().setFailure(c.endpoint, c.mode);
+    auto failed = shifts.endShift(ended, reg);
+    ASSERT_TRUE(waitFor(failed));
+    ASSERT_FALSE(failed.result().has_value());
+    EXPECT_EQ(failed.result().error().kind, c.kind);
+    EXPECT_NE(failed.result().error().message.find("the shift stays open"), std::string::npos)
+        << failed.result().error().message;
+    EXPECT_EQ(shifts.shift.get(), open);
+    EXPECT_TRUE(reg.posUser.get());
+    EXPECT_TRUE(reg.currentRegister.get());
+    EXPECT_TRUE(t->get<AdminService>().admin.get());
+    EXPECT_TRUE(shiftsAtBackoffice().empty());
+  }
 
   server().setFailure("*", "none");
   auto done = shifts.endShift(ended, reg);
   ASSERT_TRUE(waitFor(done));
-  EXPECT_TRUE(done.result());
+  EXPECT_TRUE(done.result().has_value());
   EXPECT_FALSE(shifts.shift.get());
   EXPECT_FALSE(reg.posUser.get());
   EXPECT_FALSE(reg.currentRegister.get());
@@ -206,6 +225,67 @@ TEST_F(SignInServicesTest, EndingAShiftSendsTheSummaryAndReleasesRegisterAndStaf
   ASSERT_EQ(held.size(), 1u);
   EXPECT_NE(held.front().find(open->localId), std::string::npos);
   EXPECT_NE(held.front().find("\"shift_open_notes\":\"float counted \""), std::string::npos);
+}
+
+// The stand-in requiring the sign-in token, and a terminal restarted after its sign-in (the token is
+// held in memory only): the back office refuses every call with HTTP 401.
+TEST(RefusedSignIn, AnUploadRefusedWith401AsksForTheAccountAndKeepsTheShiftAndEveryOrder) {
+  test::BackofficeProcess server;
+  auto started = server.start({QStringLiteral("--require-token"), QStringLiteral("yes")});
+  ASSERT_TRUE(started) << started.error();
+  test::SignInTerminal t(server.apiUrl());
+  t.registry.runReadySteps();
+  auto& admin = t.get<AdminService>();
+  auto signIn = [&] {
+    auto f = admin.signInWithPhonePassword("Bistro#2024", "5550100100");
+    EXPECT_TRUE(waitFor(f));
+    EXPECT_TRUE(f.result().has_value());
+  };
+  signIn();
+  t.get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central"));
+  auto& reg = t.get<RegisterService>();
+  reg.saveRegister(
+      fixtures::makeRegister("register-central-1", json::array{fixtures::staffMap("alice", "alice123", "1111")}));
+  reg.posUser.set(std::make_shared<const StaffModel>(reg.currentRegister.get()->billingUsers[0]));
+  auto& shifts = t.get<ShiftService>();
+  ASSERT_TRUE(shifts.startShift(*reg.currentRegister.get(), *reg.posUser.get(), 50, " "));
+  auto& orders = t.get<OrderService>();
+  const auto paid = orders.addOrder(
+      PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, t.clock.now()).copyWith({.isPaid = true}));
+
+  // As after a restart: the account as stored, without its token.
+  AdminModel stored = *admin.admin.get();
+  stored.jwt.clear();
+  admin.admin.set(std::make_shared<const AdminModel>(stored));
+  const auto open = shifts.shift.get();
+  auto failed = shifts.endShift(ShiftModel(*open), reg);
+  ASSERT_TRUE(waitFor(failed));
+  ASSERT_FALSE(failed.result().has_value());
+  const ActionFailure failure = failed.result().error();
+  EXPECT_EQ(failure.kind, ActionFailure::Kind::signInExpired);
+  EXPECT_NE(failure.message.find("Sign-in token missing"), std::string::npos) << failure.message;  // its own words
+  EXPECT_NE(failure.message.find("the shift stays open"), std::string::npos) << failure.message;
+  // The account is asked for again; everything else stays, stored.
+  EXPECT_FALSE(admin.admin.get());
+  EXPECT_EQ(shifts.shift.get(), open);
+  EXPECT_TRUE(reg.posUser.get());
+  EXPECT_TRUE(t.get<NewBranchService>().selectedBranch.get());
+  ASSERT_EQ(orders.orderList.size(), 1u);
+  t.store->flush();
+  EXPECT_NE(t.store->read("ORDER_LIST").value_or("").find(paid.localId), std::string::npos);
+  EXPECT_NE(t.store->read("SHIFT").value_or(""), "null");
+
+  // Signed in again, the same end goes through and the order reaches the back office.
+  signIn();
+  auto done = shifts.endShift(ShiftModel(*open), reg);
+  ASSERT_TRUE(waitFor(done));
+  EXPECT_TRUE(done.result().has_value());
+  EXPECT_FALSE(shifts.shift.get());
+  auto fetched = orders.getAllDbOrder();
+  ASSERT_TRUE(waitFor(fetched));
+  ASSERT_TRUE(fetched.result().has_value());
+  ASSERT_EQ(fetched.result()->size(), 1u);
+  EXPECT_EQ(fetched.result()->front().localId, paid.localId);
 }
 
 TEST_F(SignInServicesTest, SettingsAndBranchRefreshKeepTheSelectedBranchFresh) {

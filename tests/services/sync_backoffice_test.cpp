@@ -215,7 +215,7 @@ TEST_F(SyncBackofficeTest, UploadSendsOnlyPaidOrdersAndTheBackOfficeReturnsThem)
   auto paid2 = orders.addOrder(fixtures::readOrder(fixtures::kAppOrder));  // paid, with an app order
   const std::size_t before = resultOf(orders.getAllDbOrder())->size();
 
-  EXPECT_TRUE(resultOf(orders.orderSyncOnline()));
+  EXPECT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
   // Nothing local is removed or marked.
   EXPECT_EQ(orders.orderList.size(), 3u);
 
@@ -234,37 +234,61 @@ TEST_F(SyncBackofficeTest, UploadSendsOnlyPaidOrdersAndTheBackOfficeReturnsThem)
   }
 
   // A second upload without new orders sends the same orders again; the back office files them once.
-  EXPECT_TRUE(resultOf(orders.orderSyncOnline()));
+  EXPECT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
   EXPECT_EQ(resultOf(orders.getAllDbOrder())->size(), before + 2);
 
   // Paying the open order includes it in the next upload.
   orders.updateOrder(open.copyWith({.isPaid = true}));
-  EXPECT_TRUE(resultOf(orders.orderSyncOnline()));
+  EXPECT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
   EXPECT_TRUE(localIds(*resultOf(orders.getAllDbOrder())).contains(open.localId));
 }
 
-TEST_F(SyncBackofficeTest, UploadIsFalseOnlyWhenTheBackOfficeCannotBeReached) {
+TEST_F(SyncBackofficeTest, ARefusedUploadFailsLikeAnUnreachableOneAndKeepsTheOrders) {
   OrderService orders(env_->env());
   orders.onReady();
   orders.addOrder(uploadOrder("S1", true, env_->clock().now()));
-
+  using Kind = ActionFailure::Kind;
+  struct Case {
+    const char* mode;
+    Kind kind;
+  };
+  for (const Case c :
+       {Case{"error", Kind::refused}, Case{"drop", Kind::unreachable}, Case{"notjson", Kind::unreachable}}) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_TRUE(server().setFailure("add_many_order_pos", c.mode));
+    const auto result = resultOf(orders.orderSyncOnline());
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind, c.kind);
+    EXPECT_FALSE(result.error().message.empty());
+    EXPECT_NE(result.error().message.find("the paid orders stay on this terminal"), std::string::npos)
+        << result.error().message;
+    EXPECT_EQ(orders.orderList.size(), 1u);
+  }
+  // The refusal carries the back office's own words.
   ASSERT_TRUE(server().setFailure("add_many_order_pos", "error"));
-  EXPECT_TRUE(resultOf(orders.orderSyncOnline()));  // a refusal counts as done; the order goes again next time
-  ASSERT_TRUE(server().setFailure("add_many_order_pos", "drop"));
-  EXPECT_FALSE(resultOf(orders.orderSyncOnline()));
-  EXPECT_EQ(orders.orderList.size(), 1u);
+  const auto refused = resultOf(orders.orderSyncOnline());
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_FALSE(refused.error().detail.empty());
+  EXPECT_NE(refused.error().message.find(refused.error().detail), std::string::npos);
+
+  // An HTTP 500 whose body says success is a success, as the success rule says.
+  ASSERT_TRUE(server().setFailure("add_many_order_pos", "http500"));
+  EXPECT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
 
   test::ServiceEnvFixture offline;  // nothing listens there
   OrderService unreachable(offline.env());
   unreachable.onReady();
-  EXPECT_FALSE(resultOf(unreachable.orderSyncOnline()));  // with no paid order the request is still made
+  const auto none = resultOf(unreachable.orderSyncOnline());  // with no paid order the request is still made
+  ASSERT_FALSE(none.has_value());
+  EXPECT_EQ(none.error().kind, Kind::unreachable);
+  EXPECT_NE(none.error().message.find("Check the network and try again."), std::string::npos);
 }
 
 TEST_F(SyncBackofficeTest, AFailedOrderDownloadKeepsThePreviousList) {
   OrderService orders(env_->env());
   orders.onReady();
   orders.addOrder(uploadOrder("S1", true, env_->clock().now()));
-  ASSERT_TRUE(resultOf(orders.orderSyncOnline()));
+  ASSERT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
   auto fetched = resultOf(orders.getAllDbOrder());
   ASSERT_TRUE(fetched && !fetched->empty());
 

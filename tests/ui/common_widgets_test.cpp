@@ -533,6 +533,74 @@ TEST_F(WidgetTest, CompactFieldIsThirtyFiveHigh) {
   EXPECT_EQ(field.editor()->parentWidget()->height(), 35);
 }
 
+// Dark (label ink) pixels in a band of rows of the field's grey box.
+int inkPixelsInRows(CustomTextFormField& field, int top, int bottom) {
+  QWidget* box = field.editor()->parentWidget();
+  const QImage image = box->grab().toImage();
+  const double ratio = image.devicePixelRatio();
+  int ink = 0;
+  for (int y = int(top * ratio); y < int(bottom * ratio) && y < image.height(); ++y) {
+    for (int x = int(CommonStyle::kContentPadding * ratio); x < image.width() - int(20 * ratio); ++x) {
+      if (qGray(image.pixel(x, y)) < 110) ++ink;
+    }
+  }
+  return ink;
+}
+
+TEST_F(WidgetTest, CompactFieldKeepsItsLabelAboveTheTypedValue) {
+  TextFieldOptions options;
+  options.compact = true;
+  options.decoration = CommonStyle::inputDecoration(QStringLiteral("Actual Closing Cash"), {}, QStringLiteral("$"));
+  CustomTextFormField field(options, window_.get());
+  field.resize(300, field.sizeHint().height());
+  field.show();
+  settle();
+  QWidget* box = field.editor()->parentWidget();
+  ASSERT_EQ(box->height(), CommonStyle::kCompactHeight);
+  field.setText(QStringLiteral("12.50"));
+  settle();
+  ASSERT_TRUE(field.isFloatingLabel());
+  // The label is drawn in the band above the text, and the text sits below that band.
+  EXPECT_GT(inkPixelsInRows(field, 1, 9), 20);
+  EXPECT_GE(field.editor()->geometry().top(), 10);
+  EXPECT_LE(field.editor()->geometry().bottom(), box->height());
+}
+
+TEST_F(WidgetTest, BusyButtonIgnoresTapsKeepsItsSizeAndTakesThemAgainAfterwards) {
+  int taps = 0;
+  CustomButton button(
+      QStringLiteral("END SHIFT"), true, [&] { ++taps; }, window_.get());
+  button.show();
+  const QSize before = button.sizeHint();
+  button.setBusy(true);
+  EXPECT_TRUE(button.isBusy());
+  EXPECT_EQ(button.sizeHint(), before);
+  QTest::mouseClick(&button, Qt::LeftButton);
+  button.click();  // the keyboard and programmatic taps too
+  QTest::keyClick(&button, Qt::Key_Space);
+  EXPECT_EQ(taps, 0);
+  button.setBusy(false);
+  QTest::mouseClick(&button, Qt::LeftButton);
+  EXPECT_EQ(taps, 1);
+}
+
+TEST_F(WidgetTest, InactiveButtonLooksDifferentFromBothLooksAndStillTakesTaps) {
+  int taps = 0;
+  CustomButton button(
+      QStringLiteral("END SHIFT"), true, [&] { ++taps; }, window_.get());
+  button.resize(200, 50);
+  const QColor active = pixelAt(&button, QPoint(8, 8));
+  button.setHighlighted(false);
+  const QColor plain = pixelAt(&button, QPoint(8, 8));
+  const QColor plainLabel = button.labelColor();
+  button.setInactive(true);
+  EXPECT_NE(pixelAt(&button, QPoint(8, 8)), active);
+  EXPECT_NE(pixelAt(&button, QPoint(8, 8)), plain);
+  EXPECT_NE(button.labelColor(), plainLabel);
+  QTest::mouseClick(&button, Qt::LeftButton);
+  EXPECT_EQ(taps, 1);  // the screen says what is missing
+}
+
 TEST_F(WidgetTest, FormShowsEachFailingFieldsMessageUnderItOnSubmit) {
   auto required = [](const QString& t) -> std::optional<QString> {
     if (t.trimmed().isEmpty()) return QStringLiteral("Required");

@@ -3,6 +3,8 @@
 #include <QHoverEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,7 +28,9 @@
 #include "ui/common/toast.h"
 #include "ui/screens/auth/admin_sign_in_screen.h"
 #include "ui/screens/auth/auth_guard.h"
+#include "ui/screens/auth/branch_list_screen.h"
 #include "ui/screens/auth/passcode_screen.h"
+#include "ui/screens/auth/register_selection_screen.h"
 #include "ui/screens/auth/sign_in_parts.h"
 #include "ui/screens/auth/staff_sign_in_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
@@ -289,17 +293,18 @@ TEST(ShiftStartScreenTest, StartsWithNotesAndShowsAnOpenShiftInsteadOfReplacingI
   h.unlock();
   ShiftStartScreen screen(h.context());
   EXPECT_FALSE(screen.showsOpenShift());
-  QTest::keyClicks(screen.openingBalanceField()->lineEdit(), QStringLiteral("1a5.0"));
-  EXPECT_EQ(screen.openingBalanceField()->text(), QStringLiteral("150"));  // digits only
+  // Money with at most two decimals: the point is kept ("1.50" is not 150), letters and a third decimal are not.
+  QTest::keyClicks(screen.openingBalanceField()->lineEdit(), QStringLiteral("1a50.505"));
+  EXPECT_EQ(screen.openingBalanceField()->text(), QStringLiteral("150.50"));
   QTest::mouseClick(screen.continueButton(), Qt::LeftButton);
   const auto shift = h.registry.get<ShiftService>().shift.get();
   ASSERT_TRUE(shift);
-  EXPECT_EQ(shift->openingCash, 150);
+  EXPECT_EQ(shift->openingCash, 150.5);
   EXPECT_EQ(shift->shiftOpenNotes, " ");
   EXPECT_EQ(shift->openUser, "Alice Martin");
   EXPECT_TRUE(screen.showsOpenShift());
   EXPECT_TRUE(screen.openShiftText().contains(QStringLiteral("Alice Martin")));
-  EXPECT_TRUE(screen.openShiftText().contains(QStringLiteral("150.00")));
+  EXPECT_TRUE(screen.openShiftText().contains(QStringLiteral("150.50")));
 
   // Opened again by its route: the open shift is shown, never replaced.
   ShiftStartScreen again(h.context());
@@ -339,6 +344,179 @@ TEST(ShiftEndScreenTest, ExcessDecidesTheCardColourAndTheButtonAndTheInputsTakeT
   EXPECT_TRUE(h.registry.get<ShiftService>().shift.get());
   EXPECT_TRUE(h.reg().posUser.get());
   EXPECT_TRUE(h.reg().currentRegister.get());
+}
+
+// A back office that takes the connection and never answers.
+struct SilentBackoffice {
+  QTcpServer server;
+  QList<QTcpSocket*> held;
+  SilentBackoffice() {
+    server.listen(QHostAddress::LocalHost);
+    QObject::connect(&server, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* s = server.nextPendingConnection()) held.push_back(s);
+    });
+  }
+  std::string apiUrl() const { return "http://127.0.0.1:" + std::to_string(server.serverPort()) + "/api"; }
+};
+
+TEST(ShiftEndScreenTest, EndShiftIsBusyWhileTheBackOfficeIsSilentIgnoresRepeatsAndSaysWhyItFailed) {
+  Harness h;
+  h.everyStep();
+  SilentBackoffice silent;
+  ASSERT_TRUE(silent.server.isListening());
+  h.api.setBaseUrl(silent.apiUrl());
+  h.api.setTimeout(std::chrono::milliseconds(300));  // the request time-out, so the test need not wait 30 s
+  QWidget window;
+  auto* screen = new ShiftEndScreen(h.context(), &window);
+  window.resize(1280, 800);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::keyClicks(screen->actualClosingCashField()->lineEdit(), QStringLiteral("100"));
+  ASSERT_TRUE(screen->endShiftActive());
+
+  QSignalSpy finished(screen, &ShiftEndScreen::endFinished);
+  QTest::mouseClick(screen->endShiftButton(), Qt::LeftButton);
+  EXPECT_TRUE(screen->endShiftButton()->isBusy());
+  ASSERT_TRUE(waitUntil([&] { return silent.held.size() == 1; }));
+  for (int i = 0; i < 3; ++i) QTest::mouseClick(screen->endShiftButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(silent.held.size(), 1);  // the repeated taps started nothing
+  EXPECT_FALSE(finished.at(0).at(0).toBool());
+  EXPECT_FALSE(screen->endShiftButton()->isBusy());
+  const QString expected =
+      QStringLiteral("The back office cannot be reached: the shift stays open. Check the network and try again.");
+  EXPECT_EQ(screen->lastFailure(), expected);
+  ASSERT_NE(Toast::current(&window), nullptr);
+  EXPECT_EQ(Toast::current(&window)->text(), expected);
+  // The previous state is kept: the shift, the staff member and what was typed.
+  EXPECT_TRUE(h.registry.get<ShiftService>().shift.get());
+  EXPECT_TRUE(h.reg().posUser.get());
+  EXPECT_EQ(screen->actualClosingCashField()->text(), QStringLiteral("100"));
+}
+
+TEST(ShiftEndScreenTest, ClosedUserShowsTheStaffMemberWhoSignsInAfterTheScreenWasBuilt) {
+  Harness h;
+  h.everyStep();
+  h.reg().removePosUser();  // as after a restart: the shift is kept, the staff sign-in is not
+  ShiftEndScreen screen(h.context());
+  EXPECT_EQ(screen.value(QStringLiteral("Closed User")), QString());
+  h.signInStaff();
+  EXPECT_EQ(screen.value(QStringLiteral("Closed User")), QStringLiteral("Alice Martin"));
+}
+
+TEST(ShiftEndScreenTest, EndShiftLooksInactiveSaysWhatIsMissingAndPrintHasItsIcon) {
+  Harness h;
+  h.everyStep();
+  QWidget window;
+  auto* screen = new ShiftEndScreen(h.context(), &window);
+  window.resize(1280, 800);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(screen->printButton()->buttonIcon().isNull());
+
+  // Nothing counted yet: the button looks inactive, unlike PRINT, and a tap marks the missing field.
+  ASSERT_FALSE(screen->endShiftActive());
+  EXPECT_TRUE(screen->endShiftButton()->isInactive());
+  EXPECT_NE(screen->endShiftButton()->cardColor(), screen->printButton()->cardColor());
+  QTest::mouseClick(screen->endShiftButton(), Qt::LeftButton);
+  EXPECT_EQ(screen->actualClosingCashField()->errorText(), QStringLiteral("Required"));
+  EXPECT_FALSE(screen->ending());
+
+  // Counted but short: the tap says by how much.
+  QTest::keyClicks(screen->actualClosingCashField()->lineEdit(), QStringLiteral("99.5"));
+  QTest::mouseClick(screen->endShiftButton(), Qt::LeftButton);
+  ASSERT_NE(Toast::current(&window), nullptr);
+  EXPECT_TRUE(Toast::current(&window)->text().contains(QStringLiteral("0.50")))
+      << Toast::current(&window)->text().toStdString();
+  EXPECT_FALSE(screen->ending());
+
+  screen->actualClosingCashField()->lineEdit()->clear();
+  QTest::keyClicks(screen->actualClosingCashField()->lineEdit(), QStringLiteral("100"));
+  EXPECT_FALSE(screen->endShiftButton()->isInactive());
+}
+
+TEST(ShiftScreensTest, LongDateTimesBreakOnlyBetweenTheDateAndTheTime) {
+  Harness h;
+  h.everyStep();
+  ShiftEndScreen end(h.context());
+  ShiftStartScreen start(h.context());
+  const QStringList texts{end.value(QStringLiteral("Start Time")), end.value(QStringLiteral("End Time")),
+                          start.openShiftText().section(QLatin1Char('\n'), 1, 1).mid(QStringLiteral("Since ").size())};
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    // Ordinary spaces are where a label may wrap: exactly one, between "December 15, 2026" and "8:00:00 AM".
+    const QStringList parts = text.split(QLatin1Char(' '));
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_TRUE(parts[0].contains(QStringLiteral("2026")));
+    EXPECT_TRUE(parts[1].contains(QLatin1Char(':')));
+    EXPECT_TRUE(parts[1].endsWith(QStringLiteral("AM")) || parts[1].endsWith(QStringLiteral("PM")));
+  }
+}
+
+TEST(AdminSignInScreenTest, UnreachableBackOfficeShowsBusyThenSaysSoAndKeepsTheForm) {
+  Harness h;
+  QWidget window;
+  auto* screen = new AdminSignInScreen(h.context(), &window);
+  window.resize(1280, 800);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::keyClicks(screen->emailField()->lineEdit(), QStringLiteral("owner@kelvora-demo.test"));
+  QTest::keyClicks(screen->passwordField()->lineEdit(), QStringLiteral("Bistro#2024"));
+  QSignalSpy finished(screen, &AdminSignInScreen::signInFinished);
+  QTest::mouseClick(screen->signInButton(), Qt::LeftButton);
+  EXPECT_TRUE(screen->signInButton()->isBusy());
+  ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+  EXPECT_FALSE(finished.at(0).at(0).toBool());
+  EXPECT_FALSE(screen->signInButton()->isBusy());
+  ASSERT_NE(Toast::current(&window), nullptr);
+  EXPECT_TRUE(Toast::current(&window)->text().startsWith(QStringLiteral("The back office cannot be reached")));
+  EXPECT_EQ(screen->emailField()->text(), QStringLiteral("owner@kelvora-demo.test"));
+  EXPECT_FALSE(h.registry.get<AdminService>().admin.get());
+}
+
+TEST(StaffSignInScreenTest, SignInIsBusyWhileThePasswordsAreChecked) {
+  Harness h;
+  h.signInAccount();
+  h.selectBranch();
+  h.selectRegister();
+  StaffSignInScreen screen(h.context());
+  QSignalSpy finished(&screen, &StaffSignInScreen::signInFinished);
+  QSignalSpy busy(screen.signInButton(), &CustomButton::busyChanged);
+  QTest::keyClicks(screen.userNameField()->lineEdit(), QStringLiteral("alice"));
+  QTest::keyClicks(screen.passwordField()->lineEdit(), QStringLiteral("wrong-one"));
+  QTest::mouseClick(screen.signInButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+  // Busy from the tap until the check answered (the check may answer at once on a fast machine).
+  ASSERT_EQ(busy.count(), 2);
+  EXPECT_TRUE(busy.at(0).at(0).toBool());
+  EXPECT_FALSE(busy.at(1).at(0).toBool());
+  EXPECT_FALSE(screen.signInButton()->isBusy());
+}
+
+TEST(SignInListsTest, AFailedFetchSaysSoAndTryAgainFetchesAgain) {
+  Harness h;
+  h.signInAccount();
+  {
+    BranchListScreen screen(h.context());
+    QSignalSpy fetched(&screen, &BranchListScreen::fetched);
+    EXPECT_EQ(screen.fetchStatus()->message(), signin::FetchStatus::kLoading);
+    ASSERT_TRUE(waitUntil([&] { return fetched.count() == 1; }));
+    EXPECT_EQ(screen.fetchStatus()->message(), BranchListScreen::kFetchFailed);
+    EXPECT_FALSE(screen.fetchStatus()->retryButton()->isHidden());
+    QTest::mouseClick(screen.fetchStatus()->retryButton(), Qt::LeftButton);
+    EXPECT_EQ(screen.fetchStatus()->message(), signin::FetchStatus::kLoading);
+    ASSERT_TRUE(waitUntil([&] { return fetched.count() == 2; }));
+    EXPECT_EQ(screen.fetchStatus()->message(), BranchListScreen::kFetchFailed);
+  }
+  h.selectBranch();
+  RegisterSelectionScreen screen(h.context());
+  QSignalSpy loaded(&screen, &RegisterSelectionScreen::loaded);
+  ASSERT_TRUE(waitUntil([&] { return loaded.count() == 1; }));
+  EXPECT_EQ(screen.fetchStatus()->message(), RegisterSelectionScreen::kFetchFailed);
+  EXPECT_TRUE(screen.cards().isEmpty());
+  QTest::mouseClick(screen.fetchStatus()->retryButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return loaded.count() == 2; }));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "services/tax_service.h"
 #include "store/record_store.h"
 #include "ui/common/custom_button.h"
+#include "ui/common/toast.h"
 #include "ui/screens/sync/download_screen.h"
 #include "ui/screens/sync/sync_button.h"
 #include "ui/shell/navigator.h"
@@ -106,7 +107,7 @@ TEST_F(SyncScreensTest, ShowsThePictureAndDownloadsItWithProgressLines) {
   EXPECT_EQ(log.back(), QStringLiteral("count: ") + total + QStringLiteral(" | total : ") + total);
 }
 
-TEST_F(SyncScreensTest, AFailedDownloadLeavesNoFileAndShowsNothing) {
+TEST_F(SyncScreensTest, AFailedDownloadLeavesNoFileIsBusyMeanwhileAndSaysWhy) {
   ServiceRegistry registry;
   registry.add<OrderService>(env());
   Navigator navigator(registry, *store_, getPages());
@@ -116,10 +117,16 @@ TEST_F(SyncScreensTest, AFailedDownloadLeavesNoFileAndShowsNothing) {
                         {.pictureUrl = QUrl(QString::fromStdString(server().origin() + "/media/no-such.png")),
                          .targetFolder = QString::fromStdString(downloads_.path().string()),
                          .log = [&log](const QString& line) { log.push_back(line); }});
+  screen.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
   QSignalSpy ended(&screen, &DownloadScreen::downloadEnded);
   screen.download();
+  EXPECT_TRUE(screen.downloadButton()->isBusy());
   ASSERT_TRUE(ended.wait(30'000));
   EXPECT_FALSE(ended.at(0).at(0).toBool());
+  EXPECT_FALSE(screen.downloadButton()->isBusy());
+  ASSERT_NE(Toast::current(&screen), nullptr);
+  EXPECT_TRUE(Toast::current(&screen)->text().startsWith(QStringLiteral("The picture cannot be downloaded")));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads_.file("sample.jpg"))));
   EXPECT_FALSE(screen.pictureShown());
   ASSERT_FALSE(log.isEmpty());

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -80,7 +81,26 @@ std::optional<FailMode> parseFailMode(std::string_view text) {
   if (text == "http500") return FailMode::http500;
   if (text == "drop") return FailMode::drop;
   if (text == "notjson") return FailMode::notjson;
+  if (text == "endless") return FailMode::endless;
   return std::nullopt;
+}
+
+std::optional<Throttle> parseThrottle(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  auto number = [](std::string_view digits) -> std::optional<long long> {
+    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    long long n = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      n = n * 10 + (c - '0');
+    }
+    return n;
+  };
+  const auto bytes = number(text.substr(0, colon));
+  const auto ms = number(text.substr(colon + 1));
+  if (!bytes || !ms) return std::nullopt;
+  return Throttle{static_cast<std::size_t>(*bytes), static_cast<int>(*ms)};
 }
 
 std::string_view failModeName(FailMode mode) {
@@ -95,6 +115,8 @@ std::string_view failModeName(FailMode mode) {
       return "drop";
     case FailMode::notjson:
       return "notjson";
+    case FailMode::endless:
+      return "endless";
   }
   return "none";
 }
@@ -123,7 +145,18 @@ bool BackofficeServer::run() {
 }
 
 void BackofficeServer::stop() {
+  stopping_ = true;
   server_->stop();
+}
+
+bool BackofficeServer::pause(int ms) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (stopping_) return false;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(20),
+                                                                              end - std::chrono::steady_clock::now()));
+  }
+  return !stopping_;
 }
 
 void BackofficeServer::registerEndpoints() {
@@ -168,6 +201,16 @@ void BackofficeServer::registerRoutes() {
   server_->Post("/control/delay",
                 [this](const httplib::Request& req, httplib::Response& res) { controlDelay(req, res); });
   server_->Get("/control/state", [this](const httplib::Request&, httplib::Response& res) { controlState(res); });
+  server_->Post("/control/throttle",
+                [this](const httplib::Request& req, httplib::Response& res) { controlThrottle(req, res); });
+  server_->Get("/control/requests", [this](const httplib::Request&, httplib::Response& res) { controlRequests(res); });
+  server_->Post("/control/requests/clear", [this](const httplib::Request&, httplib::Response& res) {
+    {
+      std::lock_guard lock(logMutex_);
+      requestLog_.clear();
+    }
+    controlRequests(res);
+  });
   // Answers with what arrived, so tests can see the client's headers and body on the wire.
   auto echo = [](const httplib::Request& req, httplib::Response& res) {
     array headers;
@@ -209,6 +252,7 @@ void BackofficeServer::dispatchApi(const httplib::Request& req, httplib::Respons
   if (const int delay = delayMs_.load(); delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
 
   const std::string name = req.matches[1];
+  logRequest(req, name);
   const auto found = endpoints_.find(name);
   if (found == endpoints_.end()) {
     sendJson(res, 404, envelope("error", "Unknown endpoint \"" + name + "\"", nullptr));
@@ -234,6 +278,17 @@ void BackofficeServer::dispatchApi(const httplib::Request& req, httplib::Respons
       // The headers go out, then the connection closes before the promised body.
       res.set_content_provider(4096, "application/json",
                                [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+      return;
+    case FailMode::endless:
+      // A well-formed start, then a text that never closes.
+      res.status = 200;
+      res.set_chunked_content_provider("application/json", [this](std::size_t offset, httplib::DataSink& sink) {
+        static const std::string head = R"({"status":"success","message":"endless","response":")";
+        static const std::string block(64 * 1024, 'x');
+        if (offset >= kEndlessBodyCap || stopping_) return false;
+        const std::string& piece = offset == 0 ? head : block;
+        return sink.write(piece.data(), piece.size());
+      });
       return;
     case FailMode::none:
     case FailMode::http500:
@@ -267,7 +322,61 @@ void BackofficeServer::dispatchApi(const httplib::Request& req, httplib::Respons
   value body(std::move(answer.body));
   absolutizeMedia(body, origin);
   res.status = answer.http;
-  res.set_content(toJsonText(body), "application/json");
+  Throttle throttle;
+  {
+    std::lock_guard lock(controlMutex_);
+    throttle = options_.throttle;
+  }
+  if (throttle.chunkBytes > 0) {
+    sendThrottled(res, toJsonText(body), throttle);
+  } else {
+    res.set_content(toJsonText(body), "application/json");
+  }
+}
+
+void BackofficeServer::sendThrottled(httplib::Response& res, std::string text, Throttle throttle) {
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  res.set_content_provider(shared->size(), "application/json",
+                           [this, shared, throttle](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                             if (offset > 0 && !pause(throttle.intervalMs)) return false;
+                             const std::size_t n = std::min(throttle.chunkBytes, length);
+                             return sink.write(shared->data() + offset, n);
+                           });
+}
+
+void BackofficeServer::logRequest(const httplib::Request& req, const std::string& endpoint) {
+  constexpr std::size_t kKept = 10'000;
+  std::lock_guard lock(logMutex_);
+  if (requestLog_.size() >= kKept) requestLog_.pop_front();
+  requestLog_.push_back({endpoint, req.method, headerValue(req, "clientuserid"), headerValue(req, "branchid")});
+}
+
+void BackofficeServer::controlRequests(httplib::Response& res) {
+  array list;
+  {
+    std::lock_guard lock(logMutex_);
+    for (const auto& r : requestLog_) {
+      list.push_back(object{
+          {"endpoint", r.endpoint}, {"method", r.method}, {"clientuserid", r.clientUserId}, {"branchid", r.branchId}});
+    }
+  }
+  sendJson(res, 200, envelope("success", "Requests received", std::move(list)));
+}
+
+void BackofficeServer::controlThrottle(const httplib::Request& req, httplib::Response& res) {
+  auto body = parseBodyMap(req.body);
+  ReadResult<int64_t> bytes = body ? readInt(*body, "chunk_bytes") : std::unexpected(body.error());
+  ReadResult<int64_t> interval = body ? readInt(*body, "interval_ms") : std::unexpected(body.error());
+  if (!bytes || !interval || *bytes < 0 || *interval < 0 || *interval > 600'000) {
+    sendJson(res, 400,
+             envelope("error", "Bad request: expected \"chunk_bytes\" and \"interval_ms\" of 0 or more", nullptr));
+    return;
+  }
+  {
+    std::lock_guard lock(controlMutex_);
+    options_.throttle = Throttle{static_cast<std::size_t>(*bytes), static_cast<int>(*interval)};
+  }
+  controlState(res);
 }
 
 std::optional<BackofficeServer::Answer> BackofficeServer::authorize(Call& call, Scope scope) {
@@ -575,7 +684,8 @@ void BackofficeServer::controlFail(const httplib::Request& req, httplib::Respons
   const auto mode = parseFailMode(*modeText);
   if (!mode) {
     sendJson(res, 400,
-             envelope("error", "Unknown mode \"" + *modeText + "\" (none, error, http500, drop, notjson)", nullptr));
+             envelope("error", "Unknown mode \"" + *modeText + "\" (none, error, http500, drop, notjson, endless)",
+                      nullptr));
     return;
   }
   {
@@ -604,13 +714,17 @@ void BackofficeServer::controlDelay(const httplib::Request& req, httplib::Respon
 
 void BackofficeServer::controlState(httplib::Response& res) {
   object failures;
+  object throttle;
   {
     std::lock_guard lock(controlMutex_);
     for (const auto& [endpoint, mode] : options_.failures) failures[endpoint] = failModeName(mode);
+    throttle = object{{"chunk_bytes", options_.throttle.chunkBytes}, {"interval_ms", options_.throttle.intervalMs}};
   }
   sendJson(
       res, 200,
-      envelope("success", "Control state", object{{"failures", std::move(failures)}, {"delay_ms", delayMs_.load()}}));
+      envelope(
+          "success", "Control state",
+          object{{"failures", std::move(failures)}, {"delay_ms", delayMs_.load()}, {"throttle", std::move(throttle)}}));
 }
 
 void BackofficeServer::media(const std::string& name, httplib::Response& res) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <deque>
 #include <expected>
 #include <functional>
 #include <map>
@@ -22,17 +24,35 @@ struct Response;
 namespace kelvora::backoffice {
 
 // How an endpoint is made to fail for tests: a refused answer ("status" "error"), the normal answer
-// with HTTP status 500, a connection closed before a complete answer, or a body that is not JSON.
-enum class FailMode { none, error, http500, drop, notjson };
+// with HTTP status 500, a connection closed before a complete answer, a body that is not JSON, or a
+// body that never ends (sent until the client stops reading, at most kEndlessBodyCap bytes).
+enum class FailMode { none, error, http500, drop, notjson, endless };
+inline constexpr std::size_t kEndlessBodyCap = std::size_t{1} << 30;
 std::optional<FailMode> parseFailMode(std::string_view text);
 std::string_view failModeName(FailMode mode);
+
+// Answers of /api sent slowly: `chunkBytes` at a time, `intervalMs` apart (0 bytes: at full speed).
+struct Throttle {
+  std::size_t chunkBytes = 0;
+  int intervalMs = 0;
+};
+std::optional<Throttle> parseThrottle(std::string_view text);  // "BYTES:MS"
+
+// One /api call as it arrived, for tests that count what a terminal asks for.
+struct LoggedRequest {
+  std::string endpoint;
+  std::string method;
+  std::string clientUserId;
+  std::string branchId;
+};
 
 struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 8765;  // 0 picks a free port
   int delayMs = 0;
   std::map<std::string, FailMode> failures;  // by endpoint name; "*" for every endpoint
-  bool requireToken = false;  // refuse calls that carry no sign-in token
+  bool requireToken = false;                 // refuse calls that carry no sign-in token
+  Throttle throttle;
 };
 
 // The back office's REST endpoints under /api/, plus the demo, control and media routes.
@@ -80,6 +100,12 @@ class BackofficeServer {
   void controlFail(const httplib::Request& req, httplib::Response& res);
   void controlDelay(const httplib::Request& req, httplib::Response& res);
   void controlState(httplib::Response& res);
+  void controlThrottle(const httplib::Request& req, httplib::Response& res);
+  void controlRequests(httplib::Response& res);
+  void logRequest(const httplib::Request& req, const std::string& endpoint);
+  void sendThrottled(httplib::Response& res, std::string text, Throttle throttle);
+  // Sleeps in short steps; false when the server is stopping.
+  bool pause(int ms) const;
   void media(const std::string& name, httplib::Response& res);
 
   BackofficeDb& db_;
@@ -89,6 +115,9 @@ class BackofficeServer {
   std::mutex dbMutex_;
   std::mutex controlMutex_;
   std::atomic<int> delayMs_;
+  std::atomic<bool> stopping_{false};
+  std::mutex logMutex_;
+  std::deque<LoggedRequest> requestLog_;
   std::mutex mediaMutex_;
   std::map<std::string, std::string> mediaCache_;
 };

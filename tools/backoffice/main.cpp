@@ -27,7 +27,8 @@ Options:
   --host ADDRESS            address to listen on (default: 127.0.0.1)
   --port N                  port to listen on (default: 8765; 0 picks a free one)
   --delay-ms N              wait N ms before answering each /api call
-  --fail ENDPOINT=MODE      make an endpoint fail: error, http500, drop or notjson ("*" for all)
+  --fail ENDPOINT=MODE      make an endpoint fail: error, http500, drop, notjson or endless ("*" for all)
+  --throttle BYTES:MS       send /api answers BYTES at a time, MS apart (a slow line)
   --require-token yes|no    refuse calls without the sign-in token (default: no; a wrong token is always refused)
   --place-app-order URL     place a new web-app order on the server at URL and exit
   --help                    show this text
@@ -103,8 +104,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--fail") {
       const auto eq = value->find('=');
       const auto mode = eq == std::string::npos ? std::nullopt : parseFailMode(value->substr(eq + 1));
-      if (!mode) return fail("expected --fail ENDPOINT=error|http500|drop|notjson, got " + *value);
+      if (!mode) return fail("expected --fail ENDPOINT=error|http500|drop|notjson|endless, got " + *value);
       options.failures[value->substr(0, eq)] = *mode;
+    } else if (arg == "--throttle") {
+      auto throttle = parseThrottle(*value);
+      if (!throttle) return fail("expected --throttle BYTES:MS, got " + *value);
+      options.throttle = *throttle;
     } else if (arg == "--require-token") {
       if (*value != "yes" && *value != "no") return fail("expected --require-token yes|no");
       options.requireToken = *value == "yes";

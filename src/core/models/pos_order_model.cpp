@@ -25,6 +25,7 @@ void apply(PosOrderModel& o, PosOrderModel::Changes&& c) {
   if (c.guestId) o.guestId = std::move(*c.guestId);
   if (c.kotTime) o.kotTime = *c.kotTime;
   if (c.printBillTime) o.printBillTime = *c.printBillTime;
+  if (c.paidAt) o.paidAt = *c.paidAt;
 }
 
 // The delivery charge is read from its text form, so a number sent as text ("12.5") is accepted.
@@ -138,12 +139,14 @@ ReadResult<PosOrderModel> PosOrderModel::fromMap(const json::object& map) {
   o.modify = modify;
   KELVORA_TRY(rounded, readBool(map, "roundedBill"));
   o.roundedBill = rounded;
+  KELVORA_TRY(paidAt, readOptTime(map, "paid_at"));
+  o.paidAt = paidAt;
   return o;
 }
 
 json::object PosOrderModel::toMap() const {
   json::object m;
-  m.reserve(21);
+  m.reserve(22);
   m.emplace("count_id", countId);
   m.emplace("local_id", localId);
   m.emplace("cpds", recordListValue(cpds));
@@ -165,6 +168,7 @@ json::object PosOrderModel::toMap() const {
   m.emplace("app_order", appOrder ? json::value(*appOrder) : json::value(nullptr));
   m.emplace("modify", modify);
   m.emplace("roundedBill", roundedBill);
+  if (paidAt) m.emplace("paid_at", toIsoLocal(*paidAt));
   return m;
 }
 

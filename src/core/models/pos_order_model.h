@@ -42,6 +42,9 @@ struct PosOrderModel {
   std::optional<json::object> appOrder;  // the app order's source map
   bool modify = true;                    // false: locked
   bool roundedBill = true;
+  // When the order became paid (its last guest or the whole table settled); none while open and on
+  // orders stored before it was recorded, which count from createdAt instead.
+  std::optional<TimePoint> paidAt;
 
   // The selected guest: the first guest whose local_id is guestId; null when none.
   const GuestModel* guest() const;
@@ -65,6 +68,7 @@ struct PosOrderModel {
     std::optional<std::optional<std::string>> guestId{};
     std::optional<std::optional<TimePoint>> kotTime{};
     std::optional<std::optional<TimePoint>> printBillTime{};
+    std::optional<std::optional<TimePoint>> paidAt{};
   };
   PosOrderModel copyWith(Changes changes) const&;
   PosOrderModel copyWith(Changes changes) &&;
@@ -75,7 +79,12 @@ struct PosOrderModel {
   // A new order with one "Whole Table" guest, selected.
   static PosOrderModel createWithWholeTable(std::string countId, OrderType orderType, TimePoint now);
 
+  // The moment that places the order in a shift: when it was paid, or when it was created for an
+  // order that does not say.
+  TimePoint paidTime() const { return paidAt.value_or(createdAt); }
+
   static ReadResult<PosOrderModel> fromMap(const json::object& map);
+  // "paid_at" is written last and only once set, so that open orders keep their earlier form.
   json::object toMap() const;
 
   bool operator==(const PosOrderModel&) const = default;

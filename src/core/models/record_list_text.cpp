@@ -43,6 +43,7 @@ ReadResult<std::size_t> forEachListElement(
     if (ec) return readFailure(at(), "not valid JSON (" + ec.message() + ")");
     json::value element = parser.release();
     parser.reset();  // drop the parser's hold on this element's arena before it ends
+    if (auto outOfRange = outOfRangeNumber(element, at())) return std::unexpected(std::move(*outOfRange));
     std::string_view elementText = text.substr(pos, used);
     while (!elementText.empty() && isSpace(elementText.back())) elementText.remove_suffix(1);
     if (auto error = visit(element, elementText, index)) return std::unexpected(std::move(*error));

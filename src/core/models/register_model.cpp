@@ -4,7 +4,15 @@
 
 namespace kelvora {
 
+ReadResult<RegisterModel> RegisterModel::fromReceivedMap(const json::object& map) {
+  return read(map, true);
+}
+
 ReadResult<RegisterModel> RegisterModel::fromMap(const json::object& map) {
+  return read(map, false);
+}
+
+ReadResult<RegisterModel> RegisterModel::read(const json::object& map, bool received) {
   RegisterModel r;
   KELVORA_TRY(countId, readInt(map, "count_id"));
   r.countId = countId;
@@ -48,7 +56,12 @@ ReadResult<RegisterModel> RegisterModel::fromMap(const json::object& map) {
   r.updatedAt = updatedAt;
   KELVORA_TRY(logo, readOptText(map, "register_pos_logo_url"));
   r.registerPosLogoUrl = std::move(logo);
-  KELVORA_TRY(staff, readRecordList<StaffModel>(map, "billing_users"));
+  KELVORA_TRY(list, readArray(map, "billing_users"));
+  KELVORA_TRY(staff, readList<StaffModel>(*list, "billing_users", [received](const json::value& v) {
+                if (!v.is_object())
+                  return ReadResult<StaffModel>(readFailure("", "expected a map, found " + jsonKindName(v)));
+                return received ? StaffModel::fromReceivedMap(v.get_object()) : StaffModel::fromMap(v.get_object());
+              }));
   r.billingUsers = std::move(staff);
   r.source = ownedCopy(map);
   r.source["billing_users"] = recordListValue(r.billingUsers);

@@ -35,9 +35,15 @@ struct RegisterModel {
   std::optional<std::string> registerPosLogoUrl;
   json::object source;
 
-  // Builds the staff too, hashing their secrets: call it off the UI thread for received records.
+  // A register as the back office sends it: its staff secrets are hashed, which is costly, so call
+  // it off the UI thread.
+  static ReadResult<RegisterModel> fromReceivedMap(const json::object& map);
+  // A register in the terminal's own form (its staff as StaffModel::fromMap reads them).
   static ReadResult<RegisterModel> fromMap(const json::object& map);
   json::object toMap() const;
+
+ private:
+  static ReadResult<RegisterModel> read(const json::object& map, bool received);
 };
 
 }  // namespace kelvora

@@ -11,14 +11,17 @@ std::string key(const char* suffix) {
   return std::string(StaffModel::kPrefix) + suffix;
 }
 
-// A secret as the record keeps it: hashed unless it already is a hash.
-std::string hashed(std::string value) {
-  return isSecretHash(value) ? value : hashSecret(value);
-}
-
 }  // namespace
 
+ReadResult<StaffModel> StaffModel::fromReceivedMap(const json::object& map) {
+  return read(map, SecretForm::received);
+}
+
 ReadResult<StaffModel> StaffModel::fromMap(const json::object& map) {
+  return read(map, SecretForm::stored);
+}
+
+ReadResult<StaffModel> StaffModel::read(const json::object& map, SecretForm form) {
   StaffModel s;
   KELVORA_TRY(id, readText(map, "_id"));
   s.id = std::move(id);
@@ -58,11 +61,25 @@ ReadResult<StaffModel> StaffModel::fromMap(const json::object& map) {
   KELVORA_TRY(admin, readOptBool(map, "is_admin_access"));
   s.isAdminAccess = admin.value_or(false);
 
-  s.passwordHash = hashed(std::move(password));
-  s.passcodeHash = hashed(std::move(passcode));
+  // Whether a secret is a hash is known from where the record came from, never from its text: a
+  // password that happens to begin like a hash is still hashed when received.
+  bool storedHashes = false;
+  if (form == SecretForm::stored) {
+    KELVORA_TRY(marked, readOptBool(map, kHashedMarker));
+    storedHashes = marked.value_or(false);
+  }
+  auto keep = [&](std::string value) {
+    if (storedHashes) return value;
+    // Stored before the marker: this terminal only ever stored hashes there.
+    if (form == SecretForm::stored && isSecretHash(value)) return value;
+    return hashSecret(value);
+  };
+  s.passwordHash = keep(std::move(password));
+  s.passcodeHash = keep(std::move(passcode));
   s.source = ownedCopy(map);
   s.source[key("_password")] = s.passwordHash;
   s.source[key("_passcode")] = s.passcodeHash;
+  s.source[kHashedMarker] = true;
   return s;
 }
 

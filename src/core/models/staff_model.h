@@ -38,14 +38,27 @@ struct StaffModel {
   bool isAdminAccess = false;
   json::object source;
 
-  // Password and passcode given in the clear (as the back office sends them) are hashed; values that
-  // already are hashes (a record read back from the store) are kept as they are. Hashing is costly:
-  // build lists of staff off the UI thread.
+  // Marks the terminal's own form of the record: its password and passcode are hashes. The back
+  // office never sends it (a received one is dropped), so a received secret is always hashed, whatever
+  // its text looks like.
+  static constexpr const char* kHashedMarker = "kelvora_hashed_secrets";
+
+  // A record as the back office sends it: password and passcode are in the clear and are hashed.
+  // Hashing is costly: build lists of staff off the UI thread.
+  static ReadResult<StaffModel> fromReceivedMap(const json::object& map);
+  // A record in the terminal's own form (read back from the store): with the marker, the secrets are
+  // the hashes. A record stored before the marker existed keeps values that are hashes and hashes the
+  // others.
   static ReadResult<StaffModel> fromMap(const json::object& map);
+  // The terminal's form: the source map with the hashes in place of the secrets, and the marker.
   json::object toMap() const { return source; }
 
   bool checkPassword(std::string_view password) const;
   bool checkPasscode(std::string_view passcode) const;
+
+ private:
+  enum class SecretForm { received, stored };
+  static ReadResult<StaffModel> read(const json::object& map, SecretForm form);
 };
 
 }  // namespace kelvora

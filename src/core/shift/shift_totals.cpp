@@ -12,7 +12,7 @@ bool ShiftTotals::excessNotNegative() const {
 }
 
 bool countsForShift(const PosOrderModel& order, const ShiftModel& shift) {
-  return order.isPaid && order.createdAt >= shift.startTime;
+  return order.isPaid && order.paidTime() >= shift.startTime;
 }
 
 ShiftTotals computeShiftTotals(std::span<const PosOrderModel> orders, std::span<const ServiceTaxModel> serviceTaxes,

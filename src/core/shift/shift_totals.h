@@ -31,8 +31,9 @@ struct ShiftTotals {
   bool excessNotNegative() const;
 };
 
-// Whether an order belongs to the shift: paid and created at or after the shift's start. The order
-// list is never emptied, so orders of earlier shifts must not be counted again.
+// Whether an order belongs to the shift: paid at or after the shift's start (orders stored without a
+// paid time count from their creation). The order list is never emptied, so orders paid in earlier
+// shifts must not be counted again; a table opened before the shift and paid in it belongs to it.
 bool countsForShift(const PosOrderModel& order, const ShiftModel& shift);
 
 ShiftTotals computeShiftTotals(std::span<const PosOrderModel> orders, std::span<const ServiceTaxModel> serviceTaxes,

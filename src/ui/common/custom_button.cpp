@@ -35,8 +35,37 @@ void CustomButton::init() {
   // clicked also comes from the keyboard (space) and from click(); the action is read at tap time so
   // that a screen may change it later.
   connect(this, &QAbstractButton::clicked, this, [this] {
+    if (busy_) return;  // the running call answers first
     if (options_.onTap) options_.onTap();
   });
+  spinTimer_.setInterval(kSpinStepMs);
+  connect(&spinTimer_, &QTimer::timeout, this, [this] {
+    spinAngle_ = (spinAngle_ + 30) % 360;
+    update();
+  });
+}
+
+void CustomButton::setBusy(bool busy) {
+  if (busy_ == busy) return;
+  busy_ = busy;
+  setDown(false);
+  longPressTimer_.stop();
+  if (busy) {
+    spinTimer_.start();
+  } else {
+    spinTimer_.stop();
+  }
+  setCursor(busy || inactive_ ? Qt::ArrowCursor : Qt::PointingHandCursor);
+  setAccessibleDescription(busy ? QStringLiteral("Busy") : QString());
+  update();
+  Q_EMIT busyChanged(busy);
+}
+
+void CustomButton::setInactive(bool inactive) {
+  if (inactive_ == inactive) return;
+  inactive_ = inactive;
+  setCursor(busy_ || inactive ? Qt::ArrowCursor : Qt::PointingHandCursor);
+  update();
 }
 
 void CustomButton::setLabel(const QString& label) {
@@ -81,10 +110,12 @@ void CustomButton::setFixedButtonWidth(std::optional<int> width) {
 }
 
 QColor CustomButton::cardColor() const {
+  if (inactive_) return QColor::fromRgba(Theme::kGrey100);
   return options_.highlighted ? Theme::primary() : Theme::grey200();
 }
 
 QColor CustomButton::labelColor() const {
+  if (inactive_) return QColor(0x9E, 0x9E, 0x9E);  // grey 500: readable, plainly not ready
   return options_.highlighted ? QColor(Qt::white) : QColor(Qt::black);
 }
 
@@ -160,6 +191,18 @@ void CustomButton::paintEvent(QPaintEvent*) {
 
   QColor textColor = labelColor();
   if (!isEnabled()) textColor.setAlpha(160);
+  if (busy_) {
+    // The label stays (faded) under the spinner, so the button keeps saying what is under way.
+    textColor.setAlpha(90);
+    p.save();
+    p.resetTransform();
+    const int d = std::min({inner.height(), inner.width(), 20});
+    const QRectF arc(QPointF(inner.center()) - QPointF(d / 2.0 - 0.5, d / 2.0 - 0.5), QSizeF(d, d));
+    p.setPen(QPen(labelColor(), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(arc, -spinAngle_ * 16, 270 * 16);
+    p.restore();
+  }
   int x = 0;
   if (!options_.label.isEmpty()) {
     const QFontMetrics fm(font());
@@ -176,7 +219,7 @@ void CustomButton::paintEvent(QPaintEvent*) {
 }
 
 bool CustomButton::hitButton(const QPoint& pos) const {
-  return cardRect().contains(pos);
+  return !busy_ && cardRect().contains(pos);
 }
 
 void CustomButton::mousePressEvent(QMouseEvent* event) {

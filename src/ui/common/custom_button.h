@@ -31,6 +31,7 @@ class CustomButton : public QAbstractButton {
   static constexpr int kIconSize = 24;
   static constexpr int kIconGap = 5;
   static constexpr int kLongPressMs = 500;
+  static constexpr int kSpinStepMs = 80;
 
   explicit CustomButton(CustomButtonOptions options, QWidget* parent = nullptr);
   CustomButton(const QString& label, bool highlighted, std::function<void()> onTap, QWidget* parent = nullptr);
@@ -42,9 +43,19 @@ class CustomButton : public QAbstractButton {
   void setOnTap(std::function<void()> onTap) { options_.onTap = std::move(onTap); }
   void setOnLongPress(std::function<void()> onLongPress) { options_.onLongPress = std::move(onLongPress); }
   void setButtonIcon(const QIcon& icon);
+  const QIcon& buttonIcon() const { return options_.icon; }
   void setPadding(const QMargins& padding);
   void setMargin(const QMargins& margin);
   void setFixedButtonWidth(std::optional<int> width);
+
+  // While a call the user started runs: a spinner turns over the faded label and taps are ignored,
+  // so the call is never started twice. The size does not change.
+  void setBusy(bool busy);
+  bool isBusy() const { return busy_; }
+  // Shows that the action cannot run yet (grey card, grey label) while still taking taps, so that the
+  // screen can say what is missing.
+  void setInactive(bool inactive);
+  bool isInactive() const { return inactive_; }
 
   // What the card is painted with, for the look and for tests.
   QColor cardColor() const;
@@ -56,6 +67,7 @@ class CustomButton : public QAbstractButton {
 
  Q_SIGNALS:
   void longPressed();
+  void busyChanged(bool busy);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -72,6 +84,10 @@ class CustomButton : public QAbstractButton {
   CustomButtonOptions options_;
   QTimer longPressTimer_;
   bool longPressFired_ = false;
+  bool busy_ = false;
+  bool inactive_ = false;
+  QTimer spinTimer_;
+  int spinAngle_ = 0;
 };
 
 }  // namespace kelvora

@@ -24,6 +24,9 @@ constexpr int kLabelTop = 6;       // where the floated label sits
 constexpr int kTopWithLabel = 24;  // room above the text for the floated label
 constexpr int kBottomWithLabel = 12;
 constexpr int kVerticalNoLabel = 18;
+// A compact (35 high) field keeps a thin band at its top for the floated label.
+constexpr int kCompactLabelTop = 1;
+constexpr int kCompactTopWithLabel = 12;
 
 // The grey box of the field: paints the fill, the red border while an error shows, and the label (in place
 // of the text while the field is empty and unfocused, floated above the text otherwise) and the hint.
@@ -53,11 +56,16 @@ class FieldBox : public QWidget {
     if (!d.labelText.isEmpty()) {
       if (!floating) {
         p.setFont(CommonStyle::labelFont());
-        p.drawText(textArea.adjusted(inset(), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, d.labelText);
-      } else if (!compact) {
+        // In a compact field the resting label sits in the middle of the box, over the label band too.
+        const QRect area = compact ? QRect(textArea.left(), 0, textArea.width(), height()) : textArea;
+        p.drawText(area.adjusted(inset(), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, d.labelText);
+      } else {
+        // The label stays readable above the typed value, in a compact field too.
         p.setFont(CommonStyle::labelFont(CommonStyle::kFloatingLabelTextSize));
         const int x = prefixStart();
-        p.drawText(QRect(x, kLabelTop, width() - x - CommonStyle::kContentPadding, kTopWithLabel - kLabelTop),
+        const int top = compact ? kCompactLabelTop : kLabelTop;
+        const int bottom = compact ? kCompactTopWithLabel + 2 : kTopWithLabel;
+        p.drawText(QRect(x, top, width() - x - CommonStyle::kContentPadding, bottom - top),
                    Qt::AlignLeft | Qt::AlignTop, d.labelText);
       }
     }
@@ -323,7 +331,7 @@ void CustomTextFormField::updateBoxMargins() {
   const int right = toggle_ != nullptr ? Theme::kMinTouchSize + 8 : CommonStyle::kContentPadding;
   auto* row = static_cast<QHBoxLayout*>(box_->layout());
   if (options_.compact) {
-    row->setContentsMargins(CommonStyle::kContentPadding, 0, right, 0);
+    row->setContentsMargins(CommonStyle::kContentPadding, d.labelText.isEmpty() ? 0 : kCompactTopWithLabel, right, 0);
   } else if (!d.labelText.isEmpty()) {
     row->setContentsMargins(CommonStyle::kContentPadding, kTopWithLabel, right, kBottomWithLabel);
   } else {

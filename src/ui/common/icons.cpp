@@ -164,4 +164,21 @@ QIcon Icons::close(const QColor& color) {
   });
 }
 
+QIcon Icons::print(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    // The paper waiting at the top, the body, and the printed sheet below it.
+    p.drawRect(QRectF(7, 3, 10, 5));
+    p.drawRoundedRect(QRectF(3, 8, 18, 9), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(7, 13, 10, 8));
+    p.drawLine(QPointF(9.5, 16), QPointF(14.5, 16));
+    p.drawLine(QPointF(9.5, 18.5), QPointF(14.5, 18.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(18, 11), 1, 1);
+  });
+}
+
 }  // namespace kelvora

@@ -19,6 +19,7 @@ class Icons {
   static QIcon edit(const QColor& color = Qt::black);   // pencil
   static QIcon trash(const QColor& color = Qt::black);  // delete
   static QIcon close(const QColor& color = Qt::black);  // cross
+  static QIcon print(const QColor& color = Qt::black);  // printer with a sheet coming out
 };
 
 }  // namespace kelvora

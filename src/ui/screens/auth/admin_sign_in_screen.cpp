@@ -85,14 +85,18 @@ void AdminSignInScreen::setEmailMode(bool email) {
 }
 
 void AdminSignInScreen::submit() {
+  if (signIn_->isBusy()) return;  // the sign-in under way answers first
   if (!form_->validate()) return;
   auto& admin = context_.services.get<AdminService>();
   const std::string password = password_->text().toStdString();
   auto future = emailMode_ ? admin.signInWithEmailPassword(email_->text().trimmed().toStdString(), password)
                            : admin.signInWithPhonePassword(password, phone_->text().trimmed().toStdString());
+  signIn_->setBusy(true);
   QPointer<QWidget> window = this->window();
-  future.then(this, [window](const AdminService::SignInResult& result) {
-    if (!result && !result.error().empty()) showToast(window, QString::fromStdString(result.error()));
+  future.then(this, [this, window](const AdminService::SignInResult& result) {
+    signIn_->setBusy(false);
+    if (!result) showToast(window, QString::fromStdString(result.error()));
+    Q_EMIT signInFinished(result.has_value());
   });
 }
 

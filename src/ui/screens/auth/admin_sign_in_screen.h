@@ -25,6 +25,10 @@ class AdminSignInScreen : public QWidget {
   CustomTextFormField* passwordField() const { return password_; }
   CustomButton* signInButton() const { return signIn_; }
 
+ Q_SIGNALS:
+  // A sign-in tried by the button has ended; a failure has been shown as a toast.
+  void signInFinished(bool signedIn);
+
  private:
   void submit();
 

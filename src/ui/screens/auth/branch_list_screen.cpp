@@ -21,6 +21,9 @@ BranchListScreen::BranchListScreen(PageContext& context, QWidget* parent) : QWid
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget(scroll);
   list_ = new QVBoxLayout(body);
+  status_ = new signin::FetchStatus(
+      kFetchFailed, [this] { fetch(); }, body);
+  list_->addWidget(status_);
   list_->addStretch();
   scroll->setWidget(body);
   layout->addWidget(scroll);
@@ -28,7 +31,21 @@ BranchListScreen::BranchListScreen(PageContext& context, QWidget* parent) : QWid
   auto& service = context.services.get<NewBranchService>();
   subscription_ = service.branches.subscribe([this](const ListChange&) { rebuild(); });
   rebuild();
-  service.getAndSetAllBranch();
+  fetch();
+}
+
+void BranchListScreen::fetch() {
+  status_->loading();
+  context_.services.get<NewBranchService>().getAndSetAllBranch().then(
+      this, [this](const std::optional<std::vector<BranchModel>>& list) {
+        // A failed fetch keeps the list shown so far and says so.
+        if (list) {
+          status_->loaded();
+        } else {
+          status_->failed();
+        }
+        Q_EMIT fetched(list.has_value());
+      });
 }
 
 void BranchListScreen::rebuild() {

@@ -22,14 +22,26 @@ RegisterSelectionScreen::RegisterSelectionScreen(PageContext& context, QWidget* 
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget(scroll);
   list_ = new QVBoxLayout(body);
+  status_ = new signin::FetchStatus(
+      kFetchFailed, [this] { fetch(); }, body);
+  list_->addWidget(status_);
   list_->addStretch();
   scroll->setWidget(body);
   layout->addWidget(scroll);
+  fetch();
+}
 
+void RegisterSelectionScreen::fetch() {
+  status_->loading();
   // The staff secrets are hashed off the UI thread; the list shows when they are done.
-  context.services.get<RegisterService>().getALlRegister().then(
+  context_.services.get<RegisterService>().getALlRegister().then(
       this, [this](const std::optional<std::vector<RegisterModel>>& list) {
-        if (list) showRegisters(*list);
+        if (list) {
+          status_->loaded();
+          showRegisters(*list);
+        } else {
+          status_->failed();  // the registers shown so far stay
+        }
         Q_EMIT loaded();
       });
 }

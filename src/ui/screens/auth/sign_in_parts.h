@@ -12,6 +12,7 @@
 
 namespace kelvora {
 
+class CustomButton;
 class TitleBar;
 
 // Pieces the sign-in screens share.
@@ -36,6 +37,25 @@ class Card : public QFrame {
 Card* card(const QColor& color, QWidget* parent, std::function<void()> onTap = {});
 // A label of the given size and colour.
 QLabel* label(const QString& text, int pixelSize, const QColor& color, QWidget* parent, bool bold = false);
+// Says what a list fetched from the back office is doing: loading, or failed (a plain-words message
+// and "TRY AGAIN"); hidden once the list is in.
+class FetchStatus : public QWidget {
+ public:
+  static inline const QString kLoading = QStringLiteral("Loading from the back office…");
+
+  FetchStatus(const QString& failureText, std::function<void()> retry, QWidget* parent);
+  void loading();
+  void failed();
+  void loaded();
+  QString message() const;
+  CustomButton* retryButton() const { return retry_; }
+
+ private:
+  QString failureText_;
+  QLabel* message_ = nullptr;
+  CustomButton* retry_ = nullptr;
+};
+
 // Well-formed e-mail address, letters in either case, a domain with at least one dot.
 bool isValidEmail(const QString& text);
 // Each word's first letter upper-cased and the rest lower-cased.

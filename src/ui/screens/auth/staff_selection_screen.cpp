@@ -1,6 +1,8 @@
 #include "ui/screens/auth/staff_selection_screen.h"
 
+#include <QLabel>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "services/service_registry.h"
@@ -25,12 +27,39 @@ StaffSelectionScreen::StaffSelectionScreen(PageContext& context, QWidget* parent
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget(scroll);
   list_ = new QVBoxLayout(body);
+  status_ = new QLabel(body);
+  status_->setAlignment(Qt::AlignHCenter);
+  status_->hide();
+  list_->addWidget(status_);
   list_->addStretch();
   scroll->setWidget(body);
   layout->addWidget(scroll);
   auto& service = context.services.get<StaffService>();
   subscription_ = service.staffList.subscribe([this](const ListChange&) { rebuild(); });
-  service.getAllStaff();
+  rebuild();
+}
+
+void StaffSelectionScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) fetch();
+}
+
+void StaffSelectionScreen::fetch() {
+  if (fetching_) return;
+  fetching_ = true;
+  status_->setText(tr("Loading staff…"));
+  status_->show();
+  context_.services.get<StaffService>().getAllStaff().then(
+      this, [this](const std::optional<std::vector<StaffModel>>& list) {
+        fetching_ = false;
+        // A failure keeps the list as it was and says so; leaving and reopening the page tries again.
+        status_->setText(list ? QString() : tr("The staff list could not be loaded from the back office."));
+        status_->setVisible(!list);
+      });
+}
+
+QString StaffSelectionScreen::status() const {
+  return status_->isHidden() ? QString() : status_->text();
 }
 
 void StaffSelectionScreen::rebuild() {

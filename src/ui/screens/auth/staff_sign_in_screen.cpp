@@ -6,13 +6,13 @@
 #include "services/new_branch_service.h"
 #include "services/register_service.h"
 #include "services/service_registry.h"
+#include "services/sync_handler.h"
 #include "ui/common/app_form.h"
 #include "ui/common/common_style.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/title_bar.h"
 #include "ui/common/toast.h"
-#include "services/sync_handler.h"
 #include "ui/screens/auth/sign_in_parts.h"
 
 namespace kelvora {
@@ -62,7 +62,9 @@ StaffSignInScreen::StaffSignInScreen(PageContext& context, QWidget* parent) : QW
 }
 
 void StaffSignInScreen::submit() {
+  if (signIn_->isBusy()) return;  // the passwords are still being checked
   if (!form_->validate()) return;
+  signIn_->setBusy(true);
   QPointer<QWidget> window = this->window();
   PageContext* context = &context_;
   QPointer<StaffSignInScreen> self = this;
@@ -74,7 +76,10 @@ void StaffSignInScreen::submit() {
         } else {
           showToast(window, kRefused);
         }
-        if (self) Q_EMIT self->signInFinished(signedIn);
+        if (self) {
+          self->signIn_->setBusy(false);
+          Q_EMIT self->signInFinished(signedIn);
+        }
       });
 }
 

@@ -22,11 +22,13 @@
 #include "ui/common/common_style.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
+#include "ui/common/icons.h"
 #include "ui/common/input_filter.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
 #include "ui/common/toast.h"
 #include "ui/screens/auth/sign_in_parts.h"
+#include "ui/screens/shift/date_time_text.h"
 
 namespace kelvora {
 
@@ -65,6 +67,7 @@ ShiftEndScreen::ShiftEndScreen(PageContext& context, QWidget* parent) : QWidget(
   auto* bar = new TitleBar(QStringLiteral("Shift End Screen"), this);
   print_ = new CustomButton(
       QStringLiteral("PRINT"), false, [this] { printReport(); }, bar);
+  print_->setButtonIcon(Icons::print());
   bar->addTrailingWidget(print_);
   endShift_ = new CustomButton(
       QStringLiteral("END SHIFT"), true, [this] { endShift(); }, bar);
@@ -128,9 +131,10 @@ ShiftEndScreen::ShiftEndScreen(PageContext& context, QWidget* parent) : QWidget(
     form_->reset();
     recompute();
   }));
-  subscriptions_.push_back(services.get<TimerService>().now.subscribe([this](const auto& now) {
-    values_[QStringLiteral("End Time")]->setText(QString::fromStdString(toLongDateTime(now)));
-  }));
+  subscriptions_.push_back(services.get<TimerService>().now.subscribe(
+      [this](const auto& now) { values_[QStringLiteral("End Time")]->setText(wrappableLongDateTime(now)); }));
+  // The staff member may sign in after the page was built (a restart keeps the shift, not the staff).
+  subscriptions_.push_back(services.get<RegisterService>().posUser.subscribe([this](const auto&) { recompute(); }));
   recompute();
 }
 
@@ -156,8 +160,8 @@ void ShiftEndScreen::recompute() {
   set("Register", QString::fromStdString(shift->registerName));
   set("Open User", QString::fromStdString(shift->openUser));
   set("Closed User", staff ? QString::fromStdString(staff->billingUserName) : QString());
-  set("Start Time", QString::fromStdString(toLongDateTime(shift->startTime)));
-  set("End Time", QString::fromStdString(toLongDateTime(services.get<TimerService>().now.get())));
+  set("Start Time", wrappableLongDateTime(shift->startTime));
+  set("End Time", wrappableLongDateTime(services.get<TimerService>().now.get()));
   set("Active Receipts", QString::number(totals_.activeReceipts));
   set("Cancelled Receipts", QStringLiteral("0"));
   set("Third Party Order", QStringLiteral("0"));
@@ -179,6 +183,7 @@ void ShiftEndScreen::recompute() {
   excessCard_->setStyleSheet(
       QStringLiteral("#excessCard { background: %1; border-radius: 4px; }").arg(excessColor().name()));
   endShift_->setHighlighted(endShiftActive());
+  endShift_->setInactive(!endShiftActive());
 }
 
 QString ShiftEndScreen::value(const QString& label) const {
@@ -195,7 +200,11 @@ QColor ShiftEndScreen::excessColor() const {
 }
 
 void ShiftEndScreen::endShift() {
-  if (!endShiftActive() || ending_) return;
+  if (ending_) return;
+  if (!endShiftActive()) {
+    explainInactive();
+    return;
+  }
   if (!form_->validate()) return;
   auto& services = context_.services;
   const auto shift = services.get<ShiftService>().shift.get();
@@ -205,17 +214,29 @@ void ShiftEndScreen::endShift() {
   const ShiftModel ended = endedShift(*shift, totals_, staff->billingUserName, closedNotes_->text().toStdString(),
                                       services.get<TimerService>().now.get());
   ending_ = true;  // one end at a time
+  endShift_->setBusy(true);
+  lastFailure_.clear();
   QPointer<QWidget> window = this->window();
   QPointer<ShiftEndScreen> self = this;
   services.get<ShiftService>()
       .endShift(ended, reg)
-      .then(&services.get<ShiftService>().contextObject(), [window, self](bool done) {
-        if (done) showToast(window, kEnded);
+      .then(&services.get<ShiftService>().contextObject(), [window, self](const ActionResult& result) {
+        showToast(window, result ? kEnded : QString::fromStdString(result.error().message));
         if (self) {
           self->ending_ = false;
-          Q_EMIT self->endFinished(done);
+          self->endShift_->setBusy(false);
+          if (!result) self->lastFailure_ = QString::fromStdString(result.error().message);
+          Q_EMIT self->endFinished(result.has_value());
         }
       });
+}
+
+// "END SHIFT" cannot run yet: say what is missing rather than doing nothing.
+void ShiftEndScreen::explainInactive() {
+  if (!form_->validate()) return;  // the empty field shows "Required"
+  showToast(window(), QStringLiteral("The actual closing cash is %1 below the expected closing cash: count the "
+                                     "drawer again or enter the cash out.")
+                          .arg(amount(-totals_.excess)));
 }
 
 void ShiftEndScreen::printReport() {

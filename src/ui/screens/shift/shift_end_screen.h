@@ -39,15 +39,18 @@ class ShiftEndScreen : public QWidget {
   CustomButton* endShiftButton() const { return endShift_; }
   CustomButton* printButton() const { return print_; }
   bool ending() const { return ending_; }
+  // What the last failed end said to the user; empty after a success.
+  QString lastFailure() const { return lastFailure_; }
 
  Q_SIGNALS:
-  // The end flow finished; `ended` is false when the back office could not be reached.
+  // The end flow finished; `ended` is false when the back office could not be reached or refused.
   void endFinished(bool ended);
 
  private:
   QLabel* addRow(QGridLayout* grid, const QString& label);
   void recompute();
   void endShift();
+  void explainInactive();
   void printReport();
   PageContext& context_;
   ShiftTotals totals_;
@@ -62,6 +65,7 @@ class ShiftEndScreen : public QWidget {
   CustomButton* endShift_ = nullptr;
   CustomButton* print_ = nullptr;
   bool ending_ = false;
+  QString lastFailure_;
   std::vector<Subscription> subscriptions_;
 };
 

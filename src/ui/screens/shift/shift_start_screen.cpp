@@ -16,6 +16,7 @@
 #include "ui/common/input_filter.h"
 #include "ui/common/title_bar.h"
 #include "ui/screens/auth/sign_in_parts.h"
+#include "ui/screens/shift/date_time_text.h"
 #include "ui/shell/navigator.h"
 
 namespace kelvora {
@@ -36,8 +37,9 @@ ShiftStartScreen::ShiftStartScreen(PageContext& context, QWidget* parent) : QWid
   auto* formLayout = new QVBoxLayout(form_);
   TextFieldOptions balance;
   balance.decoration = CommonStyle::inputDecoration(QStringLiteral("Opening balance"));
-  balance.keyboardType = KeyboardType::Number;
-  balance.inputFilters = {InputFilter::digitsOnly()};
+  // Money, like the shift end's cash fields: a typed point is kept ("1.50" is not 150), two decimals at most.
+  balance.keyboardType = KeyboardType::Decimal;
+  balance.inputFilters = {InputFilter::regex(QStringLiteral(R"(^\d+\.?\d{0,2})"))};
   balance.validator = [](const QString& text) -> std::optional<QString> {
     if (text.isEmpty()) return QStringLiteral("Required");
     return std::nullopt;
@@ -83,8 +85,7 @@ void ShiftStartScreen::refresh() {
     return;
   }
   openShift_->setText(QStringLiteral("Opened by %1\nSince %2\nOpening cash %3")
-                          .arg(QString::fromStdString(shift->openUser),
-                               QString::fromStdString(toLongDateTime(shift->startTime)),
+                          .arg(QString::fromStdString(shift->openUser), wrappableLongDateTime(shift->startTime),
                                QString::fromStdString(numToAmount(shift->openingCash))));
   stack_->setCurrentWidget(openPage_);
 }

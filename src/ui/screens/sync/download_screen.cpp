@@ -16,6 +16,7 @@
 #include "ui/common/custom_button.h"
 #include "ui/common/icons.h"
 #include "ui/common/title_bar.h"
+#include "ui/common/toast.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/page_context.h"
 
@@ -114,12 +115,14 @@ void DownloadScreen::download() {
   // Written aside and renamed at the end, so a failed download never leaves a broken picture.
   file_ = std::make_unique<QSaveFile>(path);
   if (!file_->open(QIODevice::WriteOnly)) {
+    showToast(window(), QStringLiteral("The picture cannot be saved to %1: %2.").arg(path, file_->errorString()));
     file_.reset();
     Q_EMIT downloadEnded(false);
     return;
   }
   QNetworkReply* reply = network_->get(QNetworkRequest(options_.pictureUrl));
   downloading_ = reply;
+  downloadButton_->setBusy(true);
   connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
     if (file_) file_->write(reply->readAll());
   });
@@ -128,16 +131,22 @@ void DownloadScreen::download() {
   });
   connect(reply, &QNetworkReply::finished, this, [this, reply] {
     reply->deleteLater();
+    downloadButton_->setBusy(false);
     bool saved = false;
+    QString failure;
     if (file_) {
       if (reply->error() == QNetworkReply::NoError) {
         file_->write(reply->readAll());
         saved = file_->commit();
+        if (!saved) failure = QStringLiteral("The picture cannot be saved: %1.").arg(file_->errorString());
       } else {
         file_->cancelWriting();
+        failure = QStringLiteral("The picture cannot be downloaded (%1). Check the network and try again.")
+                      .arg(reply->errorString());
       }
       file_.reset();
     }
+    if (!failure.isEmpty()) showToast(window(), failure);
     Q_EMIT downloadEnded(saved);
   });
 }

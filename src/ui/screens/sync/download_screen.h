@@ -26,8 +26,8 @@ struct DownloadScreenOptions {
 };
 
 // Download demonstration: shows the sample picture and downloads it into the user's download
-// folder, writing the target path and each progress report to the console. Nothing is shown on
-// the screen and errors are not reported.
+// folder, writing the target path and each progress report to the console. While it runs the
+// button is busy; a failed download says why in a toast.
 class DownloadScreen : public QWidget {
   Q_OBJECT
 
@@ -52,7 +52,7 @@ class DownloadScreen : public QWidget {
 
  Q_SIGNALS:
   void pictureLoaded();
-  // The download has ended; `saved` is false when it failed (nothing is shown for it).
+  // The download has ended; `saved` is false when it failed (a toast has said why).
   void downloadEnded(bool saved);
 
  private:

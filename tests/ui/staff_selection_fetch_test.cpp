@@ -1,0 +1,91 @@
+// The staff page fetches the staff list when it is shown, with the signed-in identity, against the
+// real stand-in back office.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "common/sign_in_fixtures.h"
+#include "common/temp_dir.h"
+#include "core/auth/secret_hash.h"
+#include "core/clock.h"
+#include "net/api_manager.h"
+#include "net/backoffice_fixture.h"
+#include "services/admin_service.h"
+#include "services/all_services.h"
+#include "services/new_branch_service.h"
+#include "services/register_service.h"
+#include "services/service_registry.h"
+#include "services/staff_service.h"
+#include "store/record_store.h"
+#include "ui/screens/auth/staff_selection_screen.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/routes.h"
+
+namespace kelvora {
+namespace {
+
+template <class Pred>
+bool waitUntil(Pred pred, int ms = 30'000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!pred() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return pred();
+}
+
+class StaffSelectionFetchTest : public test::BackofficeTest {};
+
+TEST_F(StaffSelectionFetchTest, TheListIsFetchedEachTimeThePageShowsWithTheSignedInIdentity) {
+  setSecretHashCost(SecretHashCost::Minimum);
+  test::TempDir dir;
+  ManualClock clock;
+  auto store = std::move(*RecordStore::open(dir.path() / "records.db"));
+  ApiManager api(server().apiUrl());
+  ServiceRegistry registry;
+  addAllServices(registry, {*store, clock, api});
+  registry.get<RegisterService>().setRegisterWait(std::chrono::milliseconds(0));
+  registry.runReadySteps();
+  Navigator navigator(registry, *store, getPages());
+  ASSERT_TRUE(server().clearRequests());
+
+  auto staffCalls = [&] {
+    std::vector<test::BackofficeProcess::Received> out;
+    for (auto& r : server().requests()) {
+      if (r.endpoint == "get_all_billing_user") out.push_back(r);
+    }
+    return out;
+  };
+
+  // Built behind the sign-in gate before the account and branch are known: nothing is asked yet.
+  auto screen = std::make_unique<StaffSelectionScreen>(navigator.context());
+  registry.get<AdminService>().admin.set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
+  registry.get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central"));
+
+  screen->show();
+  EXPECT_EQ(screen->status(), "Loading staff…");
+  ASSERT_TRUE(waitUntil([&] { return screen->names().size() == 4; })) << screen->status().toStdString();
+  EXPECT_TRUE(screen->names().contains("Alice Martin"));
+  EXPECT_EQ(screen->status(), "");
+  auto calls = staffCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].clientUserId, "demo-client");
+  EXPECT_EQ(calls[0].branchId, "branch-central");
+
+  // Shown again later: fetched again.
+  screen->hide();
+  screen->show();
+  ASSERT_TRUE(waitUntil([&] { return staffCalls().size() == 2; }));
+
+  // A failed fetch keeps the list and says so.
+  ASSERT_TRUE(waitUntil([&] { return screen->status().isEmpty(); }));
+  ASSERT_TRUE(server().setFailure("get_all_billing_user", "drop"));
+  screen->hide();
+  screen->show();
+  ASSERT_TRUE(waitUntil([&] { return screen->status().contains("could not be loaded"); }));
+  EXPECT_EQ(screen->names().size(), 4);
+
+  screen.reset();
+  store->flush();
+}
+
+}  // namespace
+}  // namespace kelvora
