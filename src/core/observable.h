@@ -136,7 +136,9 @@ struct ListChange {
   std::size_t count = 0;  // number of affected elements (Inserted, Removed, Replaced)
 };
 
-// A list that notifies on every mutation made through it.
+// A list that notifies on every mutation made through it. Each mutation is announced twice with the
+// same ListChange: to the "about to change" listeners while the elements are still as they were (Qt's
+// models must begin their row changes then), and to the ordinary listeners once it is done.
 template <class T>
 class ObservableList {
  public:
@@ -156,18 +158,24 @@ class ObservableList {
   const_iterator end() const { return items_.end(); }
 
   void add(T value) {
+    const ListChange change{ListChange::Kind::Inserted, items_.size(), 1};
+    aboutToChange_.notify(change);
     items_.push_back(std::move(value));
-    notify({ListChange::Kind::Inserted, items_.size() - 1, 1});
+    notify(change);
   }
   void insert(std::size_t index, T value) {
     if (index > items_.size()) index = items_.size();
+    const ListChange change{ListChange::Kind::Inserted, index, 1};
+    aboutToChange_.notify(change);
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(value));
-    notify({ListChange::Kind::Inserted, index, 1});
+    notify(change);
   }
   void removeAt(std::size_t index) {
     if (index >= items_.size()) return;
+    const ListChange change{ListChange::Kind::Removed, index, 1};
+    aboutToChange_.notify(change);
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
-    notify({ListChange::Kind::Removed, index, 1});
+    notify(change);
   }
   // Removes the first element matching `pred`; true when one was removed.
   template <class Pred>
@@ -182,28 +190,44 @@ class ObservableList {
   }
   void replaceAt(std::size_t index, T value) {
     if (index >= items_.size()) return;
+    const ListChange change{ListChange::Kind::Replaced, index, 1};
+    aboutToChange_.notify(change);
     items_[index] = std::move(value);
-    notify({ListChange::Kind::Replaced, index, 1});
+    notify(change);
   }
   void clear() {
+    const ListChange change{ListChange::Kind::Reset, 0, 0};
+    aboutToChange_.notify(change);
     items_.clear();
-    notify({ListChange::Kind::Reset, 0, 0});
+    notify(change);
   }
   void assign(std::vector<T> values) {
+    const ListChange change{ListChange::Kind::Reset, 0, values.size()};
+    aboutToChange_.notify(change);
     items_ = std::move(values);
-    notify({ListChange::Kind::Reset, 0, items_.size()});
+    notify(change);
   }
-  void refresh() { notify({ListChange::Kind::Refresh, 0, items_.size()}); }
+  void refresh() {
+    const ListChange change{ListChange::Kind::Refresh, 0, items_.size()};
+    aboutToChange_.notify(change);
+    notify(change);
+  }
 
-  [[nodiscard]] Subscription subscribe(std::function<void(const ListChange&)> listener) {
+  // Both kinds of subscription only watch, so a list handed out read-only can still be watched.
+  [[nodiscard]] Subscription subscribe(std::function<void(const ListChange&)> listener) const {
     return listeners_.add(std::move(listener));
+  }
+  // Called before each mutation, with the elements unchanged; a listener must not change the list.
+  [[nodiscard]] Subscription subscribeAboutToChange(std::function<void(const ListChange&)> listener) const {
+    return aboutToChange_.add(std::move(listener));
   }
 
  private:
   void notify(ListChange change) { listeners_.notify(change); }
 
   std::vector<T> items_;
-  ListenerSet<const ListChange&> listeners_;
+  mutable ListenerSet<const ListChange&> listeners_;
+  mutable ListenerSet<const ListChange&> aboutToChange_;
 };
 
 // A map in insertion order that notifies on every mutation made through it.
