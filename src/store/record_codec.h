@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,14 +28,20 @@ struct RecordCodec {
       return read(value);
     }
   }
-  static std::string write(const T& record) { return toJsonText(record.toMap()); }
+  // Nothing for a record holding a number that JSON cannot carry (NaN, infinity): such a text
+  // would be refused by the reader at the next start, so the last good stored value is kept.
+  static std::optional<std::string> write(const T& record) {
+    auto text = writeJsonText(record.toMap());
+    if (!text) return std::nullopt;
+    return std::move(*text);
+  }
 };
 
 template <>
 struct RecordCodec<std::string> {
   static ReadResult<std::string> read(const json::value& value) { return asText(value, ""); }
   static ReadResult<std::string> read(const json::value& value, std::string_view) { return read(value); }
-  static std::string write(const std::string& text) {
+  static std::optional<std::string> write(const std::string& text) {
     std::string out;
     appendJsonString(out, text);
     return out;

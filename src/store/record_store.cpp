@@ -13,6 +13,7 @@
 #include "core/date_time.h"
 #include "core/json.h"
 #include "store/sqlite_db.h"
+#include "store/stored_value.h"
 
 Q_LOGGING_CATEGORY(lcStore, "kelvora.store")
 
@@ -730,6 +731,12 @@ std::string RecordStore::dumpJson(std::vector<DumpNote>* notes) const {
 void RecordStore::configureWriter(const std::function<void(SqliteDb&)>& configure) {
   std::lock_guard dbLock(writer_->dbMutex);
   configure(writer_->db);
+}
+
+void refusedWrite(const std::string& key) {
+  qCWarning(lcStore)
+      << "A change of" << QString::fromStdString(key)
+      << "holds a number out of range (NaN or infinity) and was not stored; the last stored value is kept.";
 }
 
 }  // namespace kelvora

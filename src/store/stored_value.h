@@ -20,6 +20,9 @@ namespace kelvora {
 // store (its text copied to the recovery table, the user warned); the subscription is made all the
 // same, so what the terminal does during the run is stored and not lost at the next start.
 
+// Logs that a change of the key holds a number JSON cannot carry and was not stored.
+void refusedWrite(const std::string& key);
+
 // What a key gets written when it has no value yet.
 enum class WhenAbsent { WriteNull, WriteInitial, WriteNothing };
 
@@ -39,7 +42,7 @@ class StoredRecord {
       if (whenAbsent_ == WhenAbsent::WriteNull) {
         store_.write(key_, "null");
       } else if (whenAbsent_ == WhenAbsent::WriteInitial) {
-        store_.write(key_, value_.get() ? RecordCodec<T>::write(*value_.get()) : "null");
+        writeValue(value_.get());
       }
     }
     const auto text = store_.read(key_);
@@ -61,8 +64,7 @@ class StoredRecord {
 
   // Writes the key on every change of the value from now on.
   void subscribe() {
-    subscription_ = value_.subscribe(
-        [this](const Ptr& record) { store_.write(key_, record ? RecordCodec<T>::write(*record) : "null"); });
+    subscription_ = value_.subscribe([this](const Ptr& record) { writeValue(record); });
   }
 
   // The usual load: read, assign when there is a record, then subscribe. False when unreadable
@@ -77,6 +79,16 @@ class StoredRecord {
   const std::string& key() const { return key_; }
 
  private:
+  void writeValue(const Ptr& record) {
+    if (!record) {
+      store_.write(key_, "null");
+    } else if (auto text = RecordCodec<T>::write(*record)) {
+      store_.write(key_, std::move(*text));
+    } else {
+      refusedWrite(key_);
+    }
+  }
+
   RecordStore& store_;
   std::string key_;
   Observable<Ptr>& value_;
@@ -142,11 +154,32 @@ class StoredList {
     return out;
   }
 
-  std::vector<std::string> allTexts() const {
+  // Every element's text, or nothing when one of them cannot be written.
+  std::optional<std::vector<std::string>> allTexts() const {
     std::vector<std::string> texts;
     texts.reserve(list_.size());
-    for (const auto& item : list_) texts.push_back(RecordCodec<T>::write(item));
+    for (const auto& item : list_) {
+      auto text = RecordCodec<T>::write(item);
+      if (!text) {
+        refusedWrite(key_);
+        return std::nullopt;
+      }
+      texts.push_back(std::move(*text));
+    }
     return texts;
+  }
+
+  // A list with an element that cannot be written keeps its last good stored form; the stored
+  // copy no longer mirrors the list, so the next change writes the list whole again.
+  void writeAll() {
+    if (auto texts = allTexts()) store_.writeList(key_, std::move(*texts));
+  }
+
+  bool patchElement(bool insert, std::size_t i) {
+    auto text = RecordCodec<T>::write(list_[i]);
+    if (!text) return false;
+    return (insert ? store_.insertElement(key_, i, std::move(*text)) : store_.replaceElement(key_, i, std::move(*text)))
+        .has_value();
   }
 
   void writeBack(const ListChange& change) {
@@ -157,14 +190,14 @@ class StoredList {
     if (change.kind == ListChange::Kind::Inserted) before -= change.count;
     if (change.kind == ListChange::Kind::Removed) before += change.count;
     if (stored == nullptr ? store_.read(key_) != "[]" || before != 0 : stored->size() != before) {
-      store_.writeList(key_, allTexts());
+      writeAll();
       return;
     }
     bool patched = true;
     switch (change.kind) {
       case ListChange::Kind::Inserted:
         for (std::size_t i = change.index; patched && i < change.index + change.count; ++i) {
-          patched = store_.insertElement(key_, i, RecordCodec<T>::write(list_[i])).has_value();
+          patched = patchElement(true, i);
         }
         break;
       case ListChange::Kind::Removed:
@@ -174,7 +207,7 @@ class StoredList {
         break;
       case ListChange::Kind::Replaced:
         for (std::size_t i = change.index; patched && i < change.index + change.count; ++i) {
-          patched = store_.replaceElement(key_, i, RecordCodec<T>::write(list_[i])).has_value();
+          patched = patchElement(false, i);
         }
         break;
       case ListChange::Kind::Reset:
@@ -182,7 +215,7 @@ class StoredList {
         patched = false;
         break;
     }
-    if (!patched) store_.writeList(key_, allTexts());
+    if (!patched) writeAll();
   }
 
   RecordStore& store_;

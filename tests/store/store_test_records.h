@@ -22,6 +22,19 @@ struct NamedRecord {
   friend void PrintTo(const NamedRecord& r, std::ostream* os) { *os << r.id << ":" << r.name.substr(0, 40); }
 };
 
+// A record with an amount, which arithmetic on the terminal could turn into NaN or infinity.
+struct PricedRecord {
+  std::string id;
+  double price = 0;
+
+  static ReadResult<PricedRecord> fromMap(const json::object& map) {
+    KELVORA_TRY(id, readText(map, "id"));
+    KELVORA_TRY(price, readNumber(map, "price"));
+    return PricedRecord{id, price};
+  }
+  json::object toMap() const { return {{"id", id}, {"price", price}}; }
+};
+
 inline NamedRecord rec(std::string id) {
   return {id, "name " + id};
 }

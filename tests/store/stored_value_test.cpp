@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "common/temp_dir.h"
 #include "store/sqlite_db.h"
 #include "store_test_records.h"
@@ -114,6 +117,36 @@ TEST_F(StoredValues, ListChangesArePersistedPerElementAndSurviveARestart) {
   ASSERT_TRUE(key.load());
   ASSERT_EQ(again.size(), 2u);
   EXPECT_EQ(again[1].id, "8");
+}
+
+// A number JSON cannot carry would be stored as a text the reader refuses at every later start;
+// the last good value stays stored instead, and the next writable change is stored as usual.
+TEST_F(StoredValues, ARecordHoldingANonFiniteNumberIsNeverStored) {
+  const double inf = std::numeric_limits<double>::infinity();
+  ObservableList<test::PricedRecord> orders;
+  std::shared_ptr<const test::PricedRecord> none;
+  Observable<std::shared_ptr<const test::PricedRecord>> shift(none);
+  {
+    StoredList<test::PricedRecord> list(*store, "ORDER_LIST", orders);
+    StoredRecord<test::PricedRecord> single(*store, "SHIFT", shift, WhenAbsent::WriteNothing);
+    ASSERT_TRUE(list.load());
+    ASSERT_TRUE(single.load());
+    orders.add({"a", 1.5});
+    orders.add({"b", inf});                    // refused insert
+    orders.replaceAt(0, {"a", std::nan("")});  // refused replacement
+    shift.set(std::make_shared<const test::PricedRecord>(test::PricedRecord{"s", -inf}));
+    EXPECT_EQ(store->read("ORDER_LIST"), R"([{"id":"a","price":1.5}])");
+    EXPECT_FALSE(store->contains("SHIFT"));
+    orders.removeAt(1);
+    orders.replaceAt(0, {"a", 2.0});  // writable again: the whole list is stored
+  }
+  restart();
+  ObservableList<test::PricedRecord> again;
+  StoredList<test::PricedRecord> list(*store, "ORDER_LIST", again);
+  ASSERT_TRUE(list.load());
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].price, 2.0);
+  EXPECT_FALSE(store->isKeptAside("ORDER_LIST"));
 }
 
 TEST_F(StoredValues, AnEmptyStoredListLoadsTheDefaultWithoutWritingIt) {
