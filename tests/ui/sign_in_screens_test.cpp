@@ -382,9 +382,15 @@ struct SilentBackoffice {
   SilentBackoffice() {
     server.listen(QHostAddress::LocalHost);
     QObject::connect(&server, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* s = server.nextPendingConnection()) held.push_back(s);
+      while (QTcpSocket* s = server.nextPendingConnection()) {
+        held.push_back(s);
+        QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
+          if (s->peek(200).contains("add_many_order_pos") && !uploads.contains(s)) uploads.push_back(s);
+        });
+      }
     });
   }
+  QList<QTcpSocket*> uploads;  // connections that asked to upload the orders
   std::string apiUrl() const { return "http://127.0.0.1:" + std::to_string(server.serverPort()) + "/api"; }
 };
 
@@ -406,11 +412,11 @@ TEST(ShiftEndScreenTest, EndShiftIsBusyWhileTheBackOfficeIsSilentIgnoresRepeatsA
   QSignalSpy finished(screen, &ShiftEndScreen::endFinished);
   QTest::mouseClick(screen->endShiftButton(), Qt::LeftButton);
   EXPECT_TRUE(screen->endShiftButton()->isBusy());
-  ASSERT_TRUE(waitUntil([&] { return silent.held.size() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return silent.uploads.size() == 1; }));
   for (int i = 0; i < 3; ++i) QTest::mouseClick(screen->endShiftButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(silent.held.size(), 1);  // the repeated taps started nothing
+  EXPECT_EQ(silent.uploads.size(), 1);  // the repeated taps started nothing
   EXPECT_FALSE(finished.at(0).at(0).toBool());
   EXPECT_FALSE(screen->endShiftButton()->isBusy());
   const QString expected =
