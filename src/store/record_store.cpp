@@ -90,16 +90,22 @@ struct RecordStore::Writer {
           } else {
             failure.keys.push_back(op.key);
           }
+        }
+        {
+          // Recorded before any caller hears of the failure, so that a flush() it starts next
+          // already finds it and retries.
+          std::lock_guard lock(mutex);
+          failures.push_back(std::move(failure));
+          paused = true;
+          failing = true;
+          done = batchEnd;
+        }
+        for (auto& op : batch) {
           for (auto& p : op.promises) {
             p->setException(std::make_exception_ptr(StoreWriteError(*error)));
             p->finish();
           }
         }
-        std::lock_guard lock(mutex);
-        failures.push_back(std::move(failure));
-        paused = true;
-        failing = true;
-        done = batchEnd;
       } else {
         for (auto& op : batch) {
           for (auto& p : op.promises) p->finish();
