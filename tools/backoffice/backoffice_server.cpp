@@ -125,6 +125,9 @@ BackofficeServer::BackofficeServer(BackofficeDb& db, ServerOptions options)
     : db_(db), options_(std::move(options)), server_(std::make_unique<httplib::Server>()), delayMs_(options_.delayMs) {
   registerEndpoints();
   registerRoutes();
+  // A slow reader (a loaded test machine, a throttled terminal) is waited for rather than cut
+  // after httplib's 5 s default, which would end a long answer early.
+  server_->set_write_timeout(120, 0);
 }
 
 BackofficeServer::~BackofficeServer() = default;
