@@ -54,7 +54,7 @@ TEST_F(SignInWalk, FromAccountSignInToAnEndedShift) {
   ManualClock clock;
   ApiManager api(server().apiUrl());
   api.setLogSink([](const std::string&) {});
-  App app(*store, clock, api, AppOptions{true});
+  App app(*store, clock, api, AppOptions{.windowed = true, .initialRoute = {}});
   QSignalSpy ready(&app, &App::ready);
   app.start();
   ASSERT_TRUE(ready.count() == 1 || ready.wait(10'000));

@@ -32,7 +32,7 @@ struct Shell {
 
   Shell() { store = std::move(*RecordStore::open(dir.path() / "records.db")); }
   void start() {
-    app = std::make_unique<App>(*store, clock, api, AppOptions{true});
+    app = std::make_unique<App>(*store, clock, api, AppOptions{.windowed = true, .initialRoute = {}});
     QSignalSpy ready(app.get(), &App::ready);
     app->start();
     EXPECT_TRUE(ready.count() == 1 || ready.wait(5000));

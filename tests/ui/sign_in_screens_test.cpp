@@ -309,7 +309,9 @@ TEST(StaffSignIn, SameUserNameWithDifferentPasswordsSignsEachInFirstWinsOnEqualP
     auto f = h.reg().posUserSignIn(c.password, c.user);
     ASSERT_TRUE(waitUntil([&] { return f.isFinished(); }));
     EXPECT_EQ(f.result(), c.id != nullptr) << c.user << " " << c.password;
-    if (c.id) EXPECT_EQ(h.reg().posUser.get()->id, c.id);
+    if (c.id) {
+      EXPECT_EQ(h.reg().posUser.get()->id, c.id);
+    }
   }
 }
 
