@@ -110,8 +110,16 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
     QByteArray body;
     bool timedOut = false;
     bool tooLarge = false;
+    HttpCompletion done;  // emptied once the outcome is given: it is given once
   };
   auto transfer = std::make_shared<Transfer>();
+  transfer->done = std::move(done);
+  auto complete = [transfer](HttpResult result) {
+    if (!transfer->done) return;
+    auto finish = std::move(transfer->done);
+    transfer->done = nullptr;
+    finish(std::move(result));
+  };
   const auto idleTimeout = request.idleTimeout;
   const qint64 maxBytes = request.maxAnswerBytes;
 
@@ -127,10 +135,17 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
   connect(reply, &QNetworkReply::uploadProgress, idle, moved);
   if (uploadBody) uploadBody->onRead = moved;
   connect(reply, &QNetworkReply::downloadProgress, idle, moved);
-  auto tooLarge = [reply, transfer]() {
+  auto tooLarge = [reply, transfer, idle, complete, url = request.url, maxBytes]() {
     transfer->tooLarge = true;
     transfer->body.clear();
-    reply->abort();
+    idle->stop();
+    complete(std::unexpected(
+        ApiError{ApiError::Kind::tooLarge, "Answer too large: " + url + " sent more than " + sizeText(maxBytes)}));
+    // Aborting from inside the reply's own signal can leave it without its finished signal.
+    QTimer::singleShot(0, reply, [reply]() {
+      reply->abort();
+      reply->deleteLater();
+    });
   };
   connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, transfer, maxBytes, moved, tooLarge]() {
     moved();
@@ -145,9 +160,10 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
   });
 
   connect(reply, &QNetworkReply::finished, this,
-          [reply, transfer, idle, url = request.url, idleTimeout, maxBytes, done = std::move(done)]() {
+          [reply, transfer, idle, url = request.url, idleTimeout, maxBytes, done = complete]() {
             idle->stop();
             reply->deleteLater();
+            if (!transfer->done) return;
             if (transfer->timedOut) {
               done(std::unexpected(ApiError{ApiError::Kind::timeout, "No data from " + url + " for " +
                                                                          std::to_string(idleTimeout.count()) + " ms"}));
