@@ -12,6 +12,7 @@
 #include "core/print/bill_layout.h"
 #include "core/shift/shift_report_data.h"
 #include "net/api_manager.h"
+#include "print_terminal.h"
 #include "printer_process.h"
 #include "printing/document_renderer.h"
 #include "printing/print_queue.h"
@@ -28,30 +29,14 @@
 namespace kelvora {
 namespace {
 
-const TimePoint kNow = fromLocal({2026, 12, 14, 19, 5, 9});
+const TimePoint kNow = test::kPrintNow;
 
 // A signed-in terminal printing on the virtual printer.
-struct Terminal {
-  test::TempDir dir;
-  ManualClock clock{kNow};
-  std::unique_ptr<RecordStore> store = std::move(*RecordStore::open(dir.path() / "records.db"));
-  ApiManager api{"http://127.0.0.1:1/api"};
-  ServiceRegistry registry;
-  PrintQueue* queue = nullptr;
-  std::vector<int> sent;
-  std::vector<QString> failed;
-
+struct Terminal : test::PrintTerminal {
   explicit Terminal(const std::string& printerAddress) {
-    addAllServices(registry, {*store, clock, api});
-    registry.runReadySteps();
-    queue = &registry.add<PrintQueue>(registry);
-    QObject::connect(queue, &PrintQueue::jobSent, [this](int id) { sent.push_back(id); });
-    QObject::connect(queue, &PrintQueue::jobFailed,
-                     [this](int, const QString&, const QString&, const QString& reason) { failed.push_back(reason); });
     registry.get<PrinterService>().addPrinter(
         PrinterModel::create(printerAddress, PrinterPaperSize::mm80, PrinterConnectionType::network, kNow));
   }
-  ~Terminal() { store->flush(); }
 
   void signIn() {
     registry.get<NewBranchService>().selectedBranch.set(
@@ -108,7 +93,7 @@ TEST(BillPrint, ReadsTheSignedInStateAndPrintsWithTheLogoFromTheBackOffice) {
 
   ASSERT_TRUE(t.queue->generateAndPrintBill(order));
   ASSERT_TRUE(test::waitUntil([&] { return t.sent.size() + t.failed.size() == 1; }));
-  ASSERT_TRUE(t.failed.empty()) << t.failed.front().toStdString();
+  ASSERT_TRUE(t.failed.empty()) << t.failed.front().reason.toStdString();
   ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }, 10'000)) << printer.log().toStdString();
 
   // The printed page is the bill drawn with the logo the back office serves.
@@ -216,7 +201,7 @@ TEST(ShiftReportPrint, ReadsTheShiftAndTheSignedInNamesOrIsNotBuilt) {
   t.registry.get<ShiftService>().shift.set(shift);
   ASSERT_TRUE(t.queue->generateAndPrintShift(totals));
   ASSERT_TRUE(test::waitUntil([&] { return t.sent.size() + t.failed.size() == 1; }));
-  ASSERT_TRUE(t.failed.empty()) << t.failed.front().toStdString();
+  ASSERT_TRUE(t.failed.empty()) << t.failed.front().reason.toStdString();
   ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }, 10'000));
   const ShiftReportData data = shiftReportData(totals, "Kelvora Bistro Central", "Counter 1", "Mira Café",
                                                shift->startTime, t.registry.get<TimerService>().now.get());

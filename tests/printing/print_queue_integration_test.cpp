@@ -12,6 +12,7 @@
 #include "core/order/order_price_summary_model.h"
 #include "core/print/bill_layout.h"
 #include "net/api_manager.h"
+#include "print_terminal.h"
 #include "printer_process.h"
 #include "printing/document_renderer.h"
 #include "services/all_services.h"
@@ -22,35 +23,9 @@
 namespace kelvora {
 namespace {
 
-const TimePoint kNow = fromLocal({2026, 12, 14, 19, 5, 9});
+const TimePoint kNow = test::kPrintNow;
 
-// A terminal's services on a fresh store, with the print queue.
-struct Terminal {
-  test::TempDir dir;
-  ManualClock clock{kNow};
-  std::unique_ptr<RecordStore> store = std::move(*RecordStore::open(dir.path() / "records.db"));
-  ApiManager api{"http://127.0.0.1:1/api"};
-  ServiceRegistry registry;
-  PrintQueue* queue = nullptr;
-  std::vector<int> sent;
-  struct Failure {
-    int job;
-    QString printer, title, reason;
-  };
-  std::vector<Failure> failed;
-
-  Terminal() {
-    addAllServices(registry, {*store, clock, api});
-    registry.runReadySteps();
-    queue = &registry.add<PrintQueue>(registry);
-    QObject::connect(queue, &PrintQueue::jobSent, [this](int id) { sent.push_back(id); });
-    QObject::connect(queue, &PrintQueue::jobFailed,
-                     [this](int id, const QString& printer, const QString& title, const QString& reason) {
-                       failed.push_back({id, printer, title, reason});
-                     });
-  }
-  ~Terminal() { store->flush(); }
-};
+using Terminal = test::PrintTerminal;
 
 PrinterModel networkPrinter(const std::string& address, PrinterPaperSize size = PrinterPaperSize::mm80) {
   return PrinterModel::create(address, size, PrinterConnectionType::network, kNow);

@@ -16,6 +16,7 @@
 #include "common/temp_dir.h"
 #include "core/clock.h"
 #include "net/api_manager.h"
+#include "print_terminal.h"
 #include "printer_process.h"
 #include "printing/document_renderer.h"
 #include "printing/print_queue.h"
@@ -25,29 +26,9 @@
 namespace kelvora {
 namespace {
 
-const TimePoint kNow = fromLocal({2026, 12, 14, 19, 5, 9});
+const TimePoint kNow = test::kPrintNow;
 
-struct Queue {
-  test::TempDir dir;
-  ManualClock clock{kNow};
-  std::unique_ptr<RecordStore> store = std::move(*RecordStore::open(dir.path() / "records.db"));
-  ApiManager api{"http://127.0.0.1:1/api"};
-  ServiceRegistry registry;
-  PrintQueue* queue = nullptr;
-  std::vector<int> sent;
-  std::vector<std::pair<int, QString>> failed;
-
-  Queue() {
-    addAllServices(registry, {*store, clock, api});
-    registry.runReadySteps();
-    queue = &registry.add<PrintQueue>(registry);
-    QObject::connect(queue, &PrintQueue::jobSent, [this](int id) { sent.push_back(id); });
-    QObject::connect(queue, &PrintQueue::jobFailed,
-                     [this](int id, const QString&, const QString&, const QString& r) { failed.emplace_back(id, r); });
-  }
-  ~Queue() { store->flush(); }
-  bool settled(std::size_t jobs) const { return sent.size() + failed.size() >= jobs; }
-};
+using Queue = test::PrintTerminal;
 
 // A job of about 145,000 bytes, as long as a long bill on 80 mm paper.
 QByteArray longJob() {
@@ -85,7 +66,7 @@ TEST(NetworkPrinting, APrinterThatResetsBeforeTheEndHasNotPrintedTheJob) {
     EXPECT_EQ(q.sent.size(), c.printed ? 1u : 0u) << printer.log().toStdString();
     EXPECT_EQ(q.failed.size(), c.printed ? 0u : 1u);
     if (!c.printed) {
-      EXPECT_TRUE(q.queue->failedJob(q.failed.front().first)) << "kept for Try again";
+      EXPECT_TRUE(q.queue->failedJob(q.failed.front().job)) << "kept for Try again";
     } else {
       EXPECT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }, 10'000));
     }
@@ -188,7 +169,7 @@ TEST(UsbPrinting, ASlowPrinterIsWrittenToTheEndAndReportedOnce) {
   printer.readSlowly(1024, std::chrono::milliseconds(10));
   q.queue->send(usbPrinter(printer.path()), job, QStringLiteral("Bill S9"));
   ASSERT_TRUE(test::waitUntil([&] { return q.settled(1); }, 60'000));
-  EXPECT_TRUE(q.failed.empty()) << q.failed.front().second.toStdString();
+  EXPECT_TRUE(q.failed.empty()) << q.failed.front().reason.toStdString();
   EXPECT_EQ(q.sent.size(), 1u);
   ASSERT_TRUE(test::waitUntil([&] { return printer.closed(); }, 10'000));
   EXPECT_EQ(printer.got(), job);
@@ -207,14 +188,14 @@ TEST(UsbPrinting, AStalledPrinterFailsAfterTheWritingStoppedAndTryAgainSendsItOn
   ASSERT_TRUE(test::waitUntil([&] { return q.settled(1); }, 30'000));
   ASSERT_EQ(q.failed.size(), 1u);
   EXPECT_TRUE(q.sent.empty());
-  EXPECT_TRUE(q.failed.front().second.contains(QStringLiteral("took no data")))
-      << q.failed.front().second.toStdString();
+  EXPECT_TRUE(q.failed.front().reason.contains(QStringLiteral("took no data")))
+      << q.failed.front().reason.toStdString();
   EXPECT_TRUE(printer.drainUntilClosed()) << "the job's writing had stopped when it was reported";
   EXPECT_LT(printer.got().size(), job.size());
 
   printer.clear();
   printer.readSlowly(4096, std::chrono::milliseconds(1));
-  ASSERT_TRUE(q.queue->retry(q.failed.front().first));
+  ASSERT_TRUE(q.queue->retry(q.failed.front().job));
   ASSERT_TRUE(test::waitUntil([&] { return q.settled(2); }, 30'000));
   EXPECT_EQ(q.sent.size(), 1u);
   ASSERT_TRUE(test::waitUntil([&] { return printer.closed(); }, 10'000));
@@ -253,8 +234,8 @@ TEST(UsbPrinting, OnlyAnExistingDeviceIsOpened) {
     q.queue->send(usbPrinter(c.path), QByteArray("\x1b\x40 hello", 8), QStringLiteral("KOT 1"));
     ASSERT_TRUE(test::waitUntil([&] { return q.settled(1); }, 10'000));
     ASSERT_EQ(q.failed.size(), 1u);
-    EXPECT_TRUE(q.failed.front().second.contains(QString::fromLatin1(c.reason)))
-        << q.failed.front().second.toStdString();
+    EXPECT_TRUE(q.failed.front().reason.contains(QString::fromLatin1(c.reason)))
+        << q.failed.front().reason.toStdString();
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
   EXPECT_FALSE(std::filesystem::exists(missingHere));
