@@ -17,7 +17,9 @@ namespace {
 // An order-sized record: about 5 KB of JSON.
 struct BlobRecord {
   json::object map;
-  static ReadResult<BlobRecord> fromMap(const json::object& m) { return BlobRecord{json::object(m, json::storage_ptr())}; }
+  static ReadResult<BlobRecord> fromMap(const json::object& m) {
+    return BlobRecord{json::object(m, json::storage_ptr())};
+  }
   json::object toMap() const { return map; }
 };
 

@@ -15,9 +15,12 @@ std::optional<uint32_t> HexColor::parse(std::string_view text) {
   uint64_t value = 0;
   for (char c : digits) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return std::nullopt;
     value = value * 16 + static_cast<uint64_t>(d);
   }
   return static_cast<uint32_t>(value & 0xFFFFFFFFu);  // a colour keeps the low 32 bits

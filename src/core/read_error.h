@@ -32,7 +32,7 @@ inline std::unexpected<ReadError> readFailure(std::string key, std::string what)
 }  // namespace kelvora
 
 // Unwraps a ReadResult into `var`, or returns its error from the enclosing function.
-#define KELVORA_TRY(var, expr)                                                   \
-  auto var##_result_ = (expr);                                                   \
+#define KELVORA_TRY(var, expr)                                                  \
+  auto var##_result_ = (expr);                                                  \
   if (!var##_result_) return std::unexpected(std::move(var##_result_.error())); \
   auto var = std::move(*var##_result_)

@@ -2,9 +2,12 @@
 
 namespace kelvora {
 
-DeliveryService::DeliveryService([[maybe_unused]] ServiceEnv env) : deliveryOrderListStorage_(env.store, "DELIVERY_LIST", deliveryOrderList) {}
+DeliveryService::DeliveryService([[maybe_unused]] ServiceEnv env)
+    : deliveryOrderListStorage_(env.store, "DELIVERY_LIST", deliveryOrderList) {}
 
-void DeliveryService::onReady() { _handleStorage(); }
+void DeliveryService::onReady() {
+  _handleStorage();
+}
 
 // Loads the stored value and writes it back on every change from then on.
 void DeliveryService::_handleStorage() {

@@ -14,6 +14,7 @@ class DeliveryService final : public Service {
   explicit DeliveryService(ServiceEnv env);
   void onReady() override;
   ObservableList<PosOrderModel> deliveryOrderList;
+
  private:
   void _handleStorage();
   StoredList<PosOrderModel> deliveryOrderListStorage_;

@@ -2,9 +2,12 @@
 
 namespace kelvora {
 
-MarketplaceService::MarketplaceService([[maybe_unused]] ServiceEnv env) : providerNamesStorage_(env.store, "PROVIDER_NAMES", providerNames) {}
+MarketplaceService::MarketplaceService([[maybe_unused]] ServiceEnv env)
+    : providerNamesStorage_(env.store, "PROVIDER_NAMES", providerNames) {}
 
-void MarketplaceService::onReady() { _handleStorage(); }
+void MarketplaceService::onReady() {
+  _handleStorage();
+}
 
 // Loads the stored value and writes it back on every change from then on.
 void MarketplaceService::_handleStorage() {

@@ -13,6 +13,7 @@ class MarketplaceService final : public Service {
   explicit MarketplaceService(ServiceEnv env);
   void onReady() override;
   ObservableList<std::string> providerNames;
+
  private:
   void _handleStorage();
   StoredList<std::string> providerNamesStorage_;

@@ -14,6 +14,7 @@ class TableService final : public Service {
   explicit TableService(ServiceEnv env);
   void onReady() override;
   ObservableList<JsonRecord> tableGroups;
+
  private:
   void _handleStorage();
   StoredList<JsonRecord> tableGroupsStorage_;

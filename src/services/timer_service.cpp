@@ -7,8 +7,12 @@ TimerService::TimerService(ServiceEnv env) : now(env.clock.now()), clock_(env.cl
   QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
 }
 
-void TimerService::onReady() { timer_.start(); }
+void TimerService::onReady() {
+  timer_.start();
+}
 
-void TimerService::tick() { now.set(clock_.now()); }
+void TimerService::tick() {
+  now.set(clock_.now());
+}
 
 }  // namespace kelvora

@@ -10,8 +10,9 @@ TEST(JsonWriter, NumbersAreShortestRoundTripAndDoublesStayDoubles) {
     json::value in;
     const char* out;
   } cases[] = {
-      {2.5, "2.5"},  {104.0, "104.0"}, {0.1 + 0.2, "0.30000000000000004"}, {int64_t{-7}, "-7"},
-      {1e21, "1e+21"}, {uint64_t{18446744073709551615u}, "18446744073709551615"}, {nullptr, "null"}, {true, "true"},
+      {2.5, "2.5"},        {104.0, "104.0"}, {0.1 + 0.2, "0.30000000000000004"},
+      {int64_t{-7}, "-7"}, {1e21, "1e+21"},  {uint64_t{18446744073709551615u}, "18446744073709551615"},
+      {nullptr, "null"},   {true, "true"},
   };
   for (const auto& c : cases) EXPECT_EQ(toJsonText(c.in), c.out);
 }

@@ -4,19 +4,28 @@
 
 namespace kelvora {
 
-std::string_view toName(PrinterPaperSize size) { return size == PrinterPaperSize::mm58 ? "mm58" : "mm80"; }
+std::string_view toName(PrinterPaperSize size) {
+  return size == PrinterPaperSize::mm58 ? "mm58" : "mm80";
+}
 
 std::string_view toName(PrinterConnectionType type) {
   switch (type) {
-    case PrinterConnectionType::usb: return "usb";
-    case PrinterConnectionType::bluetooth: return "bluetooth";
-    case PrinterConnectionType::network: return "network";
+    case PrinterConnectionType::usb:
+      return "usb";
+    case PrinterConnectionType::bluetooth:
+      return "bluetooth";
+    case PrinterConnectionType::network:
+      return "network";
   }
   return "network";
 }
 
-std::string toText(PrinterPaperSize size) { return "PrinterPaperSize." + std::string(toName(size)); }
-std::string toText(PrinterConnectionType type) { return "PrinterConnectionType." + std::string(toName(type)); }
+std::string toText(PrinterPaperSize size) {
+  return "PrinterPaperSize." + std::string(toName(size));
+}
+std::string toText(PrinterConnectionType type) {
+  return "PrinterConnectionType." + std::string(toName(type));
+}
 
 ReadResult<PrinterPaperSize> paperSizeFromName(std::string_view name, std::string_view key) {
   for (auto v : {PrinterPaperSize::mm58, PrinterPaperSize::mm80}) {
@@ -32,8 +41,8 @@ ReadResult<PrinterConnectionType> connectionTypeFromName(std::string_view name, 
   return readFailure(std::string(key), "unknown connection type \"" + std::string(name) + "\"");
 }
 
-PrinterModel PrinterModel::create(std::string address, PrinterPaperSize paperSize,
-                                  PrinterConnectionType connectionType, TimePoint now) {
+PrinterModel PrinterModel::create(std::string address, PrinterPaperSize paperSize, PrinterConnectionType connectionType,
+                                  TimePoint now) {
   return {newUuidV1(), std::move(address), paperSize, connectionType, now};
 }
 

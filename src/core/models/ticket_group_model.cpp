@@ -23,7 +23,9 @@ TicketGroupModel TicketGroupModel::create(std::string name, uint32_t color, Time
   return g;
 }
 
-TicketGroupModel TicketGroupModel::mainKitchen(TimePoint now) { return create("Main Kitchen", kIndigo, now, true); }
+TicketGroupModel TicketGroupModel::mainKitchen(TimePoint now) {
+  return create("Main Kitchen", kIndigo, now, true);
+}
 
 ReadResult<TicketGroupModel> TicketGroupModel::fromMap(const json::object& map) {
   TicketGroupModel g;
@@ -34,7 +36,8 @@ ReadResult<TicketGroupModel> TicketGroupModel::fromMap(const json::object& map) 
   KELVORA_TRY(isDefault, readBool(map, "isDefault"));
   g.isDefault = isDefault;
   KELVORA_TRY(ids, readArray(map, "productIds"));
-  KELVORA_TRY(productIds, readList<std::string>(*ids, "productIds", [](const json::value& v) { return asText(v, ""); }));
+  KELVORA_TRY(productIds,
+              readList<std::string>(*ids, "productIds", [](const json::value& v) { return asText(v, ""); }));
   g.productIds = std::move(productIds);
   KELVORA_TRY(createdText, readText(map, "createdAt"));
   const auto createdAt = parseIso8601(createdText);
