@@ -804,6 +804,11 @@ QFuture<void> RecordStore::erase() {
 
 void RecordStore::keepAside(const std::string& key, const std::string& reason) {
   if (keptAside_.contains(key)) return;
+  keepAside(key, reason, read(key).value_or(""));
+}
+
+void RecordStore::keepAside(const std::string& key, const std::string& reason, std::string text) {
+  if (keptAside_.contains(key)) return;
   keptAside_.insert(key);
   problems_.push_back({key, reason});
   qCWarning(lcStore) << "the stored value of" << key.c_str() << "cannot be read and is kept aside:" << reason.c_str();
@@ -811,7 +816,7 @@ void RecordStore::keepAside(const std::string& key, const std::string& reason) {
   op.kind = Op::Kind::KeepAside;
   op.key = key;
   op.text = reason;
-  op.extra = read(key).value_or("");
+  op.extra = std::move(text);
   enqueue(std::move(op));
 }
 

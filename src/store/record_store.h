@@ -133,6 +133,8 @@ class RecordStore {
   // Sets an unreadable value aside: its text is copied to the recovery table and the problem is
   // reported. Later writes to the key are stored as usual; the copy stays.
   void keepAside(const std::string& key, const std::string& reason);
+  // The same for a part of a value (one element of a list, named "KEY[i]") whose text is given.
+  void keepAside(const std::string& key, const std::string& reason, std::string text);
   bool isKeptAside(const std::string& key) const;
   const std::vector<StoreProblem>& problems() const { return problems_; }
 

@@ -60,6 +60,12 @@ class OrderServiceTest : public ::testing::Test {
     start();
   }
   TimePoint now() { return env_.clock().now(); }
+  // Every stored order, open and finished, in creation order.
+  std::vector<PosOrderModel> stored() {
+    auto read = orders_->readStoredOrders(0, orders_->storedOrderCount());
+    EXPECT_TRUE(read) << read.error().message();
+    return read ? *read : std::vector<PosOrderModel>{};
+  }
   std::string storedOrders() { return env_.store().read("ORDER_LIST").value_or("<absent>"); }
 
   test::ServiceEnvFixture env_;
@@ -76,22 +82,35 @@ TEST_F(OrderServiceTest, AddUpdateInPlaceAndRemoveAreStoredAndSurviveARestart) {
   // An update keeps the order's place and notifies with its index only.
   std::vector<ListChange> changes;
   auto sub = orders_->orderList.subscribe([&](const ListChange& change) { changes.push_back(change); });
-  orders_->updateOrder(b.copyWith({.isPaid = true}));
+  orders_->updateOrder(c.copyWith({.modify = false}));
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].kind, ListChange::Kind::Replaced);
-  EXPECT_EQ(changes[0].index, 1u);
-  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S1", "S2", "S3"}));
-  EXPECT_TRUE(orders_->orderList[1].isPaid);
+  EXPECT_EQ(changes[0].index, 2u);
+  EXPECT_FALSE(orders_->orderList[2].modify);
+
+  // Paid, the order leaves the open orders and keeps its place among the stored ones.
+  const auto writes = env_.store().writeCount();
+  orders_->updateOrder(b.copyWith({.isPaid = true}));
+  EXPECT_EQ(env_.store().writeCount(), writes + 1);  // one write: that order's
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].kind, ListChange::Kind::Removed);
+  EXPECT_EQ(changes[1].index, 1u);
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S1", "S3"}));
+  EXPECT_EQ(countIds(stored()), (std::vector<std::string>{"S1", "S2", "S3"}));
+  EXPECT_TRUE(stored()[1].isPaid);
 
   orders_->removeOrder(a.localId);
-  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2", "S3"}));
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S3"}));
+  EXPECT_EQ(countIds(stored()), (std::vector<std::string>{"S2", "S3"}));
   sub.reset();
 
   restart();
-  ASSERT_EQ(orders_->orderList.size(), 2u);
-  EXPECT_EQ(orders_->orderList[0], orders_->populate(b.localId).value());
-  EXPECT_TRUE(orders_->orderList[0].isPaid);
-  EXPECT_EQ(orders_->orderList[1].localId, c.localId);
+  ASSERT_EQ(orders_->storedOrderCount(), 2u);
+  EXPECT_EQ(stored()[0], orders_->populate(b.localId).value());
+  EXPECT_TRUE(orders_->populate(b.localId)->isPaid);
+  ASSERT_EQ(orders_->orderList.size(), 1u);
+  EXPECT_EQ(orders_->orderList[0].localId, c.localId);
+  EXPECT_FALSE(orders_->orderList[0].modify);
 }
 
 TEST_F(OrderServiceTest, UnknownOrdersChangeNothingAndWriteNothing) {
@@ -119,9 +138,16 @@ TEST_F(OrderServiceTest, UpdateReplacesEveryEntryWithTheLocalIdAndPopulateFindsT
   EXPECT_TRUE(orders_->populate(a.localId)->modify);
 
   orders_->updateOrder(a.copyWith({.isPaid = true}));
-  EXPECT_TRUE(orders_->orderList[0].isPaid);
-  EXPECT_FALSE(orders_->orderList[1].isPaid);
-  EXPECT_TRUE(orders_->orderList[2].isPaid);
+  const auto all = stored();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_TRUE(all[0].isPaid);
+  EXPECT_FALSE(all[1].isPaid);
+  EXPECT_TRUE(all[2].isPaid);
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2"}));
+
+  // Reopened, both come back to the open orders at their places.
+  orders_->updateOrder(a.copyWith({.isPaid = false}));
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S1", "S2", "S1"}));
 }
 
 TEST_F(OrderServiceTest, AnOrderRecordsWhenItBecamePaidAndKeepsThatTime) {
@@ -132,23 +158,26 @@ TEST_F(OrderServiceTest, AnOrderRecordsWhenItBecamePaidAndKeepsThatTime) {
   env_.clock().advance(std::chrono::hours(3));  // paid in the next shift
   const TimePoint settled = now();
   orders_->updateOrder(table.copyWith({.isPaid = true}));
-  ASSERT_TRUE(orders_->orderList[0].paidAt);
-  EXPECT_EQ(*orders_->orderList[0].paidAt, settled);
+  ASSERT_TRUE(stored()[0].paidAt);
+  EXPECT_EQ(*stored()[0].paidAt, settled);
 
   // Written again later (a reprint, a note): the first paid time stays.
   env_.clock().advance(std::chrono::minutes(5));
   orders_->updateOrder(table.copyWith({.isPaid = true, .modify = false}));
-  EXPECT_EQ(*orders_->orderList[0].paidAt, settled);
+  EXPECT_EQ(*stored()[0].paidAt, settled);
+  EXPECT_FALSE(stored()[0].modify);
 
   // A paid order added as such is stamped too; an open one never carries a paid time.
   auto takeOut = orders_->addOrder(newOrder("S2", OrderType::TAKE_OUT, opened, true));
   EXPECT_EQ(takeOut.paidAt, now());
   orders_->updateOrder(takeOut.copyWith({.isPaid = false}));
-  EXPECT_FALSE(orders_->orderList[1].paidAt);
+  EXPECT_FALSE(stored()[1].paidAt);
+  ASSERT_EQ(orders_->orderList.size(), 1u);
+  EXPECT_FALSE(orders_->orderList[0].paidAt);
 
   restart();
-  ASSERT_EQ(orders_->orderList.size(), 2u);
-  EXPECT_EQ(orders_->orderList[0].paidAt, std::optional<TimePoint>(settled));
+  ASSERT_EQ(orders_->storedOrderCount(), 2u);
+  EXPECT_EQ(stored()[0].paidAt, std::optional<TimePoint>(settled));
   EXPECT_NE(storedOrders().find("\"paid_at\":\""), std::string::npos);
 }
 
@@ -169,7 +198,8 @@ TEST_F(OrderServiceTest, FiltersListOpenOrdersOfOneTypeInListOrder) {
   // Paying a take-out order takes it off the open list but keeps it in the store.
   orders_->updateOrder(orders_->orderList[0].copyWith({.isPaid = true}));
   EXPECT_EQ(countIds(orders_->allTakeoutOrder()), (std::vector<std::string>{"T3"}));
-  EXPECT_EQ(orders_->orderList.size(), 8u);
+  EXPECT_EQ(orders_->storedOrderCount(), 8u);
+  EXPECT_EQ(orders_->finishedOrderCount(), 3u);
 }
 
 TEST_F(OrderServiceTest, BillNumbersCountUpAreStoredAndAreNeverReused) {
