@@ -144,20 +144,25 @@ int main(int argc, char** argv) {
   root.registry().get<PrintQueue>().images().setBaseUrl(QUrl(settings.apiUrl));
   if (settings.startupReport) {
     // Ready once the gate shows something to act on (a sign-in step or a page), not the start-up splash.
+    // loaded_ms: the first frame is shown and every service has loaded its stored state; ready_ms can
+    // be later, as a stored register is confirmed with the back office (after its fixed wait) first.
+    static double loadedMs = 0;
     auto report = [&root] {
       static bool reported = false;
       if (reported) return true;
       if (root.gate().step() == AuthGuard::Step::Restoring) return false;
       reported = true;
       QTimer::singleShot(0, &root, [&root] {
-        std::printf("{\"ready_ms\": %.0f, \"peak_rss_mb\": %.1f, \"orders\": %zu}\n", msSinceProcessStart(),
-                    peakRssMb(), root.registry().get<OrderService>().storedOrderCount());
+        std::printf("{\"ready_ms\": %.0f, \"peak_rss_mb\": %.1f, \"orders\": %zu, \"loaded_ms\": %.0f}\n",
+                    msSinceProcessStart(), peakRssMb(), root.registry().get<OrderService>().storedOrderCount(),
+                    loadedMs);
         std::fflush(stdout);
         QCoreApplication::exit(0);
       });
       return true;
     };
     QObject::connect(&root, &App::ready, &root, [&root, report] {
+      loadedMs = msSinceProcessStart();
       if (report()) return;
       auto* once = new QObject(&root);
       QObject::connect(&root.gate(), &AuthGuard::stepChanged, once, [report, once] {

@@ -57,7 +57,6 @@ std::optional<Int> parseInt(std::string_view text) {
   return v;
 }
 
-// The one reading path of a stored order text.
 ReadResult<PosOrderModel> readOrderText(std::string_view text, const std::string& where) {
   constexpr std::size_t kFirstBlock = 64 * 1024;
   thread_local const auto buffer = std::make_unique<unsigned char[]>(kFirstBlock);
@@ -120,6 +119,10 @@ OrderService::Slot OrderService::Slot::of(const PosOrderModel& order, std::strin
   slot.kots = static_cast<int64_t>(order.kotList.size());
   slot.fingerprint = fingerprintOf(text);
   return slot;
+}
+
+ReadResult<PosOrderModel> OrderService::readStoredOrder(std::string_view text, const std::string& where) {
+  return readOrderText(text, where);
 }
 
 OrderService::OrderService(ServiceEnv env) : clock_(env.clock), api_(env.api), store_(env.store) {}
@@ -471,36 +474,39 @@ void OrderService::setUploadLimits(std::size_t maxOrders, std::size_t maxBytes) 
   uploadMaxBytes_ = std::max<std::size_t>(maxBytes, 1);
 }
 
-// The accepted fingerprints, read once, when the first upload needs them.
+// The accepted fingerprints, read once, when the first upload needs them. A record that cannot be
+// read is kept aside and started anew: every paid order is then sent once more, which the back
+// office files by local_id, rather than no upload (and no shift end) being possible any more.
 bool OrderService::loadUploaded(std::string& error) {
   if (uploadedLoaded_) return true;
   if (!store_.contains(kUploadedKey)) store_.writeList(kUploadedKey, {});
-  if (!store_.holdsList(kUploadedKey)) {
-    error = "the record of accepted orders (" + std::string(kUploadedKey) + ") is not a list";
-    return false;
-  }
-  auto texts = store_.elements(kUploadedKey);
-  if (!texts) {
-    error = texts.error();
-    return false;
-  }
   uploaded_.clear();
-  for (std::size_t i = 0; i < texts->size(); ++i) {
-    const std::string where = std::string(kUploadedKey) + "[" + std::to_string(i) + "]";
-    auto v = parseJson((*texts)[i], where);
-    if (!v || !v->is_object()) {
-      error = v ? where + ": expected a map" : v.error().message();
-      return false;
+  const auto read = [&]() -> std::optional<std::string> {
+    if (!store_.holdsList(kUploadedKey)) return std::string(kUploadedKey) + ": expected a list";
+    auto texts = store_.elements(kUploadedKey);
+    if (!texts) return texts.error();
+    for (std::size_t i = 0; i < texts->size(); ++i) {
+      const std::string where = std::string(kUploadedKey) + "[" + std::to_string(i) + "]";
+      auto v = parseJson((*texts)[i], where);
+      if (!v) return v.error().message();
+      if (!v->is_object()) return where + ": expected a map";
+      auto id = readText(v->get_object(), "local_id");
+      if (!id) return id.error().within(where).message();
+      auto fp = readText(v->get_object(), "fingerprint");
+      auto parsed = fp ? parseHex(*fp) : std::nullopt;
+      if (!parsed) return where + ".fingerprint: not a fingerprint";
+      uploaded_[*id] = {*parsed, i};
     }
-    auto id = readText(v->get_object(), "local_id");
-    auto fp = readText(v->get_object(), "fingerprint");
-    auto parsed = fp ? parseHex(*fp) : std::nullopt;
-    if (!id || !parsed) {
-      error = where + ": " + (!id ? id.error().message() : std::string("no fingerprint"));
-      return false;
-    }
-    uploaded_[*id] = {*parsed, i};
+    return std::nullopt;
+  };
+  if (auto problem = read()) {
+    qCWarning(lcSync) << "the record of accepted orders cannot be read; every paid order is sent again:"
+                      << problem->c_str();
+    store_.keepAside(kUploadedKey, *problem);
+    store_.writeList(kUploadedKey, {});
+    uploaded_.clear();
   }
+  error.clear();
   uploadedLoaded_ = true;
   return true;
 }

@@ -82,6 +82,8 @@ class OrderService final : public Service {
   ReadResult<std::vector<PosOrderModel>> ordersPaidSince(TimePoint since) const;
   // KOTs recorded on all stored orders, open and finished (for KOT numbering).
   int64_t storedKotCount() const;
+  // The one reading path of a stored order's text; an error names `where`.
+  static ReadResult<PosOrderModel> readStoredOrder(std::string_view text, const std::string& where);
 
   // Sends the paid orders the back office has not accepted in their present form (POST
   // "add_many_order_pos"), in batches of at most `maxOrders` orders and about `maxBytes` of order

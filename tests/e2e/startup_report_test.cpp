@@ -16,12 +16,12 @@ QString binary(const char* name) {
   return QDir(dir.isEmpty() ? QStringLiteral("bin") : dir).filePath(QString::fromLatin1(name));
 }
 
-struct Run {
+struct Finished {
   int exitCode;
   std::string out, err;
 };
 
-Run run(const char* program, const QStringList& args) {
+Finished run(const char* program, const QStringList& args) {
   QProcess p;
   auto env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -34,8 +34,8 @@ Run run(const char* program, const QStringList& args) {
 TEST(StartupReport, AGeneratedStoreStartsToItsFirstScreenAndReportsOneJsonLine) {
   test::TempDir dir;
   const QString data = QString::fromStdString(dir.path().string());
-  const Run made = run("kelvora-make-store", {data, QStringLiteral("--orders"), QStringLiteral("300"),
-                                              QStringLiteral("--products"), QStringLiteral("200")});
+  const Finished made = run("kelvora-make-store", {data, QStringLiteral("--orders"), QStringLiteral("300"),
+                                                   QStringLiteral("--products"), QStringLiteral("200")});
   ASSERT_EQ(made.exitCode, 0) << made.err;
 
   // The orders are stored in their usual form, most of them paid, some open.
@@ -52,11 +52,15 @@ TEST(StartupReport, AGeneratedStoreStartsToItsFirstScreenAndReportsOneJsonLine) 
   EXPECT_EQ(parsed->as_object().at("PRODUCT_LIST").as_array().size(), 200u);
 
   // Nothing answers on this port: the terminal starts without its back office.
-  const Run started =
+  const Finished started =
       run("kelvora-pos", {QStringLiteral("--data-dir"), data, QStringLiteral("--api-url"),
                           QStringLiteral("http://127.0.0.1:9/api"), QStringLiteral("--startup-report")});
   ASSERT_EQ(started.exitCode, 0) << started.err;
-  const auto line = started.out.substr(0, started.out.find('\n'));
+  // The report is the one line of its kind (the back-office log may share standard output).
+  const auto at = started.out.find("{\"ready_ms\"");
+  ASSERT_NE(at, std::string::npos) << started.out;
+  EXPECT_EQ(started.out.find("{\"ready_ms\"", at + 1), std::string::npos);
+  const auto line = started.out.substr(at, started.out.find('\n', at) - at);
   auto report = parseJson(line);
   ASSERT_TRUE(report && report->is_object()) << started.out;
   const auto& r = report->as_object();

@@ -202,6 +202,86 @@ TEST_F(OrderServiceTest, FiltersListOpenOrdersOfOneTypeInListOrder) {
   EXPECT_EQ(orders_->finishedOrderCount(), 3u);
 }
 
+// Finished orders are not held: the history pages, a shift's orders and KOT numbering read them
+// from the store, before and after a restart.
+TEST_F(OrderServiceTest, HistoryPagesAndShiftsReadFinishedOrdersFromTheStore) {
+  const TimePoint opened = now();
+  std::vector<PosOrderModel> made;
+  for (int i = 1; i <= 5; ++i) {
+    auto kots = std::vector<KotModel>(static_cast<std::size_t>(i), KotModel::create("KOT", {}, {}, opened));
+    made.push_back(
+        orders_->addOrder(newOrder("S" + std::to_string(i), OrderType::TAKE_OUT, opened).copyWith({.kotList = kots})));
+  }
+  orders_->updateOrder(made[0].copyWith({.isPaid = true}));
+  env_.clock().advance(std::chrono::hours(3));  // the next shift
+  const TimePoint shiftStart = now();
+  env_.clock().advance(std::chrono::minutes(10));
+  orders_->updateOrder(made[2].copyWith({.isPaid = true}));
+  orders_->updateOrder(made[4].copyWith({.isPaid = true}));
+
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2", "S4"}));
+    EXPECT_EQ(orders_->storedOrderCount(), 5u);
+    EXPECT_EQ(orders_->finishedOrderCount(), 3u);
+    EXPECT_EQ(countIds(*orders_->readFinishedOrders(1, 3)), (std::vector<std::string>{"S3", "S5"}));
+    EXPECT_EQ(countIds(*orders_->readFinishedOrders(0, 99)), (std::vector<std::string>{"S1", "S3", "S5"}));
+    EXPECT_EQ(countIds(*orders_->readStoredOrders(3, 99)), (std::vector<std::string>{"S4", "S5"}));
+    EXPECT_EQ(countIds(*orders_->ordersPaidSince(shiftStart)), (std::vector<std::string>{"S3", "S5"}));
+    EXPECT_EQ(orders_->populate(made[2].localId)->countId, "S3");
+    EXPECT_EQ(orders_->storedKotCount(), 15);
+    restart();
+  }
+  // Watching the revision, a history table learns that a finished order changed.
+  const auto revision = orders_->storedOrdersRevision.get();
+  orders_->updateOrder(orders_->populate(made[0].localId)->copyWith({.modify = false}));
+  EXPECT_NE(orders_->storedOrdersRevision.get(), revision);
+  EXPECT_FALSE(orders_->readFinishedOrders(0, 1)->front().modify);
+}
+
+// One stored order that cannot be read is named and left as it is; the others load and the run's
+// changes are stored without overwriting it.
+TEST_F(OrderServiceTest, AnUnreadableStoredOrderIsNamedAndLeftAsItIs) {
+  orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now(), true));
+  orders_->addOrder(newOrder("S2", OrderType::TAKE_OUT, now()));
+  orders_->addOrder(newOrder("S3", OrderType::TAKE_OUT, now()));
+  ASSERT_TRUE(env_.store().flush());
+  {
+    auto db = SqliteDb::open(env_.store().file().string());
+    ASSERT_TRUE(db->exec(R"(UPDATE record_element SET value = '{"count_id":' WHERE value LIKE '%"S2"%')"));
+    ASSERT_TRUE(db->exec(R"(UPDATE record_element SET value = '{"count_id":"S1"}' WHERE value LIKE '%"S1"%')"));
+  }
+  restart();
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S3"}));
+  ASSERT_EQ(env_.store().problems().size(), 1u);
+  EXPECT_EQ(env_.store().problems()[0].key, "ORDER_LIST[1]");
+  // The paid one is read only when asked for, and its error names it too.
+  const auto history = orders_->readFinishedOrders(0, 1);
+  ASSERT_FALSE(history);
+  EXPECT_NE(history.error().message().find("ORDER_LIST[0]"), std::string::npos) << history.error().message();
+
+  orders_->addOrder(newOrder("S4", OrderType::TAKE_OUT, now()));
+  ASSERT_TRUE(env_.store().flush());
+  EXPECT_EQ(env_.store().elements("ORDER_LIST")->at(1), R"({"count_id":)");
+  EXPECT_EQ(orders_->storedOrderCount(), 4u);
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S3", "S4"}));
+}
+
+// A list written by the earlier version (no summaries) loads, and gets its summaries once.
+TEST_F(OrderServiceTest, OrdersStoredByTheEarlierVersionLoad) {
+  const auto open = newOrder("S2", OrderType::TAKE_OUT, now());
+  auto paid = newOrder("S1", OrderType::DINE_IN, now(), true);
+  paid.paidAt = now();
+  env_.store().writeList("ORDER_LIST", {toJsonText(paid.toMap()), toJsonText(open.toMap())});
+  restart();
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2"}));
+  EXPECT_EQ(*orders_->populate(paid.localId), paid);
+  EXPECT_FALSE(env_.store().elementSummary("ORDER_LIST", 0).empty());
+  restart();
+  EXPECT_EQ(env_.store().writeCount(), 0u);
+  EXPECT_EQ(*orders_->populate(paid.localId), paid);
+}
+
 TEST_F(OrderServiceTest, BillNumbersCountUpAreStoredAndAreNeverReused) {
   EXPECT_EQ(serials_->generateBillNo(), "S1");
   EXPECT_EQ(serials_->generateBillNo(), "S2");  // S1 abandoned: no order was made with it

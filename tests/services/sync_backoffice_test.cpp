@@ -269,8 +269,12 @@ TEST_F(SyncBackofficeTest, UploadSendsOnlyNewOrChangedPaidOrdersInBoundedBatches
   orders->updateOrder(open.copyWith({.isPaid = true}));
   ASSERT_TRUE(resultOf(orders->orderSyncOnline()).has_value());
   EXPECT_EQ(orders->uploadProgress.get().sent, 2u);
-  for (const auto& o : *resultOf(orders->getAllDbOrder())) {
-    if (o.localId == paid[2].localId) EXPECT_FALSE(o.modify);
+  const auto uploaded = resultOf(orders->getAllDbOrder());
+  ASSERT_TRUE(uploaded.has_value());
+  for (const auto& o : *uploaded) {
+    if (o.localId == paid[2].localId) {
+      EXPECT_FALSE(o.modify);
+    }
   }
 
   env_->store().flush();
@@ -281,6 +285,23 @@ TEST_F(SyncBackofficeTest, UploadSendsOnlyNewOrChangedPaidOrdersInBoundedBatches
   // The stored orders keep their format: the acceptance lives under its own key.
   EXPECT_EQ(env_->store().read("ORDER_LIST")->find("fingerprint"), std::string::npos);
   EXPECT_NE(env_->store().read("ORDER_UPLOADED")->find(paid[0].localId), std::string::npos);
+}
+
+// An unreadable record of accepted orders never blocks the upload (nor so the shift end): it is
+// kept aside and every paid order goes once more.
+TEST_F(SyncBackofficeTest, AnUnreadableAcceptanceRecordIsKeptAsideAndEveryPaidOrderGoesAgain) {
+  env_->store().write("ORDER_UPLOADED", "{not a list");
+  OrderService orders(env_->env());
+  orders.onReady();
+  orders.addOrder(uploadOrder("P1", true, env_->clock().now()));
+  orders.addOrder(uploadOrder("P2", true, env_->clock().now()));
+  const auto result = resultOf(orders.orderSyncOnline());
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_EQ(orders.uploadProgress.get().sent, 2u);
+  ASSERT_EQ(env_->store().problems().size(), 1u);
+  EXPECT_EQ(env_->store().problems()[0].key, "ORDER_UPLOADED");
+  ASSERT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
+  EXPECT_EQ(orders.uploadProgress.get().sent, 0u);
 }
 
 TEST_F(SyncBackofficeTest, AnUploadCutOffMidwayFailsAndTheNextOneSendsOnlyTheRest) {
