@@ -413,8 +413,11 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "kelvora-make-store: %s\n", (*store)->health.get().message.c_str());
     return 1;
   }
+  // Until SQLite folds it in, part of what was written sits in the write-ahead log beside the file.
+  std::error_code ec;
+  const auto wal = std::filesystem::file_size(dir / "records.db-wal", ec);
   std::printf("{\"orders\": %ld, \"open_orders\": %ld, \"products\": %ld, \"bytes\": %lld}\n", orders, open, products,
-              static_cast<long long>(std::filesystem::file_size(dir / "records.db")));
+              static_cast<long long>(std::filesystem::file_size(dir / "records.db") + (ec ? 0 : wal)));
   return 0;
 }
 
