@@ -3,8 +3,10 @@
 // line, so that scripts/bench-startup can time node's JSON.parse on exactly the same text.
 //
 //   order_read_bench [DATA_DIR [TEXTS_FILE]]   (without a folder it says how to get one and stops)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -34,9 +36,18 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[2], std::ios::binary);
     for (const auto& t : *texts) out << t << '\n';
   }
+  // Thread CPU time as well as wall time: on a machine shared with other builds the wall time varies
+  // by a third from run to run, the CPU time much less.
+  const auto cpuNow = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  };
   double best = 1e300;
+  double bestCpu = 1e300;
   for (int round = 0; round < 5; ++round) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuNow();
     std::size_t read = 0;
     BulkReadScope scope;
     for (std::size_t i = 0; i < texts->size(); ++i) {
@@ -49,9 +60,11 @@ int main(int argc, char** argv) {
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (s < best) best = s;
+    bestCpu = std::min(bestCpu, cpuNow() - cpuStart);
     if (read == 0) std::puts("");  // keeps the reading from being optimised away
   }
-  std::printf("{\"orders\": %zu, \"mb\": %.1f, \"read_ms\": %.1f, \"mb_per_s\": %.0f}\n", texts->size(),
-              static_cast<double>(bytes) / 1e6, best * 1000, static_cast<double>(bytes) / 1e6 / best);
+  std::printf("{\"orders\": %zu, \"mb\": %.1f, \"read_ms\": %.1f, \"cpu_ms\": %.1f, \"mb_per_s\": %.0f}\n",
+              texts->size(), static_cast<double>(bytes) / 1e6, best * 1000, bestCpu * 1000,
+              static_cast<double>(bytes) / 1e6 / best);
   return 0;
 }

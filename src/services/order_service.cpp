@@ -36,6 +36,10 @@ uint64_t fingerprintOf(std::string_view text) {
   return h;
 }
 
+uint64_t localIdHash(std::string_view localId) {
+  return std::hash<std::string_view>{}(localId);
+}
+
 std::string hex(uint64_t v) {
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
@@ -204,8 +208,19 @@ void OrderService::rebuildIndex() {
   byLocalId_.clear();
   byLocalId_.reserve(slots_.size());
   for (std::size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i].readable) byLocalId_[slots_[i].localId].push_back(i);
+    if (slots_[i].readable) byLocalId_.emplace_back(localIdHash(slots_[i].localId), i);
   }
+  std::sort(byLocalId_.begin(), byLocalId_.end());
+}
+
+std::vector<std::size_t> OrderService::storedIndicesOf(std::string_view localId) const {
+  std::vector<std::size_t> out;
+  const uint64_t h = localIdHash(localId);
+  auto it = std::lower_bound(byLocalId_.begin(), byLocalId_.end(), std::pair<uint64_t, std::size_t>(h, 0));
+  for (; it != byLocalId_.end() && it->first == h; ++it) {
+    if (slots_[it->second].localId == localId) out.push_back(it->second);
+  }
+  return out;
 }
 
 std::size_t OrderService::openPosition(std::size_t storedIndex) const {
@@ -251,10 +266,12 @@ bool OrderService::storeInsert(std::size_t index, const PosOrderModel& order) {
   for (auto& k : openAt_) {
     if (k >= index) ++k;
   }
-  if (index + 1 == slots_.size())
-    byLocalId_[order.localId].push_back(index);
-  else
+  if (index + 1 == slots_.size()) {
+    const std::pair<uint64_t, std::size_t> entry(localIdHash(order.localId), index);
+    byLocalId_.insert(std::upper_bound(byLocalId_.begin(), byLocalId_.end(), entry), entry);
+  } else {
     rebuildIndex();
+  }
   return true;
 }
 
@@ -305,9 +322,8 @@ PosOrderModel OrderService::addOrder(PosOrderModel order) {
 
 void OrderService::updateOrder(const PosOrderModel& given) {
   const PosOrderModel order = withPaidTime(given);
-  auto found = byLocalId_.find(order.localId);
-  if (found == byLocalId_.end() || !ensureStoredList()) return;
-  const std::vector<std::size_t> indices = found->second;
+  const std::vector<std::size_t> indices = storedIndicesOf(order.localId);
+  if (indices.empty() || !ensureStoredList()) return;
   for (std::size_t i : indices) {
     const bool wasPaid = slots_[i].paid;
     PosOrderModel next = order;
@@ -336,9 +352,9 @@ void OrderService::updateOrder(const PosOrderModel& given) {
 }
 
 void OrderService::removeOrder(std::string_view localId) {
-  auto found = byLocalId_.find(std::string(localId));
-  if (found == byLocalId_.end() || !ensureStoredList()) return;
-  const std::size_t i = found->second.front();
+  const std::vector<std::size_t> indices = storedIndicesOf(localId);
+  if (indices.empty() || !ensureStoredList()) return;
+  const std::size_t i = indices.front();
   const std::size_t k = openPosition(i);
   const bool listed = k < openAt_.size() && openAt_[k] == i;
   storeRemove(i);
@@ -401,9 +417,9 @@ ReadResult<std::vector<PosOrderModel>> OrderService::readAt(std::span<const std:
 }
 
 std::optional<PosOrderModel> OrderService::populate(std::string_view orderId) const {
-  auto found = byLocalId_.find(std::string(orderId));
-  if (found == byLocalId_.end()) return std::nullopt;
-  const std::size_t i = found->second.front();
+  const std::vector<std::size_t> indices = storedIndicesOf(orderId);
+  if (indices.empty()) return std::nullopt;
+  const std::size_t i = indices.front();
   const std::size_t k = openPosition(i);
   if (k < openAt_.size() && openAt_[k] == i) return orderList[k];
   auto read = readAt(std::span<const std::size_t>(&i, 1));
@@ -566,10 +582,8 @@ void OrderService::runUpload(std::shared_ptr<Upload> upload) {
          (sending.empty() || bytes < uploadMaxBytes_)) {
     const std::string& localId = upload->localIds[upload->next];
     std::vector<std::size_t> indices;
-    if (auto found = byLocalId_.find(localId); found != byLocalId_.end()) {
-      for (std::size_t i : found->second) {
-        if (slots_[i].paid) indices.push_back(i);
-      }
+    for (std::size_t i : storedIndicesOf(localId)) {
+      if (slots_[i].paid) indices.push_back(i);
     }
     if (!sending.empty() && indices.size() + sending.size() > uploadMaxOrders_) break;
     auto texts = store_.elementsAt(kOrderKey, indices);

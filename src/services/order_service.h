@@ -141,6 +141,8 @@ class OrderService final : public Service {
   bool storeReplace(std::size_t index, const PosOrderModel& order);
   void storeRemove(std::size_t index);
   void rebuildIndex();
+  // The stored indices of the orders with this local_id, ascending (empty when none).
+  std::vector<std::size_t> storedIndicesOf(std::string_view localId) const;
   std::size_t openPosition(std::size_t storedIndex) const;  // where it sits or would sit in orderList
   void listChanged(const ListChange& change);               // changes made to orderList from outside
   void changed();
@@ -151,9 +153,11 @@ class OrderService final : public Service {
   const Clock& clock_;
   ApiManager& api_;
   RecordStore& store_;
-  std::vector<Slot> slots_;                                              // parallel to "ORDER_LIST"
-  std::vector<std::size_t> openAt_;                                      // stored index of each orderList entry
-  std::unordered_map<std::string, std::vector<std::size_t>> byLocalId_;  // ascending stored indices
+  std::vector<Slot> slots_;          // parallel to "ORDER_LIST"
+  std::vector<std::size_t> openAt_;  // stored index of each orderList entry
+  // (hash of local_id, stored index), sorted: one compact entry per order instead of a map node, a key
+  // copy and a list each; orders whose hashes meet are told apart by their slots' own local_id.
+  std::vector<std::pair<uint64_t, std::size_t>> byLocalId_;
   bool selfChange_ = false;
   bool broken_ = false;  // the stored list was unreadable: the first change writes the list anew
   Subscription listSubscription_;
