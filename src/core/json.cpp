@@ -214,8 +214,25 @@ std::unexpected<ReadError> wrongKind(std::string_view key, const char* expected,
   return readFailure(std::string(key), std::string("expected ") + expected + ", found " + jsonKindName(found));
 }
 
+// Records read their members in the order their writer wrote them, so the member after the one found
+// last in the same map is tried first; anything else takes the map's own lookup. A map's keys are
+// unique, so a match there is the member the lookup would find.
+thread_local const json::object* lastMap = nullptr;
+thread_local std::size_t lastIndex = 0;
+
 const json::value* member(const json::object& map, std::string_view key) {
-  return map.if_contains(key);
+  if (&map == lastMap && lastIndex + 1 < map.size()) {
+    const json::key_value_pair& next = map.begin()[lastIndex + 1];
+    if (next.key() == key) {
+      ++lastIndex;
+      return &next.value();
+    }
+  }
+  auto found = map.find(key);
+  if (found == map.end()) return nullptr;
+  lastMap = &map;
+  lastIndex = static_cast<std::size_t>(found - map.begin());
+  return &found->value();
 }
 
 template <class T, class Convert>

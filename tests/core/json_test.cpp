@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kelvora {
 namespace {
 
@@ -46,6 +48,37 @@ TEST(JsonReaders, ErrorsNameTheKey) {
   EXPECT_FALSE(readOptText(map, "qty"));
   EXPECT_FALSE(parseJson("{bad", "ORDER_LIST"));
   EXPECT_EQ(parseJson("{bad", "ORDER_LIST").error().key, "ORDER_LIST");
+}
+
+// Members are looked up fastest in their written order; every other order of reading, two maps read
+// in turns, and a new map in the place of one read before must find the same members.
+TEST(JsonReaders, MembersAreFoundWhateverTheOrderOfReading) {
+  const json::object a = parseJson(R"({"a":1,"b":2,"c":3})")->as_object();
+  const json::object b = parseJson(R"({"c":30,"a":10,"b":20})")->as_object();
+  struct Case {
+    const json::object* map;
+    const char* key;
+    int64_t expected;  // 0: missing
+  } cases[] = {
+      {&a, "a", 1},  {&a, "b", 2},  {&a, "c", 3}, {&a, "a", 1}, {&a, "a", 1}, {&b, "a", 10}, {&a, "b", 2},
+      {&b, "b", 20}, {&b, "c", 30}, {&b, "d", 0}, {&a, "d", 0}, {&a, "c", 3}, {&b, "c", 30}, {&b, "a", 10},
+  };
+  for (const auto& c : cases) {
+    auto read = readInt(*c.map, c.key);
+    if (c.expected == 0) {
+      EXPECT_EQ(read.error().message(), std::string("\"") + c.key + "\": missing");
+    } else {
+      EXPECT_EQ(read.value_or(-1), c.expected) << c.key;
+    }
+  }
+  std::optional<json::object> place;
+  place.emplace(parseJson(R"({"x":1,"y":2})")->as_object());
+  EXPECT_EQ(*readInt(*place, "x"), 1);
+  place.reset();
+  place.emplace(parseJson(R"({"y":9,"x":5,"z":7})")->as_object());
+  EXPECT_EQ(*readInt(*place, "y"), 9);
+  EXPECT_EQ(*readInt(*place, "z"), 7);
+  EXPECT_EQ(*readInt(*place, "x"), 5);
 }
 
 TEST(JsonReaders, ListElementErrorsCarryTheirPath) {
