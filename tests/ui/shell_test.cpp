@@ -72,9 +72,7 @@ TEST(AppShell, NavigatorPushesReplacesAndGoesBackWithOneArgument) {
   Shell s;
   s.start();
   Navigator& nav = s.app->navigator();
-  QVariant seen;
-  nav.setPageWrapper([&seen](QWidget* page, const QString&) { return page; });
-  EXPECT_TRUE(nav.push("/billing", QVariant(QStringLiteral("order-1"))));
+  EXPECT_TRUE(nav.push("/billing", OrderId{"order-1"}));
   EXPECT_TRUE(nav.push("/payment"));
   EXPECT_TRUE(nav.replace("/kot"));
   EXPECT_EQ(nav.routeStack(), (std::vector<QString>{"/order-place", "/billing", "/kot"}));

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "services/order_service.h"
+#include "services/service_registry.h"
+#include "services/table_service.h"
 #include "store/record_store.h"
 #include "ui/common/clean_button.h"
 #include "ui/common/custom_button.h"
@@ -16,6 +19,7 @@ namespace kelvora {
 
 const std::vector<NotAvailablePage::Way>& NotAvailablePage::ways() {
   static const std::vector<Way> list{
+      {"/order-place", "ORDER PLACE", "The home page: tables, take-out and delivery orders."},
       {"/shift-end", "SHIFT END",
        "Count the drawer and end the shift. PRINT there opens the print preview of the shift report."},
       {"/download", "DOWNLOAD", "Fetch the catalogue, taxes, branches, register, staff and settings again."},
@@ -23,7 +27,8 @@ const std::vector<NotAvailablePage::Way>& NotAvailablePage::ways() {
   return list;
 }
 
-NotAvailablePage::NotAvailablePage(const QString& title, Navigator& navigator, QWidget* parent) : QWidget(parent) {
+NotAvailablePage::NotAvailablePage(const QString& title, Navigator& navigator, RouteArgument argument, QWidget* parent)
+    : QWidget(parent), argument_(std::move(argument)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* bar = new TitleBar(title, this);
@@ -40,6 +45,21 @@ NotAvailablePage::NotAvailablePage(const QString& title, Navigator& navigator, Q
   text->setWordWrap(true);
   text->setFont(Theme::font(Theme::kTitleTextSize, QFont::DemiBold));
   layout->addWidget(text);
+  if (const auto id = orderIdOf(argument_)) {
+    // The order it was opened for, so that a person sees which one the page will show.
+    QString about = tr("Order not found.");
+    if (const auto order = navigator.context().services.get<OrderService>().populate(*id)) {
+      about =
+          tr("Order %1, %2")
+              .arg(QString::fromStdString(order->countId),
+                   QString::fromStdString(tableNameByOrder(*order, navigator.context().services.get<TableService>())));
+    }
+    auto* orderText = new QLabel(about, this);
+    orderText->setObjectName(QStringLiteral("order"));
+    orderText->setAlignment(Qt::AlignCenter);
+    orderText->setFont(Theme::font(18));
+    layout->addWidget(orderText);
+  }
   layout->addSpacing(8);
   auto* hint = new QLabel(tr("These pages are ready:"), this);
   hint->setAlignment(Qt::AlignCenter);
