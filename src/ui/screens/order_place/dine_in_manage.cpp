@@ -52,14 +52,10 @@ TableGroupCard::TableGroupCard(FloorModel& floor, int group, StatusTileDelegate*
   header->setCursor(Qt::PointingHandCursor);
   header->setMinimumHeight(Theme::kMinTouchSize);
   header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  header->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; background: transparent; }"));
-  auto* headerLayout = new QHBoxLayout(header);
-  headerLayout->setContentsMargins(0, 0, 0, 0);
-  title_ = new QLabel(header);
-  title_->setFont(Theme::font(20, QFont::Bold));
-  title_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  headerLayout->addWidget(title_);
-  headerLayout->addStretch();
+  header->setFont(Theme::font(20, QFont::Bold));
+  header->setStyleSheet(
+      QStringLiteral("QPushButton { text-align: left; border: none; background: transparent; color: #212121; "
+                     "font-size: 20px; font-weight: bold; padding: 0; }"));
   header_ = header;
   connect(header, &QPushButton::clicked, this, [this] { toggle(); });
   headerRow->addWidget(header, 1);
@@ -105,7 +101,7 @@ QString TableGroupCard::headerText() const {
 }
 
 void TableGroupCard::refreshHeader() {
-  title_->setText(headerText());
+  static_cast<QPushButton*>(header_)->setText(headerText());
 }
 
 void TableGroupCard::setStatusFilter(std::optional<TableStatusType> status) {

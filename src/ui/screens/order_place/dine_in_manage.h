@@ -51,7 +51,6 @@ class TableGroupCard : public QWidget {
   int group_;
   bool open_ = true;
   QAbstractButton* header_ = nullptr;
-  QLabel* title_ = nullptr;
   QAbstractButton* add_ = nullptr;
   ListFilterProxy* proxy_ = nullptr;
   TileView* view_ = nullptr;

@@ -62,7 +62,7 @@ void StatusTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
       index.data(NewOrderTileRole).toBool() ? Theme::primary() : index.data(BandColorRole).value<QColor>();
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  QFont ageFont = Theme::font(13);
+  QFont ageFont = Theme::font(14);
   if (agesOnly_) {
     // Only the age line is dirty: cover it with the card colour and write the new age.
     ++agePaints_;
