@@ -25,6 +25,8 @@ TileView::TileView(StatusTileDelegate* delegate, QWidget* parent) : QListView(pa
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setMouseTracking(false);
   viewport()->setAutoFillBackground(false);
+  // The grid never scrolls itself: a drag that starts on a tile belongs to the page's scroll area.
+  viewport()->setProperty("kelvoraDragScroll", true);
   setAttribute(Qt::WA_TranslucentBackground);
   setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
