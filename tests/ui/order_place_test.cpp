@@ -503,6 +503,11 @@ TEST(DineInFloor, ATableStaysBlueAfterItsBillUntilItsOrderIsDeleted) {
   h.orders().updateOrder(order);
   EXPECT_EQ(colour(), 0xFFEF6C00u);
   EXPECT_TRUE(tiles->index(0, 0).data(KotMarkerRole).toBool());
+  // The KOT marker only marks: a tap on it opens nothing.
+  auto* view = h.screen()->dineIn()->cards()[0]->view();
+  const QRect marker = view->tileDelegate()->markerRect(view->visualRect(view->model()->index(0, 0)));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, marker.center());
+  EXPECT_EQ(h.navigator->currentRoute(), "/order-place");
   order = order.copyWith({.printBillTime = std::optional(h.clock.now())});
   h.orders().updateOrder(order);
   EXPECT_EQ(colour(), 0xFF1565C0u);
