@@ -4,6 +4,7 @@
 
 #include "services/service_env_fixture.h"
 #include "services/table_service.h"
+#include "store/sqlite_db.h"
 
 namespace kelvora {
 namespace {
@@ -102,6 +103,33 @@ TEST(TableService, AStoredFloorInTheOldShapeIsReadAndAnUnreadableOneIsKeptAside)
   EXPECT_EQ(f.store().read("TABLE_GROUP_LIST"), broken);
   ASSERT_FALSE(f.store().problems().empty());
   EXPECT_NE(f.store().problems().back().reason.find("name"), std::string::npos);
+}
+
+TEST(TableService, ATableLinkedOnAFullDiskIsStoredOnceThereIsRoomAgain) {
+  test::ServiceEnvFixture f;
+  {
+    TableService tables(f.env());
+    tables.onReady();
+    tables.addTableGroup("Hall", {TableModel{"t1", "1", {}}});
+    ASSERT_TRUE(f.store().flush());
+    f.store().configureWriter([](SqliteDb& db) {
+      auto q = db.prepare("PRAGMA page_count");
+      ASSERT_EQ(q.step(), SQLITE_ROW);
+      ASSERT_TRUE(db.exec("PRAGMA max_page_count = " + std::to_string(q.int64(0))));
+    });
+    tables.addTableGroup(std::string(300'000, 'g'), {});
+    tables.updateTable(TableModel{"t1", "1", "order-1"});
+    EXPECT_FALSE(f.store().flush());
+    EXPECT_FALSE(f.store().health.get().saving);  // the terminal says so (the shell shows it)
+    EXPECT_EQ(tables.tableByOrderId("order-1")->table.id, "t1");
+    f.store().configureWriter([](SqliteDb& db) { ASSERT_TRUE(db.exec("PRAGMA max_page_count = 1073741823")); });
+    EXPECT_TRUE(f.store().flush());
+  }
+  f.reopenStore();
+  TableService tables(f.env());
+  tables.onReady();
+  ASSERT_EQ(tables.tableGroups.size(), 2u);
+  EXPECT_EQ(tables.tableByOrderId("order-1")->group.name, "Hall");
 }
 
 }  // namespace

@@ -395,6 +395,19 @@ TEST(DineInFloor, TableNamesContinueFromTheTableCount) {
   EXPECT_TRUE(h.tables().tableGroups[1].tables.empty());
 }
 
+TEST(DineInFloor, AGroupsHeaderFoldsItsTablesAwayAndBack) {
+  Home h;
+  auto* screen = h.open();
+  h.tables().addTableGroup("Hall", OrderPlaceState::numberedTables(3));
+  auto* card = screen->dineIn()->cards()[0];
+  EXPECT_TRUE(card->view()->isVisibleTo(card));
+  QTest::mouseClick(card->header(), Qt::LeftButton);
+  EXPECT_FALSE(card->view()->isVisibleTo(card));
+  EXPECT_EQ(card->headerText(), "Hall (3) ");
+  QTest::mouseClick(card->header(), Qt::LeftButton);
+  EXPECT_TRUE(card->view()->isVisibleTo(card));
+}
+
 TEST(DineInFloor, ALongPressAsksBeforeRemovingATableAndLeavesItsOrder) {
   Home h;
   auto* screen = h.open();
