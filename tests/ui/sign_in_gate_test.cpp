@@ -243,6 +243,11 @@ TEST(NotBuiltPages, ShowTheirTitleAndLeadToTheBuiltPages) {
   QTest::mouseClick(page->wayTo(QStringLiteral("/shift-end")), Qt::LeftButton);
   EXPECT_EQ(h.navigator->currentRoute(), QStringLiteral("/shift-end"));
   EXPECT_NE(qobject_cast<ShiftEndScreen*>(h.gate->page()), nullptr);
+  // The way home goes back to the home page beneath instead of stacking another.
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/kot")));
+  QTest::mouseClick(qobject_cast<NotAvailablePage*>(h.gate->page())->wayTo(QStringLiteral("/order-place")),
+                    Qt::LeftButton);
+  EXPECT_EQ(h.navigator->routeStack(), std::vector<QString>{QStringLiteral("/order-place")});
 }
 
 TEST(NotBuiltPages, EveryRouteHasAPlainTitle) {

@@ -1,5 +1,7 @@
 #include "ui/shell/not_available_page.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -75,7 +77,17 @@ NotAvailablePage::NotAvailablePage(const QString& title, Navigator& navigator, R
     const QString route = QString::fromLatin1(way.route);
     if (!navigator.hasRoute(route)) continue;
     auto* button = new CustomButton(
-        QString::fromLatin1(way.label), true, [&navigator, route] { navigator.push(route); }, this);
+        QString::fromLatin1(way.label), true,
+        [&navigator, route] {
+          // Back to the home page beneath, rather than a second one on top.
+          const auto stack = navigator.routeStack();
+          if (route == QLatin1String(kInitialRoute) && std::ranges::find(stack, route) != stack.end()) {
+            while (navigator.currentRoute() != route) navigator.back();
+            return;
+          }
+          navigator.push(route);
+        },
+        this);
     button->setFixedButtonWidth(180);
     auto* explanation = new QLabel(QString::fromLatin1(way.explanation), this);
     explanation->setWordWrap(true);
