@@ -74,8 +74,11 @@ TEST(AppShell, NavigatorPushesReplacesAndGoesBackWithOneArgument) {
   Navigator& nav = s.app->navigator();
   EXPECT_TRUE(nav.push("/billing", OrderId{"order-1"}));
   EXPECT_TRUE(nav.push("/payment"));
-  EXPECT_TRUE(nav.replace("/kot"));
+  EXPECT_TRUE(nav.replace("/kot", OrderType::DELIVERY));
   EXPECT_EQ(nav.routeStack(), (std::vector<QString>{"/order-place", "/billing", "/kot"}));
+  EXPECT_EQ(nav.entries()[1].argument, RouteArgument(OrderId{"order-1"}));
+  EXPECT_EQ(orderTypeOf(nav.entries()[2].argument), OrderType::DELIVERY);
+  EXPECT_FALSE(orderIdOf(nav.entries()[0].argument));
   EXPECT_FALSE(nav.push("/no-such-page"));
   nav.back();
   nav.back();
