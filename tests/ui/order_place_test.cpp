@@ -276,6 +276,9 @@ TEST(OrderPlaceTopBar, TheTableGroupButtonIsForAdminStaffOnTheDineInFloor) {
   Home h;
   auto* screen = h.open();
   EXPECT_TRUE(screen->tableGroupButton()->isVisibleTo(screen));
+  auto* hint = screen->dineIn()->findChild<QLabel*>();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->text().contains("table button")) << hint->text().toStdString();
   screen->state().selectOrderType(OrderType::TAKE_OUT);
   EXPECT_FALSE(screen->tableGroupButton()->isVisibleTo(screen));
   EXPECT_EQ(screen->staffButton()->label(), "Alice Martin");

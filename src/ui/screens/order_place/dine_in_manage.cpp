@@ -121,6 +121,7 @@ DineInManage::DineInManage(OrderPlaceState& state, FloorModel& floor, std::funct
   empty_ = new QLabel(tr("No tables yet."), this);
   empty_->setFont(Theme::font(16));
   empty_->setAlignment(Qt::AlignCenter);
+  empty_->setWordWrap(true);
   empty_->setMinimumHeight(80);
   column_->addWidget(empty_);
   column_->addStretch();
@@ -161,6 +162,12 @@ TableGroupCard* DineInManage::makeCard(int group) {
 void DineInManage::renumber() {
   for (std::size_t i = 0; i < cards_.size(); ++i) cards_[i]->setGroupIndex(static_cast<int>(i));
   empty_->setVisible(cards_.empty());
+  if (!cards_.empty()) return;
+  QString text = tr("No tables yet.");
+  if (!floor_.floorPlanRead()) text = tr("The saved tables could not be read; they have been kept aside unchanged.");
+  text += state_.isAdmin() ? tr(" Add a group of tables with the table button at the top.")
+                           : tr(" Staff with admin access can add them.");
+  empty_->setText(text);
 }
 
 void DineInManage::rebuild() {

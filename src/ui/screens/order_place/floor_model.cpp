@@ -77,6 +77,10 @@ const TableGroupModel& FloorModel::group(int group) const {
   return tables_.tableGroups.at(static_cast<std::size_t>(group));
 }
 
+bool FloorModel::floorPlanRead() const {
+  return tables_.loaded();
+}
+
 void FloorModel::rebuildOrderIndex() {
   orderIndex_.clear();
   orderIndex_.reserve(orders_.orderList.size());

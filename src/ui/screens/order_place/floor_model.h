@@ -68,6 +68,8 @@ class FloorModel : public QObject {
   const TableGroupModel& group(int group) const;
   // The tile of a table as it is now.
   TableTile tileFor(const TableModel& table) const;
+  // False when the stored floor plan could not be read (it was kept aside and the floor starts empty).
+  bool floorPlanRead() const;
 
  Q_SIGNALS:
   void groupsInserted(int first, int count);
