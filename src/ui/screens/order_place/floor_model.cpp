@@ -71,6 +71,11 @@ FloorModel::FloorModel(TableService& tables, OrderService& orders, QObject* pare
     }
   }));
   subscriptions_.push_back(orders_.orderList.subscribe([this](const ListChange& c) { onOrdersChanged(c); }));
+  // A finished order changes (or goes) without the open list noticing: its table is read again.
+  subscriptions_.push_back(orders_.storedOrdersRevision.subscribe([this](const auto&) {
+    const std::vector<std::string> seated(finishedSeated_.begin(), finishedSeated_.end());
+    for (const auto& id : seated) refreshTableOf(id);
+  }));
 }
 
 const TableGroupModel& FloorModel::group(int group) const {
@@ -105,7 +110,14 @@ TableTile FloorModel::tileFor(const TableModel& table) const {
   if (order == nullptr) {
     // Not in the open list: the store may still hold it (a finished order read on demand).
     fetched = orders_.populate(*table.orderId);
-    if (fetched) order = &*fetched;
+    if (fetched) {
+      order = &*fetched;
+      finishedSeated_.insert(*table.orderId);
+    } else {
+      finishedSeated_.erase(*table.orderId);
+    }
+  } else {
+    finishedSeated_.erase(*table.orderId);
   }
   if (order == nullptr) return tile;
   tile.status = orderStatus(order);
@@ -159,7 +171,10 @@ void FloorModel::onGroupsChanged(const ListChange& change) {
 
 void FloorModel::refreshTableOf(const std::string& localId) {
   const auto at = tables_.positionOfOrder(localId);
-  if (!at || at->group >= models_.size()) return;
+  if (!at || at->group >= models_.size()) {
+    finishedSeated_.erase(localId);
+    return;
+  }
   const auto& table = tables_.tableGroups[at->group].tables[at->table];
   models_[at->group]->setTile(static_cast<int>(at->table), tileFor(table));
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/date_time.h"
@@ -92,6 +93,9 @@ class FloorModel : public QObject {
   std::vector<std::unique_ptr<TableTilesModel>> models_;
   std::unordered_map<std::string, std::size_t> orderIndex_;  // local_id -> position in the order list
   std::vector<std::string> leaving_;                         // orders about to be removed
+  // Orders seated at a table yet no longer open (paid, still seated until deleted): read from the store,
+  // and read again when the stored orders change, as they are not in the open list.
+  mutable std::unordered_set<std::string> finishedSeated_;
   std::vector<Subscription> subscriptions_;
 };
 
