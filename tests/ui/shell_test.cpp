@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -26,9 +25,9 @@ struct Shell : test::TestTerminal {
   Shell() : TestTerminal(test::TerminalOptions{.services = false}) {}
   void start() {
     app = std::make_unique<App>(*store, clock, *api, AppOptions{.windowed = true, .initialRoute = {}});
-    QSignalSpy ready(app.get(), &App::ready);
+    test::SignalCounter ready(app.get(), &App::ready);
     app->start();
-    EXPECT_TRUE(test::waitUntil([&] { return ready.count() == 1; }));
+    EXPECT_TRUE(ready.waitFor(1));
   }
   ~Shell() override { app.reset(); }
 };
