@@ -1,18 +1,17 @@
 // From the home page of the demo restaurant into a new dine-in, take-out and delivery order, through the
 // real screens.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "common/harness.h"
 #include "common/temp_dir.h"
 #include "core/auth/secret_hash.h"
 #include "core/clock.h"
 #include "net/api_manager.h"
-#include "net/backoffice_fixture.h"
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/table_service.h"
@@ -40,13 +39,7 @@
 namespace kelvora {
 namespace {
 
-template <class Pred>
-bool waitUntil(Pred pred, int ms = 30'000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!pred() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return pred();
-}
+using test::waitUntil;
 
 void tapTile(TileView* view, int row) {
   const QRect r = view->visualRect(view->model()->index(row, 0));

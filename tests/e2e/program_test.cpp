@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "common/temp_dir.h"
+#include "common/wait.h"
 #include "core/json.h"
 #include "store/record_store.h"
 
@@ -64,7 +65,7 @@ struct RunningTerminal {
     process.start(programPath(), {"--data-dir", QString::fromStdString(dir.path().string()), "--api-url",
                                   "http://127.0.0.1:1/api", "--windowed"});
     EXPECT_TRUE(process.waitForStarted());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lockHolder(dir) == process.processId(); }, 30000))
+    EXPECT_TRUE(test::waitUntil([&] { return lockHolder(dir) == process.processId(); }))
         << process.readAllStandardError().toStdString();
   }
   ~RunningTerminal() {

@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,15 +7,9 @@
 
 #include <sqlite3.h>
 
-#include "common/temp_dir.h"
-#include "core/auth/secret_hash.h"
-#include "core/clock.h"
-#include "net/api_manager.h"
-#include "net/backoffice_fixture.h"
+#include "common/harness.h"
 #include "services/new_branch_service.h"
-#include "services/register_service.h"
 #include "services/shift_service.h"
-#include "store/record_store.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
@@ -35,29 +28,20 @@
 namespace kelvora {
 namespace {
 
-template <class Pred>
-bool waitUntil(Pred pred, int ms = 30'000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!pred() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return pred();
-}
+using test::waitUntil;
 
 class SignInWalk : public test::BackofficeTest {};
 
 // The demo account signs in through the real screens, picks branch, register and staff, unlocks,
 // opens a shift and ends it; the stand-in then holds the shift summary.
 TEST_F(SignInWalk, FromAccountSignInToAnEndedShift) {
-  setSecretHashCost(SecretHashCost::Minimum);
-  test::TempDir dir;
-  auto store = std::move(*RecordStore::open(dir.path() / "records.db"));
-  ManualClock clock;
-  ApiManager api(server().apiUrl());
-  api.setLogSink([](const std::string&) {});
-  App app(*store, clock, api, AppOptions{.windowed = true, .initialRoute = {}});
+  // The app builds the services itself, on the harness's store, clock and client.
+  test::TestTerminal t(test::TerminalOptions{.apiUrl = server().apiUrl(), .services = false});
+  auto& store = t.store;
+  App app(*store, t.clock, *t.api, AppOptions{.windowed = true, .initialRoute = {}});
   QSignalSpy ready(&app, &App::ready);
   app.start();
-  ASSERT_TRUE(ready.count() == 1 || ready.wait(10'000));
+  ASSERT_TRUE(waitUntil([&] { return ready.count() == 1; }));
   ConfirmationAlert::ScopedAutoAnswer yes(true);
 
   AuthGuard* guard = &app.gate();

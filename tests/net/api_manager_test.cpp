@@ -3,27 +3,13 @@
 
 #include <QThread>
 
-#include "net/api_manager.h"
-#include "net/backoffice_fixture.h"
-#include "net/scripted_http_transport.h"
+#include "common/api_client.h"
 
 namespace kelvora {
 namespace {
 
-struct ScriptedManager {
-  ScriptedHttpTransport* transport = new ScriptedHttpTransport();
-  ApiManager api{"https://backoffice.example/api/", std::unique_ptr<HttpTransport>(transport)};
-  std::vector<std::string> log;
-
-  ScriptedManager() {
-    api.setLogSink([this](const std::string& text) { log.push_back(text); });
-  }
-
-  ApiResult call(std::string_view endpoint, RequestType method, ApiRequestOptions options = {}) {
-    auto future = api.request(endpoint, method, std::move(options));
-    EXPECT_TRUE(test::waitFor(future, 5'000));
-    return future.result();
-  }
+struct ScriptedManager : test::ScriptedApi {
+  ScriptedManager() : ScriptedApi("https://backoffice.example/api/") {}
 };
 
 TEST(ApiManagerTest, HeadersAreTheFixedFiveThenTheIdentityReadAfreshForEachRequest) {
@@ -111,7 +97,7 @@ TEST(ApiManagerTest, ContinuationRunsOnTheCallersThread) {
     ranOn = QThread::currentThread();
     ran = result.has_value();
   });
-  ASSERT_TRUE(test::waitFor(done, 5'000));
+  ASSERT_TRUE(test::waitFor(done));
   EXPECT_TRUE(ran);
   EXPECT_EQ(ranOn, QThread::currentThread());
 }
@@ -125,7 +111,8 @@ TEST(ApiManagerTest, DestroyingTheManagerCancelsPendingCallsWithoutRunningTheirC
   QFuture<ApiResult> pending = api->request("x", RequestType::get);
   auto continuation = pending.then(&context, [&ran](ApiResult) { ran = true; });
   api.reset();
-  test::waitFor(continuation, 200);
+  // A cancelled call cancels its continuation, which then counts as finished.
+  ASSERT_TRUE(test::waitFor(continuation));
   EXPECT_TRUE(pending.isCanceled());
   EXPECT_FALSE(ran);
 }

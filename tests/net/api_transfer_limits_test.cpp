@@ -9,8 +9,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/backoffice.h"
 #include "net/api_manager.h"
-#include "net/backoffice_fixture.h"
 
 namespace kelvora {
 namespace {

@@ -4,8 +4,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "common/backoffice.h"
 #include "net/api_manager.h"
-#include "net/backoffice_fixture.h"
 
 namespace kelvora {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "../net/backoffice_fixture.h"
+#include "common/harness.h"
 #include "common/sign_in_fixtures.h"
 #include "common/temp_dir.h"
 #include "core/clock.h"
@@ -13,7 +13,6 @@
 #include "core/shift/shift_report_data.h"
 #include "net/api_manager.h"
 #include "print_terminal.h"
-#include "printer_process.h"
 #include "printing/document_renderer.h"
 #include "printing/print_queue.h"
 #include "services/all_services.h"
@@ -92,7 +91,7 @@ TEST(BillPrint, ReadsTheSignedInStateAndPrintsWithTheLogoFromTheBackOffice) {
   ASSERT_TRUE(t.queue->generateAndPrintBill(order));
   ASSERT_TRUE(test::waitUntil([&] { return t.sent.size() + t.failed.size() == 1; }));
   ASSERT_TRUE(t.failed.empty()) << t.failed.front().reason.toStdString();
-  ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }, 10'000)) << printer.log().toStdString();
+  ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; })) << printer.log().toStdString();
 
   // The printed page is the bill drawn with the logo the back office serves.
   const auto cached = t.queue->images().find(logo);
@@ -124,7 +123,7 @@ TEST(BillPrint, ALogoThatCannotBeFetchedIsLeftOut) {
     ASSERT_TRUE(t.queue->generateAndPrintBill(order));
     ASSERT_TRUE(test::waitUntil([&] { return t.sent.size() + t.failed.size() == 1; }));
     ASSERT_TRUE(t.failed.empty());
-    ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == pagesBefore + 1; }, 10'000));
+    ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == pagesBefore + 1; }));
     const auto header = t.queue->billHeader(order);
     const QImage expected =
         renderDocument(generateBill(order, OrderPriceSummaryModel::fromOrder(order, {}), *header), 1.6);
@@ -200,7 +199,7 @@ TEST(ShiftReportPrint, ReadsTheShiftAndTheSignedInNamesOrIsNotBuilt) {
   ASSERT_TRUE(t.queue->generateAndPrintShift(totals));
   ASSERT_TRUE(test::waitUntil([&] { return t.sent.size() + t.failed.size() == 1; }));
   ASSERT_TRUE(t.failed.empty()) << t.failed.front().reason.toStdString();
-  ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }, 10'000));
+  ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }));
   const ShiftReportData data = shiftReportData(totals, "Kelvora Bistro Central", "Counter 1", "Mira Café",
                                                shift->startTime, t.registry.get<TimerService>().now.get());
   EXPECT_EQ(printer.page(printer.pages()[0]).convertToFormat(QImage::Format_ARGB32),

@@ -2,24 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "common/temp_dir.h"
-#include "core/clock.h"
-#include "net/api_manager.h"
-#include "services/all_services.h"
+#include "common/harness.h"
 #include "services/printer_service.h"
 #include "services/ticket_group_service.h"
-#include "store/record_store.h"
 
 namespace kelvora {
 namespace {
 
 TEST(DemoPrinter, FillsOnlyWhatIsNotSetUpAndGivesTheGroupItsOwnRecord) {
-  test::TempDir dir;
-  ManualClock clock;
-  auto store = std::move(*RecordStore::open(dir.path() / "records.db"));
-  ApiManager api{"http://127.0.0.1:1/api"};
-  ServiceRegistry registry;
-  addAllServices(registry, {*store, clock, api});
+  test::TestTerminal t;
+  auto& registry = t.registry;
+  auto& clock = t.clock;
   registry.runReadySteps();
   auto& printers = registry.get<PrinterService>();
   auto& groups = registry.get<TicketGroupService>();
@@ -39,7 +32,6 @@ TEST(DemoPrinter, FillsOnlyWhatIsNotSetUpAndGivesTheGroupItsOwnRecord) {
   applyDemoPrinter(registry, "127.0.0.1:9999", clock.now());
   EXPECT_EQ(printers.printers.size(), 1u);
   EXPECT_EQ(groups.getDefaultTicket().printer->address, "127.0.0.1:9100");
-  store->flush();
 }
 
 }  // namespace

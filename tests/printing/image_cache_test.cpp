@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../net/backoffice_fixture.h"
-#include "printer_process.h"
+#include "common/harness.h"
 
 namespace kelvora {
 namespace {

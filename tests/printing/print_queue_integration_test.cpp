@@ -2,23 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "common/temp_dir.h"
-#include "core/clock.h"
+#include "common/harness.h"
 #include "core/order/kot_building.h"
 #include "core/order/order_price_summary_model.h"
 #include "core/print/bill_layout.h"
-#include "net/api_manager.h"
 #include "print_terminal.h"
-#include "printer_process.h"
 #include "printing/document_renderer.h"
-#include "services/all_services.h"
 #include "services/printer_service.h"
 #include "services/ticket_group_service.h"
-#include "store/record_store.h"
 
 namespace kelvora {
 namespace {
@@ -76,7 +70,7 @@ TEST(PrintQueueIntegration, FiredOrderKotAndBillArriveAtTheVirtualPrinterPixelFo
   t.queue->printBill(bill, QStringLiteral("Bill S5"));
   ASSERT_TRUE(test::waitUntil([&] { return t.sent.size() + t.failed.size() == 2; }));
   ASSERT_TRUE(t.failed.empty()) << t.failed.front().reason.toStdString();
-  ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 2; }, 10'000)) << printer.log().toStdString();
+  ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 2; })) << printer.log().toStdString();
 
   // The KOT as the default group's printer got it, and the bill.
   const QImage kot =
@@ -98,7 +92,7 @@ TEST(PrintQueueIntegration, FiredOrderKotAndBillArriveAtTheVirtualPrinterPixelFo
     EXPECT_EQ(got, c.expected.convertToFormat(QImage::Format_ARGB32)) << c.file.toStdString();
   }
   EXPECT_EQ(printer.pages()[1].right(10), QStringLiteral("0002-1.png"));
-  EXPECT_TRUE(test::waitUntil([&] { return printer.log().count(QStringLiteral("1 cuts")) == 2; }, 5000));
+  EXPECT_TRUE(test::waitUntil([&] { return printer.log().count(QStringLiteral("1 cuts")) == 2; }));
 }
 
 TEST(PrintQueueIntegration, RefusingStallingAndDroppingPrintersAreReportedWithoutBlocking) {
@@ -111,24 +105,24 @@ TEST(PrintQueueIntegration, RefusingStallingAndDroppingPrintersAreReportedWithou
   const PrintDocument bill = generateBill(order, OrderPriceSummaryModel::fromOrder(order, {}), header());
 
   // The UI thread keeps turning: a timer ticks every 20 ms throughout.
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0, longestGap = 0;
+  int ticks = 0;
+  std::vector<int> ticksAtFailure;
   QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    longestGap = std::max(longestGap, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  QObject::connect(t.queue, &PrintQueue::jobFailed, [&] { ticksAtFailure.push_back(ticks); });
   ticker.start(20);
 
   const PrinterModel printers[] = {networkPrinter(printer.address(0)), networkPrinter(printer.address(1)),
                                    networkPrinter(printer.address(2))};
   for (const auto& p : printers) t.queue->printNow(bill, p, QStringLiteral("Bill S5"));
-  ASSERT_TRUE(test::waitUntil([&] { return t.failed.size() == 3; }, 15'000))
+  ASSERT_TRUE(test::waitUntil([&] { return t.failed.size() == 3; }))
       << t.failed.size() << " failures; log: " << printer.log().toStdString();
   ticker.stop();
   EXPECT_TRUE(t.sent.empty());
-  EXPECT_LT(longestGap, 1000);  // far below the 1.5 s stall limit: nothing waited for a printer
+  // The refusal fails at once, the stall only after 1.5 s. Had anything waited for a printer on the UI
+  // thread, the timer could have fired at most once in between.
+  ASSERT_EQ(ticksAtFailure.size(), 3u);
+  EXPECT_GT(ticksAtFailure.back() - ticksAtFailure.front(), 5);
   for (std::size_t i = 0; i < 3; ++i) {
     const auto it = std::ranges::find_if(t.failed, [&](const auto& f) {
       return f.printer == QString::fromStdString(printers[i].address) + " (network)";
@@ -142,13 +136,13 @@ TEST(PrintQueueIntegration, RefusingStallingAndDroppingPrintersAreReportedWithou
   // Once the refusing printer takes jobs again, trying again prints the same bytes.
   printer.setMode(0, QStringLiteral("ok"));
   const QString switched = QStringLiteral("mode %1 ok").arg(QString::fromStdString(printer.address(0)));
-  ASSERT_TRUE(test::waitUntil([&] { return printer.log().contains(switched); }, 5000));
+  ASSERT_TRUE(test::waitUntil([&] { return printer.log().contains(switched); }));
   const auto refused = std::ranges::find_if(
       t.failed, [&](const auto& f) { return f.printer.startsWith(QString::fromStdString(printers[0].address)); });
   ASSERT_TRUE(t.queue->retry(refused->job));
   ASSERT_TRUE(test::waitUntil([&] { return !t.sent.empty() || t.failed.size() > 3; }));
   EXPECT_EQ(t.sent, std::vector<int>{refused->job});
-  ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }, 10'000));
+  ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }));
   EXPECT_EQ(printer.page(printer.pages()[0]).convertToFormat(QImage::Format_ARGB32),
             printedBitmap(renderDocument(bill, 1.6)));
 }
@@ -163,7 +157,7 @@ TEST(PrintQueueIntegration, UnreachableAddressesFailAtOnceAndNameThePrinter) {
   PrintDocument doc;
   doc.add(PrintText{"x"});
   for (const auto& p : printers) t.queue->printNow(doc, p, QStringLiteral("KOT 1"));
-  ASSERT_TRUE(test::waitUntil([&] { return t.failed.size() == 3; }, 10'000));
+  ASSERT_TRUE(test::waitUntil([&] { return t.failed.size() == 3; }));
   EXPECT_EQ(t.failed[0].printer, QStringLiteral("not an address:99999 (network)"));
   EXPECT_TRUE(t.sent.empty());
 }
@@ -214,7 +208,7 @@ TEST(VirtualPrinter, DecodesGsV0RasterImagesOnePagePerCut) {
   socket.write(job);
   ASSERT_TRUE(socket.waitForBytesWritten(5000));
   socket.disconnectFromHost();
-  ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }, 10'000)) << printer.log().toStdString();
+  ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; })) << printer.log().toStdString();
   const QImage page = printer.page(printer.pages()[0]);
   ASSERT_EQ(page.size(), QSize(16, 11));
   const std::vector<QPoint> black = {{0, 0}, {1, 1}, {15, 2}};
@@ -224,8 +218,7 @@ TEST(VirtualPrinter, DecodesGsV0RasterImagesOnePagePerCut) {
       EXPECT_EQ(page.pixel(x, y), dot ? 0xFF000000u : 0xFFFFFFFFu) << x << "," << y;
     }
   }
-  EXPECT_TRUE(
-      test::waitUntil([&] { return printer.log().contains(QStringLiteral("1 bands, 1 rasters, 1 cuts")); }, 5000))
+  EXPECT_TRUE(test::waitUntil([&] { return printer.log().contains(QStringLiteral("1 bands, 1 rasters, 1 cuts")); }))
       << printer.log().toStdString();
 }
 

@@ -13,11 +13,11 @@
 #include <atomic>
 #include <thread>
 
+#include "common/harness.h"
 #include "common/temp_dir.h"
 #include "core/clock.h"
 #include "net/api_manager.h"
 #include "print_terminal.h"
-#include "printer_process.h"
 #include "printing/document_renderer.h"
 #include "printing/print_queue.h"
 #include "services/all_services.h"
@@ -62,13 +62,13 @@ TEST(NetworkPrinting, APrinterThatResetsBeforeTheEndHasNotPrintedTheJob) {
     Queue q;
     q.queue->send(PrinterModel::create(printer.address(), PrinterPaperSize::mm80, PrinterConnectionType::network, kNow),
                   job, QStringLiteral("Bill S5"));
-    ASSERT_TRUE(test::waitUntil([&] { return q.settled(1); }, 30'000)) << printer.log().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return q.settled(1); })) << printer.log().toStdString();
     EXPECT_EQ(q.sent.size(), c.printed ? 1u : 0u) << printer.log().toStdString();
     EXPECT_EQ(q.failed.size(), c.printed ? 0u : 1u);
     if (!c.printed) {
       EXPECT_TRUE(q.queue->failedJob(q.failed.front().job)) << "kept for Try again";
     } else {
-      EXPECT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }, 10'000));
+      EXPECT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }));
     }
   }
 }
@@ -168,10 +168,10 @@ TEST(UsbPrinting, ASlowPrinterIsWrittenToTheEndAndReportedOnce) {
   QByteArray job = longJob().left(60'000);
   printer.readSlowly(1024, std::chrono::milliseconds(10));
   q.queue->send(usbPrinter(printer.path()), job, QStringLiteral("Bill S9"));
-  ASSERT_TRUE(test::waitUntil([&] { return q.settled(1); }, 60'000));
+  ASSERT_TRUE(test::waitUntil([&] { return q.settled(1); }));
   EXPECT_TRUE(q.failed.empty()) << q.failed.front().reason.toStdString();
   EXPECT_EQ(q.sent.size(), 1u);
-  ASSERT_TRUE(test::waitUntil([&] { return printer.closed(); }, 10'000));
+  ASSERT_TRUE(test::waitUntil([&] { return printer.closed(); }));
   EXPECT_EQ(printer.got(), job);
 }
 
@@ -185,7 +185,7 @@ TEST(UsbPrinting, AStalledPrinterFailsAfterTheWritingStoppedAndTryAgainSendsItOn
   q.queue->setConnectionLimits(fifoLimits(std::chrono::milliseconds(300)));
   const QByteArray job = longJob().left(50'000);
   q.queue->send(usbPrinter(printer.path()), job, QStringLiteral("KOT 4"));
-  ASSERT_TRUE(test::waitUntil([&] { return q.settled(1); }, 30'000));
+  ASSERT_TRUE(test::waitUntil([&] { return q.settled(1); }));
   ASSERT_EQ(q.failed.size(), 1u);
   EXPECT_TRUE(q.sent.empty());
   EXPECT_TRUE(q.failed.front().reason.contains(QStringLiteral("took no data")))
@@ -196,9 +196,9 @@ TEST(UsbPrinting, AStalledPrinterFailsAfterTheWritingStoppedAndTryAgainSendsItOn
   printer.clear();
   printer.readSlowly(4096, std::chrono::milliseconds(1));
   ASSERT_TRUE(q.queue->retry(q.failed.front().job));
-  ASSERT_TRUE(test::waitUntil([&] { return q.settled(2); }, 30'000));
+  ASSERT_TRUE(test::waitUntil([&] { return q.settled(2); }));
   EXPECT_EQ(q.sent.size(), 1u);
-  ASSERT_TRUE(test::waitUntil([&] { return printer.closed(); }, 10'000));
+  ASSERT_TRUE(test::waitUntil([&] { return printer.closed(); }));
   EXPECT_EQ(printer.got(), job);
 }
 
@@ -232,7 +232,7 @@ TEST(UsbPrinting, OnlyAnExistingDeviceIsOpened) {
     limits.acceptFifo = c.acceptFifo;
     q.queue->setConnectionLimits(limits);
     q.queue->send(usbPrinter(c.path), QByteArray("\x1b\x40 hello", 8), QStringLiteral("KOT 1"));
-    ASSERT_TRUE(test::waitUntil([&] { return q.settled(1); }, 10'000));
+    ASSERT_TRUE(test::waitUntil([&] { return q.settled(1); }));
     ASSERT_EQ(q.failed.size(), 1u);
     EXPECT_TRUE(q.failed.front().reason.contains(QString::fromLatin1(c.reason)))
         << q.failed.front().reason.toStdString();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "printer_process.h"
+#include "common/harness.h"
 
 namespace kelvora {
 namespace {
@@ -35,7 +35,7 @@ TEST(VirtualPrinter, ARestartContinuesTheJobNumbersInsteadOfOverwritingEarlierJo
   ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 2; })) << printer.log().toStdString();
   EXPECT_EQ(printer.pages(), (QStringList{QStringLiteral("job-0001-1.png"), QStringLiteral("job-0002-1.png")}));
   EXPECT_EQ(printer.page(QStringLiteral("job-0001-1.png")), first);
-  EXPECT_TRUE(test::waitUntil([&] { return printer.log().contains(QStringLiteral("job 2 from")); }, 5000))
+  EXPECT_TRUE(test::waitUntil([&] { return printer.log().contains(QStringLiteral("job 2 from")); }))
       << printer.log().toStdString();
 }
 

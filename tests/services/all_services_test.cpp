@@ -4,11 +4,8 @@
 
 #include <typeinfo>
 
-#include "common/sign_in_fixtures.h"
-#include "common/temp_dir.h"
-#include "core/clock.h"
+#include "common/harness.h"
 #include "core/shift/shift_totals.h"
-#include "net/api_manager.h"
 #include "services/admin_service.h"
 #include "services/marketplace_service.h"
 #include "services/new_branch_service.h"
@@ -18,22 +15,13 @@
 #include "services/theme_service.h"
 #include "services/ticket_group_service.h"
 #include "services/timer_service.h"
-#include "store/record_store.h"
 
 namespace kelvora {
 namespace {
 
-struct Terminal {
-  test::TempDir& dir;
-  ManualClock clock;
-  std::unique_ptr<RecordStore> store;
-  ApiManager api{"http://127.0.0.1:1/api"};
-  ServiceRegistry registry;
-
-  explicit Terminal(test::TempDir& d) : dir(d), store(std::move(*RecordStore::open(d.path() / "records.db"))) {
-    addAllServices(registry, {*store, clock, api});
-  }
-  ~Terminal() { store->flush(); }
+// A run of the terminal on the store in `folder`; a second run on the same folder is a restart.
+struct Terminal : test::TestTerminal {
+  explicit Terminal(test::TempDir& folder) : TestTerminal(test::TerminalOptions{.folder = folder.path()}) {}
 };
 
 TEST(AllServices, AreRegisteredOnceInTheirFixedOrder) {

@@ -5,10 +5,10 @@
 
 #include <QCoreApplication>
 
+#include "common/harness.h"
 #include "core/models/model_reading.h"
 #include "core/order/kot_building.h"
 #include "core/order_fixtures.h"
-#include "net/backoffice_fixture.h"
 #include "services/generate_and_print_kot.h"
 #include "services/other_charge_service.h"
 #include "services/serial_number_service.h"
@@ -376,7 +376,7 @@ class FireAllTest : public OrderServiceTest {
 
   FireAllResult fire(const PosOrderModel& order, bool confirm = true) {
     auto future = generateAndPrintKot(*orders_, *serials_, order, answer(confirm));
-    EXPECT_TRUE(test::waitFor(future, 5'000));
+    EXPECT_TRUE(test::waitFor(future));
     return future.isFinished() && future.resultCount() == 1 ? future.result() : FireAllResult{};
   }
 
@@ -453,7 +453,7 @@ TEST_F(FireAllTest, FiresTheStoredOrderAndNothingWhenItWasRemovedMeanwhile) {
   // While the question is open, another screen stores a change to the order: firing keeps it.
   orders_->updateOrder(stored(order).copyWith({.applyServiceTax = false}));
   pending(true);
-  ASSERT_TRUE(test::waitFor(future, 5'000));
+  ASSERT_TRUE(test::waitFor(future));
   EXPECT_EQ(future.result().outcome, FireAllResult::Outcome::fired);
   EXPECT_FALSE(stored(order).applyServiceTax);
   EXPECT_EQ(stored(order).kotList.size(), 1u);
@@ -462,7 +462,7 @@ TEST_F(FireAllTest, FiresTheStoredOrderAndNothingWhenItWasRemovedMeanwhile) {
                                     [&](const std::string&, std::function<void(bool)> reply) { pending = reply; });
   orders_->removeOrder(order.localId);
   pending(true);
-  ASSERT_TRUE(test::waitFor(second, 5'000));
+  ASSERT_TRUE(test::waitFor(second));
   EXPECT_EQ(second.result().outcome, FireAllResult::Outcome::orderGone);
   EXPECT_EQ(printed_.size(), 1u);
   EXPECT_TRUE(orders_->orderList.empty());

@@ -1,37 +1,26 @@
 #include <gtest/gtest.h>
 
-#include "common/temp_dir.h"
-#include "core/clock.h"
+#include "common/harness.h"
 #include "core/order_fixtures.h"
 #include "core/print/kot_layout.h"
-#include "net/api_manager.h"
-#include "services/all_services.h"
 #include "services/printer_service.h"
 #include "services/product_service.h"
 #include "services/ticket_group_service.h"
 #include "services/ticket_product_service.h"
 #include "services/ticket_routing.h"
-#include "store/record_store.h"
 
 namespace kelvora {
 namespace {
 
 // The services on a store that survives a restart of the terminal.
-struct Terminal {
-  std::filesystem::path file;
-  ManualClock clock;
-  std::unique_ptr<RecordStore> store;
-  ApiManager api{"http://127.0.0.1:1/api"};
-  ServiceRegistry registry;
-
+struct Terminal : test::TestTerminal {
   // `storedGroups`, when given, is the ticket-group list's stored text before the services start.
-  explicit Terminal(const std::filesystem::path& f, std::optional<std::string> storedGroups = std::nullopt)
-      : file(f), store(std::move(*RecordStore::open(f))) {
+  explicit Terminal(const std::filesystem::path& folder, std::optional<std::string> storedGroups = std::nullopt)
+      : TestTerminal(test::TerminalOptions{.folder = folder, .services = false}) {
     if (storedGroups) store->write("TICKET_GROUP_LIST", *storedGroups);
-    addAllServices(registry, {*store, clock, api});
+    addServices();
     registry.runReadySteps();
   }
-  ~Terminal() { store->flush(); }
   PrinterService& printers() { return registry.get<PrinterService>(); }
   TicketGroupService& groups() { return registry.get<TicketGroupService>(); }
   TicketProductService& map() { return registry.get<TicketProductService>(); }
@@ -57,7 +46,7 @@ std::vector<std::string> ids(const std::vector<ProductModel>& products) {
 
 TEST(PrinterServices, FirstStartHasOnlyTheDefaultGroupAndIsNotSetUp) {
   test::TempDir dir;
-  Terminal t(dir.path() / "records.db");
+  Terminal t(dir.path());
   ASSERT_EQ(t.groups().ticketGroups.size(), 1u);
   const auto& main = t.groups().ticketGroups[0];
   EXPECT_EQ(main.name, "Main Kitchen");
@@ -69,7 +58,7 @@ TEST(PrinterServices, FirstStartHasOnlyTheDefaultGroupAndIsNotSetUp) {
 
 TEST(PrinterServices, AllPrintersSetUpNeedsABillingPrinterAndEveryGroupsPrinter) {
   test::TempDir dir;
-  Terminal t(dir.path() / "records.db");
+  Terminal t(dir.path());
   auto bar = t.groups().addTicketGroup(0xFF00FF00, "Bar");
   t.groups().updateTicketGroup(t.groups().getDefaultTicket().copyWith(printer("10.0.0.2")));
   t.groups().updateTicketGroup(bar.copyWith(printer("10.0.0.3")));
@@ -82,7 +71,7 @@ TEST(PrinterServices, AllPrintersSetUpNeedsABillingPrinterAndEveryGroupsPrinter)
 
 TEST(PrinterServices, DefaultGroupIsNeverRemovedAndOthersAre) {
   test::TempDir dir;
-  Terminal t(dir.path() / "records.db");
+  Terminal t(dir.path());
   const auto main = t.groups().getDefaultTicket();
   const auto bar = t.groups().addTicketGroup(0xFF00FF00, "Bar");
   t.groups().remove(main.id);
@@ -97,7 +86,7 @@ TEST(PrinterServices, DefaultGroupIsNeverRemovedAndOthersAre) {
 
 TEST(PrinterServices, RoutingFallsBackToTheDefaultGroupButMembershipDoesNot) {
   test::TempDir dir;
-  Terminal t(dir.path() / "records.db");
+  Terminal t(dir.path());
   t.products().productList.assign({product("p1"), product("p2"), product("p3"), product("p4")});
   const auto main = t.groups().getDefaultTicket();
   const auto grill = t.groups().addTicketGroup(0xFFFF0000, "Grill");
@@ -127,7 +116,7 @@ TEST(PrinterServices, RecordsSurviveARestartUnderTheirKeys) {
   test::TempDir dir;
   std::string groupId, printerId;
   {
-    Terminal t(dir.path() / "records.db");
+    Terminal t(dir.path());
     auto p = printer("10.0.0.9:9101");
     printerId = p.id;
     t.printers().addPrinter(p);
@@ -137,7 +126,7 @@ TEST(PrinterServices, RecordsSurviveARestartUnderTheirKeys) {
     t.groups().updateTicketGroup(g.copyWith(printer("10.0.0.11")));
     t.map().addEntry("p1", groupId);
   }
-  Terminal t(dir.path() / "records.db");
+  Terminal t(dir.path());
   ASSERT_EQ(t.printers().printers.size(), 1u);
   EXPECT_EQ(t.printers().printers[0].id, printerId);
   EXPECT_EQ(t.printers().printers[0].address, "10.0.0.10");
@@ -173,7 +162,7 @@ TEST(PrinterServices, AMissingDefaultGroupIsRestoredOnceAndStored) {
     test::TempDir dir;
     std::string defaultId;
     {
-      Terminal t(dir.path() / "records.db", c.stored);
+      Terminal t(dir.path(), c.stored);
       const auto first = t.groups().getDefaultTicket();
       defaultId = first.id;
       EXPECT_EQ(first.name, "Main Kitchen");
@@ -200,7 +189,7 @@ TEST(PrinterServices, AMissingDefaultGroupIsRestoredOnceAndStored) {
       EXPECT_NE(text.find("MAIN KITCHEN - "), std::string::npos) << text;
     }
     // An unreadable value was kept aside; the restored group was written in its place.
-    Terminal again(dir.path() / "records.db");
+    Terminal again(dir.path());
     EXPECT_EQ(again.groups().getDefaultTicket().id, defaultId) << "stored, so the same after a restart";
     EXPECT_EQ(again.groups().ticketGroups.size(), 1 + c.otherGroups.size());
   }
@@ -208,7 +197,7 @@ TEST(PrinterServices, AMissingDefaultGroupIsRestoredOnceAndStored) {
 
 TEST(PrinterServices, NoTicketGroupAtAllIsNotASetUpPrinter) {
   test::TempDir dir;
-  Terminal t(dir.path() / "records.db");
+  Terminal t(dir.path());
   t.printers().addPrinter(printer("10.0.0.1"));
   t.groups().updateTicketGroup(t.groups().getDefaultTicket().copyWith(printer("10.0.0.2")));
   EXPECT_TRUE(isAllPrinterSetup(t.printers(), t.groups()));

@@ -2,9 +2,9 @@
 
 #include <sqlite3.h>
 
+#include "common/harness.h"
 #include "common/sign_in_fixtures.h"
 #include "core/auth/secret_hash.h"
-#include "net/backoffice_fixture.h"
 #include "services/admin_service.h"
 #include "services/new_branch_service.h"
 #include "services/order_service.h"

@@ -4,45 +4,20 @@
 #include <map>
 #include <memory>
 
-#include "common/temp_dir.h"
-#include "core/auth/secret_hash.h"
-#include "core/clock.h"
-#include "net/api_manager.h"
-#include "net/backoffice_fixture.h"
+#include "common/harness.h"
 #include "services/admin_service.h"
-#include "services/all_services.h"
 #include "services/category_service.h"
 #include "services/new_branch_service.h"
 #include "services/product_service.h"
-#include "services/register_service.h"
-#include "services/service_env_fixture.h"
-#include "services/service_registry.h"
-#include "store/record_store.h"
 
 namespace kelvora {
 namespace {
 
 // One run of the terminal's services on the record store of `dir`.
-struct TerminalRun {
-  ManualClock clock;
-  std::unique_ptr<RecordStore> store;
-  std::unique_ptr<ApiManager> api;
-  ServiceRegistry registry;
+struct TerminalRun : test::TestTerminal {
+  TerminalRun(const test::TempDir& dir, const std::string& apiUrl)
+      : TestTerminal(test::TerminalOptions{.folder = dir.path(), .apiUrl = apiUrl, .instantRegisterWait = true}) {}
 
-  TerminalRun(const test::TempDir& dir, const std::string& apiUrl) {
-    setSecretHashCost(SecretHashCost::Minimum);
-    store = std::move(*RecordStore::open(dir.path() / "records.db"));
-    api = std::make_unique<ApiManager>(apiUrl);
-    api->setLogSink([](const std::string&) {});
-    addAllServices(registry, {*store, clock, *api});
-    registry.get<RegisterService>().setRegisterWait(std::chrono::milliseconds(0));
-  }
-  ~TerminalRun() { store->flush(); }
-
-  template <class T>
-  T& get() {
-    return registry.get<T>();
-  }
   template <class F>
   auto await(F future) {
     EXPECT_TRUE(test::waitFor(future));
@@ -50,7 +25,8 @@ struct TerminalRun {
   }
 };
 
-class StartUpRequestsTest : public test::BackofficeTest {
+// Only reads what the stand-in holds (its request log is cleared after each test): one serves the suite.
+class StartUpRequestsTest : public test::SharedBackofficeTest {
  protected:
   // Signs the demo account in and selects Central and Counter 1, as the sign-in screens do.
   void signInOnce(const test::TempDir& dir) {
@@ -99,7 +75,7 @@ TEST_F(StartUpRequestsTest, ASignedInTerminalAsksForTheRegisterAndTheCatalogueOn
   EXPECT_EQ(restored->id, "register-central-1");
 
   // Then refreshed from the back office, with the catalogue.
-  ASSERT_TRUE(test::processEventsUntil([&] {
+  ASSERT_TRUE(test::waitUntil([&] {
     return reg.currentRegister.get() != restored && products.productList.size() > 0 &&
            categories.categoryList.size() > 0;
   }));
@@ -139,7 +115,7 @@ TEST_F(StartUpRequestsTest, ARegisterGoneFromTheBackOfficeIsSelectedAnew) {
   auto& reg = run.get<RegisterService>();
   run.registry.runReadySteps();
   ASSERT_TRUE(reg.currentRegister.get());
-  ASSERT_TRUE(test::processEventsUntil([&] { return !reg.currentRegister.get(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return !reg.currentRegister.get(); }));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <set>
 
+#include "common/harness.h"
 #include "core/order_fixtures.h"
-#include "net/backoffice_fixture.h"
 #include "services/category_service.h"
 #include "services/order_service.h"
 #include "services/product_service.h"

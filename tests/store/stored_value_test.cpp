@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/temp_dir.h"
+#include "common/test_store.h"
 #include "store/sqlite_db.h"
 #include "store_test_records.h"
 
@@ -17,17 +17,7 @@ using test::rec;
 using test::TempDir;
 using Ptr = std::shared_ptr<const NamedRecord>;
 
-struct Fixture : ::testing::Test {
-  TempDir dir;
-  std::unique_ptr<RecordStore> store = open();
-
-  std::unique_ptr<RecordStore> open() { return std::move(*RecordStore::open(dir.path() / "records.db")); }
-  void restart() {
-    store->flush();
-    store.reset();
-    store = open();
-  }
-};
+struct Fixture : ::testing::Test, test::TestStore {};
 
 using StoredValues = Fixture;
 

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/temp_dir.h"
+#include "common/test_store.h"
+#include "common/wait.h"
 #include "store/record_store.h"
 #include "store/sqlite_db.h"
 #include "store/stored_value.h"
@@ -32,20 +33,9 @@ std::optional<std::string> failureOf(QFuture<void> future) {
   }
 }
 
-struct WriteFailures : ::testing::Test {
-  TempDir dir;
-  std::unique_ptr<RecordStore> store = open();
+struct WriteFailures : ::testing::Test, test::TestStore {
+  WriteFailures() : TestStore(kQuickOptions) {}
 
-  std::unique_ptr<RecordStore> open() {
-    auto opened = RecordStore::open(dir.path() / "records.db", kQuickOptions);
-    EXPECT_TRUE(opened) << opened.error();
-    return std::move(*opened);
-  }
-  void restart() {
-    store->flush();
-    store.reset();
-    store = open();
-  }
   // A second connection, as another program holding the file's write lock.
   SqliteDb lockedByAnotherConnection() {
     auto db = SqliteDb::open(store->file().string());
@@ -103,16 +93,16 @@ TEST_F(WriteFailures, TheFutureReportsTheFailureAndTheStoreRetriesByItself) {
   ASSERT_TRUE(failure);
   EXPECT_NE(failure->find("locked"), std::string::npos) << *failure;
   EXPECT_EQ(store->read("SHIFT"), R"({"id":"s1"})");  // memory keeps the change
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !store->health.get().saving; }));
+  ASSERT_TRUE(test::waitUntil([&] { return !store->health.get().saving; }));
 
   ASSERT_TRUE(other.exec("COMMIT"));
   // No flush: the writer's own retry stores the change and reports that saving works again.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return store->health.get().saving; }));
+  ASSERT_TRUE(test::waitUntil([&] { return store->health.get().saving; }));
   ASSERT_FALSE(told.empty());
   EXPECT_FALSE(told.front());
   EXPECT_TRUE(told.back());
   store.reset();
-  store = open();
+  open();
   EXPECT_EQ(store->read("SHIFT"), R"({"id":"s1"})");
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/wait.h"
 #include "ui/common/app_dialog.h"
 #include "ui/common/app_form.h"
 #include "ui/common/banner_button.h"
@@ -185,15 +186,17 @@ TEST_F(ConfirmationAlertTest, TapOnTheCardItselfKeepsTheDialogOpen) {
 TEST_F(ConfirmationAlertTest, PageBeneathGetsNoInputWhileOpen) {
   window_->activateWindow();
   pageEdit_->setFocus();
-  QTRY_COMPARE(QApplication::focusWidget(), pageEdit_);
+  ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == pageEdit_; }));
   AlertRun run;
   ask(run);
   QTest::keyClicks(pageEdit_, QStringLiteral("abc"));
   EXPECT_TRUE(pageEdit_->text().isEmpty());
   EXPECT_FALSE(run.answer.has_value());
   pageEdit_->setFocus();  // focus cannot be moved out of the dialog either
-  QTRY_VERIFY(AppDialog::topmost(window_.get())->isAncestorOf(QApplication::focusWidget()) ||
-              AppDialog::topmost(window_.get()) == QApplication::focusWidget());
+  EXPECT_TRUE(test::waitUntil([&] {
+    return AppDialog::topmost(window_.get())->isAncestorOf(QApplication::focusWidget()) ||
+           AppDialog::topmost(window_.get()) == QApplication::focusWidget();
+  }));
   clickInWindow(pageButton_->geometry().center());
   EXPECT_EQ(pageClicks_, 0);
   EXPECT_EQ(run.answer, std::optional<bool>(false));  // the click landed on the barrier
@@ -296,12 +299,19 @@ TEST_F(WidgetTest, AppDialogGrowsWhenItsContentDoes) {
   TextFieldOptions options;
   options.decoration = CommonStyle::inputDecoration(QStringLiteral("Discount"));
   options.validator = [](const QString&) { return std::optional<QString>(QStringLiteral("Required")); };
-  layout->addWidget(new CustomTextFormField(options));
+  auto* field = new CustomTextFormField(options);
+  // Without a reserved line the message makes the content taller.
+  field->setReserveMessageLine(false);
+  layout->addWidget(field);
   AppDialog* dialog = showAppDialog(pageButton_, content, {});
   settle();
   const int before = dialog->frame()->height();
   EXPECT_FALSE(content->validate());
-  QTRY_VERIFY(dialog->frame()->height() > before);  // the message under the field is not clipped
+  ASSERT_TRUE(test::waitUntil([&] { return dialog->frame()->height() > before; })) << dialog->frame()->height();
+  // The message under the field is not clipped.
+  const QRect message(field->errorLabel()->mapTo(dialog->frame(), QPoint(0, 0)), field->errorLabel()->size());
+  EXPECT_TRUE(field->errorLabel()->isVisible());
+  EXPECT_TRUE(dialog->frame()->rect().contains(message)) << message.bottom() << " " << dialog->frame()->height();
   dialog->done();
 }
 
@@ -313,13 +323,13 @@ TEST_F(WidgetTest, AppDialogSlidesInFromTheRightAndOutTowardsTheLeft) {
   QPointer<AppDialog> guard(dialog);
   const int centredX = (window_->width() - 300) / 2;
   EXPECT_GT(dialog->frame()->x(), centredX + 100);  // starts off to the right
-  QTRY_COMPARE_WITH_TIMEOUT(dialog->frame()->x(), centredX, 2000);
+  ASSERT_TRUE(test::waitUntil([&] { return dialog->frame()->x() == centredX; })) << dialog->frame()->x();
   EXPECT_EQ(dialog->frame()->y(), (window_->height() - 200) / 2);
 
   dialog->done(QStringLiteral("x"));
   EXPECT_TRUE(dialog->testAttribute(Qt::WA_TransparentForMouseEvents));  // the page is usable while it leaves
-  QTRY_VERIFY_WITH_TIMEOUT(guard.isNull() || dialog->frame()->x() < centredX - 100, 2000);
-  QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 2000);
+  EXPECT_TRUE(test::waitUntil([&] { return guard.isNull() || dialog->frame()->x() < centredX - 100; }));
+  EXPECT_TRUE(test::waitUntil([&] { return guard.isNull(); }));
 }
 
 TEST_F(WidgetTest, AppDialogFollowsTheWindowSizeAndKeepsFifteenFromTheEdges) {
@@ -353,7 +363,7 @@ TEST_F(WidgetTest, ToastShowsTheTextAtTheBottomAndGoesAfterItsDuration) {
   EXPECT_EQ(toast->margin(), 15);
   EXPECT_EQ(toast->geometry().bottom() + 1, window_->height() - 40);
   EXPECT_NEAR(toast->geometry().center().x(), window_->rect().center().x(), 1);
-  QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 1000);
+  EXPECT_TRUE(test::waitUntil([&] { return guard.isNull(); }));
   EXPECT_EQ(Toast::current(window_.get()), nullptr);
 }
 
@@ -399,7 +409,8 @@ TEST_F(WidgetTest, CustomButtonTapsLongPressesAndIgnoresTapsWithoutAnAction) {
   QTest::mouseClick(&button, Qt::LeftButton);
   EXPECT_EQ(taps, 1);
 
-  // Without a long-press action a long press is still a tap.
+  // Without a long-press action a long press is still a tap. The hold itself takes the long-press time:
+  // no timer of the button marks its end, so the test holds that long.
   QTest::mousePress(&button, Qt::LeftButton);
   QTest::qWait(CustomButton::kLongPressMs + 100);
   QTest::mouseRelease(&button, Qt::LeftButton);
@@ -407,7 +418,7 @@ TEST_F(WidgetTest, CustomButtonTapsLongPressesAndIgnoresTapsWithoutAnAction) {
 
   button.setOnLongPress([&] { ++longPresses; });
   QTest::mousePress(&button, Qt::LeftButton);
-  QTest::qWait(CustomButton::kLongPressMs + 100);
+  ASSERT_TRUE(test::waitUntil([&] { return longPresses == 1; }));  // held until the long press fires
   QTest::mouseRelease(&button, Qt::LeftButton);
   EXPECT_EQ(longPresses, 1);
   EXPECT_EQ(taps, 2);  // the release after a long press is not a tap

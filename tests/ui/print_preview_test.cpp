@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include "common/wait.h"
 #include "printing/print_queue.h"
 #include "services/service_registry.h"
 #include "ui/common/app_dialog.h"
@@ -16,12 +17,7 @@
 namespace kelvora {
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 10'000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
+using test::waitUntil;
 
 // A loopback port on which nothing listens: connections to it are refused at once.
 std::string refusedAddress() {

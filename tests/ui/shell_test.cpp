@@ -1,17 +1,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include "common/temp_dir.h"
-#include "core/clock.h"
-#include "net/api_manager.h"
-#include "services/register_service.h"
-#include "store/record_store.h"
+#include "common/harness.h"
 #include "store/sqlite_db.h"
 #include "ui/common/toast.h"
 #include "ui/screens/auth/auth_guard.h"
@@ -23,24 +18,18 @@
 namespace kelvora {
 namespace {
 
-struct Shell {
-  test::TempDir dir;
-  ManualClock clock;
-  std::unique_ptr<RecordStore> store;
-  ApiManager api{"http://127.0.0.1:1/api"};
+// The app builds the services itself, on the harness's store, clock and client.
+struct Shell : test::TestTerminal {
   std::unique_ptr<App> app;
 
-  Shell() { store = std::move(*RecordStore::open(dir.path() / "records.db")); }
+  Shell() : TestTerminal(test::TerminalOptions{.services = false}) {}
   void start() {
-    app = std::make_unique<App>(*store, clock, api, AppOptions{.windowed = true, .initialRoute = {}});
-    QSignalSpy ready(app.get(), &App::ready);
+    app = std::make_unique<App>(*store, clock, *api, AppOptions{.windowed = true, .initialRoute = {}});
+    test::SignalCounter ready(app.get(), &App::ready);
     app->start();
-    EXPECT_TRUE(ready.count() == 1 || ready.wait(5000));
+    EXPECT_TRUE(ready.waitFor(1));
   }
-  ~Shell() {
-    app.reset();
-    store->flush();
-  }
+  ~Shell() override { app.reset(); }
 };
 
 TEST(RouteTable, HoldsEveryNamedPageOnce) {
@@ -151,7 +140,7 @@ TEST(AppShell, ChangesThatCannotBeSavedAreToldOnceAndAgainWhenTheyAreSaved) {
   auto other = SqliteDb::open(s.store->file().string());
   ASSERT_TRUE(other->exec("BEGIN IMMEDIATE"));
   s.store->write("SHIFT", "null");
-  ASSERT_TRUE(QTest::qWaitFor([] { return !visibleBoxes("Changes not saved").isEmpty(); }));
+  ASSERT_TRUE(test::waitUntil([] { return !visibleBoxes("Changes not saved").isEmpty(); }));
   const QString folder = QString::fromStdString(s.dir.path().string());
   EXPECT_TRUE(visibleBoxes("Changes not saved").front()->text().contains(folder));
   s.store->write("SHIFT", R"({"id":"s1"})");
@@ -160,7 +149,7 @@ TEST(AppShell, ChangesThatCannotBeSavedAreToldOnceAndAgainWhenTheyAreSaved) {
   EXPECT_EQ(visibleBoxes("Changes not saved").size(), 1);
 
   ASSERT_TRUE(other->exec("COMMIT"));
-  ASSERT_TRUE(QTest::qWaitFor([&] {
+  ASSERT_TRUE(test::waitUntil([&] {
     Toast* toast = Toast::current(s.app->window());
     return toast != nullptr && toast->text() == "Changes are saved again.";
   }));

@@ -9,19 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/sign_in_fixtures.h"
-#include "common/temp_dir.h"
-#include "core/auth/secret_hash.h"
-#include "core/clock.h"
+#include "common/harness.h"
 #include "core/date_time.h"
-#include "net/api_manager.h"
 #include "services/admin_service.h"
-#include "services/all_services.h"
 #include "services/new_branch_service.h"
-#include "services/register_service.h"
-#include "services/service_registry.h"
 #include "services/shift_service.h"
-#include "store/record_store.h"
 #include "ui/common/app_dialog.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
@@ -64,10 +56,12 @@ std::vector<RouteEntry> routesWithAskingPage(int& actions) {
 
 // The services of a terminal whose back office cannot be reached, with the gate in a shown window.
 struct GateHarness {
-  test::TempDir dir;
-  ManualClock clock{*parseIso8601("2026-12-15T08:00:00.000")};
-  std::unique_ptr<RecordStore> store;
-  ApiManager api{"http://127.0.0.1:1/api"};
+  // The services are built here, so that a test can start them again on the same store.
+  test::TestTerminal terminal{
+      test::TerminalOptions{.now = *parseIso8601("2026-12-15T08:00:00.000"), .services = false}};
+  ManualClock& clock = terminal.clock;
+  std::unique_ptr<RecordStore>& store = terminal.store;
+  ApiManager& api = *terminal.api;
   std::unique_ptr<ServiceRegistry> registry;
   int actions = 0;
   std::unique_ptr<Navigator> navigator;
@@ -75,15 +69,12 @@ struct GateHarness {
   AuthGuard* gate = nullptr;
 
   explicit GateHarness(bool runReadySteps = true) {
-    setSecretHashCost(SecretHashCost::Minimum);
     AppDialog::setTransitionDuration(0);
-    store = std::move(*RecordStore::open(dir.path() / "records.db"));
-    api.setLogSink([](const std::string&) {});
     startServices(runReadySteps);
   }
   void startServices(bool runReadySteps) {
     registry = std::make_unique<ServiceRegistry>();
-    addAllServices(*registry, {*store, clock, api});
+    addAllServices(*registry, terminal.env());
     reg().setRegisterWait(std::chrono::milliseconds(0));
     if (runReadySteps) registry->runReadySteps();
     navigator = std::make_unique<Navigator>(*registry, *store, routesWithAskingPage(actions));
@@ -99,7 +90,7 @@ struct GateHarness {
   ~GateHarness() {
     delete gate;
     navigator.reset();
-    store->flush();
+    registry.reset();
   }
   RegisterService& reg() { return registry->get<RegisterService>(); }
   void everyStep() {
@@ -118,18 +109,7 @@ struct GateHarness {
   AskingPage* askingPage() const { return dynamic_cast<AskingPage*>(navigator->currentPage()); }
 };
 
-void processDeferredDeletes() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
-
-template <class Pred>
-bool waitUntil(Pred pred, int ms = 10'000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!pred() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return pred();
-}
+using test::waitUntil;
 
 TEST(SignInGate, AQuestionOpenBeforeTheLockCannotBeAnsweredYesAfterIt) {
   GateHarness h;
@@ -149,7 +129,7 @@ TEST(SignInGate, AQuestionOpenBeforeTheLockCannotBeAnsweredYesAfterIt) {
   EXPECT_EQ(ConfirmationAlert::showing(&h.window), nullptr);
   // Even a tap that still reaches the old button runs nothing.
   if (yes) QTest::mouseClick(yes, Qt::LeftButton);
-  processDeferredDeletes();
+  test::settle();
   EXPECT_EQ(h.actions, 0);
   EXPECT_TRUE(before.isNull());
   EXPECT_TRUE(yes.isNull());
@@ -177,7 +157,7 @@ TEST(SignInGate, EveryStackedPageGoesBehindTheLockAndComesBackWithItsArgument) {
   EXPECT_EQ(h.gate->page(), nullptr);
   EXPECT_EQ(h.navigator->currentPage(), nullptr);
   EXPECT_EQ(AppDialog::topmost(&h.window), nullptr);
-  processDeferredDeletes();
+  test::settle();
   EXPECT_TRUE(first.isNull());
   EXPECT_TRUE(second.isNull());
   EXPECT_EQ(h.navigator->routeStack(), (std::vector<QString>{"/ask", "/ask"}));

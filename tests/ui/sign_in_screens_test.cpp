@@ -11,19 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/sign_in_fixtures.h"
-#include "common/temp_dir.h"
-#include "core/auth/secret_hash.h"
-#include "core/clock.h"
+#include "common/harness.h"
 #include "core/date_time.h"
-#include "net/api_manager.h"
 #include "services/admin_service.h"
-#include "services/all_services.h"
 #include "services/new_branch_service.h"
-#include "services/register_service.h"
-#include "services/service_registry.h"
 #include "services/shift_service.h"
-#include "store/record_store.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
@@ -51,26 +43,16 @@ RegisterModel makeRegister(json::array staff) {
 }
 
 // The services of a terminal whose back office cannot be reached, with a navigator for the screens.
-struct Harness {
-  test::TempDir dir;
-  ManualClock clock{*parseIso8601("2026-12-15T08:00:00.000")};
-  std::unique_ptr<RecordStore> store;
-  ApiManager api{"http://127.0.0.1:1/api"};
-  ServiceRegistry registry;
+struct Harness : test::TestTerminal {
   std::unique_ptr<Navigator> navigator;
 
-  Harness() {
-    setSecretHashCost(SecretHashCost::Minimum);
-    store = std::move(*RecordStore::open(dir.path() / "records.db"));
-    addAllServices(registry, {*store, clock, api});
-    registry.get<RegisterService>().setRegisterWait(std::chrono::milliseconds(0));
+  Harness()
+      : TestTerminal(
+            test::TerminalOptions{.now = *parseIso8601("2026-12-15T08:00:00.000"), .instantRegisterWait = true}) {
     registry.runReadySteps();
     navigator = std::make_unique<Navigator>(registry, *store, getPages());
   }
-  ~Harness() {
-    navigator.reset();
-    store->flush();
-  }
+  ~Harness() override { navigator.reset(); }
   PageContext& context() { return navigator->context(); }
   RegisterService& reg() { return registry.get<RegisterService>(); }
 
@@ -96,13 +78,7 @@ struct Harness {
   }
 };
 
-template <class Pred>
-bool waitUntil(Pred pred, int ms = 10'000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!pred() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return pred();
-}
+using test::waitUntil;
 
 TEST(AuthGuardTest, ShowsTheFirstUnmetStepInOrderAndThePageWhenAllAreMet) {
   Harness h;
@@ -370,7 +346,7 @@ TEST(ShiftEndScreenTest, ExcessDecidesTheCardColourAndTheButtonAndTheInputsTakeT
   // The back office cannot be reached: the shift stays open and the staff member signed in.
   QSignalSpy finished(&screen, &ShiftEndScreen::endFinished);
   QTest::mouseClick(screen.endShiftButton(), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 40'000));
+  ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
   EXPECT_FALSE(finished.at(0).at(0).toBool());
   EXPECT_TRUE(h.registry.get<ShiftService>().shift.get());
   EXPECT_TRUE(h.reg().posUser.get());
@@ -401,8 +377,8 @@ TEST(ShiftEndScreenTest, EndShiftIsBusyWhileTheBackOfficeIsSilentIgnoresRepeatsA
   h.everyStep();
   SilentBackoffice silent;
   ASSERT_TRUE(silent.server.isListening());
-  h.api.setBaseUrl(silent.apiUrl());
-  h.api.setTimeout(std::chrono::milliseconds(300));  // the request time-out, so the test need not wait 30 s
+  h.api->setBaseUrl(silent.apiUrl());
+  h.api->setTimeout(std::chrono::milliseconds(300));  // the request time-out, so the test need not wait 30 s
   QWidget window;
   auto* screen = new ShiftEndScreen(h.context(), &window);
   window.resize(1280, 800);

@@ -4,19 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/sign_in_fixtures.h"
-#include "common/temp_dir.h"
-#include "core/auth/secret_hash.h"
-#include "core/clock.h"
-#include "net/api_manager.h"
-#include "net/backoffice_fixture.h"
+#include "common/harness.h"
 #include "services/admin_service.h"
-#include "services/all_services.h"
 #include "services/new_branch_service.h"
-#include "services/register_service.h"
-#include "services/service_registry.h"
 #include "services/staff_service.h"
-#include "store/record_store.h"
 #include "ui/screens/auth/staff_selection_screen.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
@@ -24,25 +15,14 @@
 namespace kelvora {
 namespace {
 
-template <class Pred>
-bool waitUntil(Pred pred, int ms = 30'000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!pred() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return pred();
-}
+using test::waitUntil;
 
-class StaffSelectionFetchTest : public test::BackofficeTest {};
+class StaffSelectionFetchTest : public test::SharedBackofficeTest {};
 
 TEST_F(StaffSelectionFetchTest, TheListIsFetchedEachTimeThePageShowsWithTheSignedInIdentity) {
-  setSecretHashCost(SecretHashCost::Minimum);
-  test::TempDir dir;
-  ManualClock clock;
-  auto store = std::move(*RecordStore::open(dir.path() / "records.db"));
-  ApiManager api(server().apiUrl());
-  ServiceRegistry registry;
-  addAllServices(registry, {*store, clock, api});
-  registry.get<RegisterService>().setRegisterWait(std::chrono::milliseconds(0));
+  test::TestTerminal t(test::TerminalOptions{.apiUrl = server().apiUrl(), .instantRegisterWait = true});
+  auto& registry = t.registry;
+  auto& store = t.store;
   registry.runReadySteps();
   Navigator navigator(registry, *store, getPages());
   ASSERT_TRUE(server().clearRequests());

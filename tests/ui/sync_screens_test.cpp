@@ -5,16 +5,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "common/temp_dir.h"
-#include "core/clock.h"
-#include "net/api_manager.h"
-#include "net/backoffice_fixture.h"
+#include "common/harness.h"
 #include "services/category_service.h"
 #include "services/order_service.h"
 #include "services/product_service.h"
-#include "services/service_registry.h"
 #include "services/tax_service.h"
-#include "store/record_store.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/toast.h"
 #include "ui/screens/sync/download_screen.h"
@@ -25,22 +20,22 @@
 namespace kelvora {
 namespace {
 
-class SyncScreensTest : public test::BackofficeTest {
+// The screens only read from the stand-in: one serves the whole suite.
+class SyncScreensTest : public test::SharedBackofficeTest {
  protected:
   void SetUp() override {
-    test::BackofficeTest::SetUp();
-    auto opened = RecordStore::open(dir_.path() / "records.db");
-    ASSERT_TRUE(opened) << opened.error();
-    store_ = std::move(*opened);
-    api_ = std::make_unique<ApiManager>(server().apiUrl());
-    api_->setSession({"demo-client", "branch-central", ""});
+    test::SharedBackofficeTest::SetUp();
+    terminal_ =
+        std::make_unique<test::TestTerminal>(test::TerminalOptions{.apiUrl = server().apiUrl(), .services = false});
+    terminal_->api->setSession({"demo-client", "branch-central", ""});
+    store_ = terminal_->store.get();
   }
   void TearDown() override {
-    if (store_) store_->flush();
-    test::BackofficeTest::TearDown();
+    terminal_.reset();
+    test::SharedBackofficeTest::TearDown();
   }
 
-  ServiceEnv env() { return {*store_, clock_, *api_}; }
+  ServiceEnv env() { return terminal_->env(); }
 
   // What the stand-in serves as the sample picture, fetched directly.
   QByteArray samplePicture() {
@@ -48,16 +43,14 @@ class SyncScreensTest : public test::BackofficeTest {
     QNetworkReply* reply =
         manager.get(QNetworkRequest(DownloadScreen::samplePictureUrl(QString::fromStdString(server().apiUrl()))));
     QSignalSpy done(reply, &QNetworkReply::finished);
-    EXPECT_TRUE(done.wait(30'000));
+    EXPECT_TRUE(test::waitUntil([&] { return done.count() == 1; }));
     reply->deleteLater();
     return reply->readAll();
   }
 
-  test::TempDir dir_;
+  std::unique_ptr<test::TestTerminal> terminal_;
+  RecordStore* store_ = nullptr;
   test::TempDir downloads_;
-  ManualClock clock_;
-  std::unique_ptr<RecordStore> store_;
-  std::unique_ptr<ApiManager> api_;
 };
 
 TEST(DownloadScreenUrl, TheSamplePictureSitsNextToTheApi) {
@@ -83,14 +76,14 @@ TEST_F(SyncScreensTest, ShowsThePictureAndDownloadsItWithProgressLines) {
   screen.resize(800, 600);
   screen.show();
   QSignalSpy loaded(&screen, &DownloadScreen::pictureLoaded);
-  ASSERT_TRUE(loaded.wait(30'000));
+  ASSERT_TRUE(test::waitUntil([&] { return loaded.count() >= 1; }));
   EXPECT_TRUE(screen.pictureShown());
   EXPECT_EQ(screen.downloadButton()->label(), QStringLiteral("Download"));
   EXPECT_TRUE(screen.downloadButton()->isHighlighted());
 
   QSignalSpy ended(&screen, &DownloadScreen::downloadEnded);
   QTest::mouseClick(screen.downloadButton(), Qt::LeftButton);
-  ASSERT_TRUE(ended.wait(30'000));
+  ASSERT_TRUE(test::waitUntil([&] { return ended.count() >= 1; }));
   EXPECT_TRUE(ended.at(0).at(0).toBool());
 
   const QString target = QString::fromStdString(downloads_.file("sample.jpg"));
@@ -122,7 +115,7 @@ TEST_F(SyncScreensTest, AFailedDownloadLeavesNoFileIsBusyMeanwhileAndSaysWhy) {
   QSignalSpy ended(&screen, &DownloadScreen::downloadEnded);
   screen.download();
   EXPECT_TRUE(screen.downloadButton()->isBusy());
-  ASSERT_TRUE(ended.wait(30'000));
+  ASSERT_TRUE(test::waitUntil([&] { return ended.count() >= 1; }));
   EXPECT_FALSE(ended.at(0).at(0).toBool());
   EXPECT_FALSE(screen.downloadButton()->isBusy());
   ASSERT_NE(Toast::current(&screen), nullptr);
@@ -143,7 +136,8 @@ TEST_F(SyncScreensTest, TheDownloadRouteBuildsTheScreen) {
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(screen->targetPath().endsWith(QStringLiteral("/sample.jpg")));
   QSignalSpy loaded(screen, &DownloadScreen::pictureLoaded);
-  EXPECT_TRUE(loaded.wait(30'000));  // from the stand-in behind the REST client's base URL
+  EXPECT_TRUE(
+      test::waitUntil([&] { return loaded.count() >= 1; }));  // from the stand-in behind the REST client's base URL
 }
 
 TEST_F(SyncScreensTest, TheSyncButtonDownloadsTheCatalogue) {
@@ -156,11 +150,9 @@ TEST_F(SyncScreensTest, TheSyncButtonDownloadsTheCatalogue) {
   button.resize(button.sizeHint());
   button.show();
   QTest::mouseClick(&button, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return !products.productList.empty() && !categories.categoryList.empty() && !taxes.serviceTaxList.empty();
-      },
-      30'000));
+  ASSERT_TRUE(test::waitUntil([&] {
+    return !products.productList.empty() && !categories.categoryList.empty() && !taxes.serviceTaxList.empty();
+  }));
 }
 
 }  // namespace
