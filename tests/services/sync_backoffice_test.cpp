@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "common/seed_for_test.h"
 #include "core/order_fixtures.h"
 #include "net/backoffice_fixture.h"
 #include "services/category_service.h"
@@ -111,7 +112,7 @@ TEST_F(SyncBackofficeTest, AFailedFetchKeepsTheListAndTheStoreAsTheyWere) {
     categories.onReady();
     ServiceTaxModel oldTax;
     oldTax.serviceTaxName = "Old tax";
-    taxes.serviceTaxList.assign({oldTax});
+    test::seed(taxes.serviceTaxList).assign({oldTax});
     auto p = resultOf(products.getAndSetAllProduct());
     auto k = resultOf(categories.getAndSetAllMainCategory());
     auto t = resultOf(taxes.getAllServiceTax());
