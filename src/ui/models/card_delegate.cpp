@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kPad = 16;
 constexpr int kGap = 8;   // between cards
+constexpr int kSide = 9;  // a full-width card stands off the view's edges
 constexpr int kLine = 4;  // between title and subtitle
 
 int viewWidth(const QStyleOptionViewItem& option) {
@@ -31,7 +32,7 @@ CardDelegate::CardDelegate(Look look, QObject* parent)
       subtitleFont_(Theme::font(look_.subtitlePixelSize)) {}
 
 QRect CardDelegate::cardRect(const QRect& itemRect) const {
-  QRect card = itemRect.adjusted(0, kGap / 2, 0, -kGap / 2);
+  QRect card = itemRect.adjusted(look_.width > 0 ? 0 : kSide, kGap / 2, look_.width > 0 ? 0 : -kSide, -kGap / 2);
   if (look_.width > 0 && look_.width < card.width()) {
     card.setLeft(itemRect.left() + (itemRect.width() - look_.width) / 2);
     card.setWidth(look_.width);
