@@ -37,6 +37,11 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   const QCommandLineOption dump(QStringLiteral("dump-store"),
                                 QStringLiteral("Print every record-store key with its JSON value as one JSON object, "
                                                "then exit (support and backup)."));
+  const QCommandLineOption startupReport(
+      QStringLiteral("startup-report"),
+      QStringLiteral("Start as usual and, once the first usable screen shows, print one JSON line with the time "
+                     "since the process started (ready_ms), the peak resident memory (peak_rss_mb) and the "
+                     "number of stored orders, then exit (benchmarks)."));
   const QCommandLineOption demoPrinter(
       QStringLiteral("demo-printer"),
       QStringLiteral("When no printer is set up, print bills and the default ticket group's KOTs on this network "
@@ -68,8 +73,8 @@ ParsedSettings parseSettings(const QStringList& arguments) {
       QStringLiteral("Largest back-office answer accepted, in megabytes; a larger one fails as \"answer too "
                      "large\" (env KELVORA_API_MAX_ANSWER_MB; default 256)."),
       QStringLiteral("megabytes"));
-  parser.addOptions({help, dataDir, apiUrl, windowed, dump, route, demoPrinter, storefront, appStore, vendor,
-                     idleTimeout, maxAnswer});
+  parser.addOptions({help, dataDir, apiUrl, windowed, dump, startupReport, route, demoPrinter, storefront, appStore,
+                     vendor, idleTimeout, maxAnswer});
 
   ParsedSettings result;
   if (!parser.parse(arguments)) {
@@ -90,6 +95,7 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   if (s.apiUrl.isEmpty()) s.apiUrl = QStringLiteral("http://127.0.0.1:8765/api");
   s.windowed = parser.isSet(windowed) || fromEnv("KELVORA_WINDOWED") == QStringLiteral("1");
   s.dumpStore = parser.isSet(dump);
+  s.startupReport = parser.isSet(startupReport);
   auto value = [&](const QCommandLineOption& option, const char* env) {
     return parser.isSet(option) ? parser.value(option) : fromEnv(env);
   };

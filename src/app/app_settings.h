@@ -14,6 +14,7 @@ struct AppSettings {
   QString apiUrl;                   // --api-url / KELVORA_API_URL
   bool windowed = false;            // --windowed / KELVORA_WINDOWED=1
   bool dumpStore = false;           // --dump-store
+  bool startupReport = false;       // --startup-report: print start-up time and memory once usable, then exit
   QString demoPrinter;              // --demo-printer / KELVORA_DEMO_PRINTER: host:port used when no printer is set up
   QString storefrontPattern;        // --storefront-pattern / KELVORA_STOREFRONT_PATTERN ("{subdomain}" is replaced)
   QString appStoreAddress;          // --app-store-address / KELVORA_APP_STORE_ADDRESS

@@ -4,16 +4,26 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/app_settings.h"
 #include "app/data_folder_lock.h"
 #include "core/clock.h"
 #include "net/api_manager.h"
 #include "printing/print_queue.h"
+#include "services/order_service.h"
 #include "store/record_store.h"
 #include "ui/common/theme.h"
+#include "ui/screens/auth/auth_guard.h"
 #include "ui/shell/app.h"
 
 namespace {
@@ -30,6 +40,33 @@ void refuseToStart(const QString& message) {
   const QString platform = QGuiApplication::platformName();
   if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal")) return;
   QMessageBox::critical(nullptr, QString::fromLatin1(kelvora::App::kTitle), message);
+}
+
+// Milliseconds since this process was started, from the kernel's record of its start.
+double msSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields after the command name (which may hold spaces) are counted from its closing parenthesis.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  unsigned long long startTicks = 0;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    if (i == 22) startTicks = std::stoull(field);
+  }
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+  return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The process's peak resident memory in megabytes (VmHWM).
+double peakRssMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
 }
 
 bool hasDisplay() {
@@ -105,6 +142,34 @@ int main(int argc, char** argv) {
   root.registry().get<PrintQueue>().setBillTexts(texts);
   // The back office gives the bill's logo as a path of its own ("/media/logo.png").
   root.registry().get<PrintQueue>().images().setBaseUrl(QUrl(settings.apiUrl));
+  if (settings.startupReport) {
+    // Ready once the gate shows something to act on (a sign-in step or a page), not the start-up splash.
+    // loaded_ms: the first frame is shown and every service has loaded its stored state; ready_ms can
+    // be later, as a stored register is confirmed with the back office (after its fixed wait) first.
+    static double loadedMs = 0;
+    auto report = [&root] {
+      static bool reported = false;
+      if (reported) return true;
+      if (root.gate().step() == AuthGuard::Step::Restoring) return false;
+      reported = true;
+      QTimer::singleShot(0, &root, [&root] {
+        std::printf("{\"ready_ms\": %.0f, \"peak_rss_mb\": %.1f, \"orders\": %zu, \"loaded_ms\": %.0f}\n",
+                    msSinceProcessStart(), peakRssMb(), root.registry().get<OrderService>().storedOrderCount(),
+                    loadedMs);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+      });
+      return true;
+    };
+    QObject::connect(&root, &App::ready, &root, [&root, report] {
+      loadedMs = msSinceProcessStart();
+      if (report()) return;
+      auto* once = new QObject(&root);
+      QObject::connect(&root.gate(), &AuthGuard::stepChanged, once, [report, once] {
+        if (report()) once->deleteLater();
+      });
+    });
+  }
   root.start();
   const int code = app.exec();
   if (!(*store)->flush()) {

@@ -32,7 +32,7 @@ void fire(OrderService& orders, SerialNumberService& serialNumbers, const std::s
     return;
   }
   const PosOrderModel before = *stored;
-  FiredOrder fired = fireAll(before, orders.orderList.items(), *serialNumbers.serialNumber.get(), orders.clock().now());
+  FiredOrder fired = fireAll(before, orders.storedKotCount(), *serialNumbers.serialNumber.get(), orders.clock().now());
   serialNumbers.updateSerialNumber(fired.serialNumber);
   orders.updateOrder(fired.order);
 

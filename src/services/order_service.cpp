@@ -1,8 +1,15 @@
 #include "services/order_service.h"
 
 #include <QLoggingCategory>
+#include <QPromise>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <unordered_set>
 
 #include "core/models/model_reading.h"
+#include "core/models/record_list_text.h"
 #include "net/api_manager.h"
 
 namespace kelvora {
@@ -11,16 +18,266 @@ namespace {
 Q_LOGGING_CATEGORY(lcSync, "kelvora.sync")
 }  // namespace
 
-OrderService::OrderService(ServiceEnv env)
-    : clock_(env.clock), api_(env.api), orderListStorage_(env.store, "ORDER_LIST", orderList) {}
+namespace {
+
+constexpr std::string_view kSummaryTag = "o1";
+
+int64_t toMs(TimePoint t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+// FNV-1a: a change of the text changes its fingerprint, which is all the upload needs to know.
+uint64_t fingerprintOf(std::string_view text) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string hex(uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+std::optional<uint64_t> parseHex(std::string_view text) {
+  uint64_t v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 16);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+template <class Int>
+std::optional<Int> parseInt(std::string_view text) {
+  Int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+ReadResult<PosOrderModel> readOrderText(std::string_view text, const std::string& where) {
+  constexpr std::size_t kFirstBlock = 64 * 1024;
+  thread_local const auto buffer = std::make_unique<unsigned char[]>(kFirstBlock);
+  json::monotonic_resource arena(buffer.get(), kFirstBlock);
+  boost::system::error_code ec;
+  const json::value v = json::parse(text, ec, json::storage_ptr(&arena));
+  if (ec) return readFailure(where, "not valid JSON (" + ec.message() + ")");
+  auto order = RecordCodec<PosOrderModel>::read(v, text);
+  if (!order) return std::unexpected(order.error().within(where));
+  return order;
+}
+
+std::string at(std::size_t index) {
+  return std::string(OrderService::kOrderKey) + "[" + std::to_string(index) + "]";
+}
+
+}  // namespace
+
+std::string OrderService::Slot::summary() const {
+  std::string out(kSummaryTag);
+  out += paid ? "|1|" : "|0|";
+  out += std::to_string(paidTimeMs);
+  out += '|';
+  out += std::to_string(kots);
+  out += '|';
+  out += hex(fingerprint);
+  out += '|';
+  out += localId;
+  return out;
+}
+
+std::optional<OrderService::Slot> OrderService::Slot::fromSummary(std::string_view text) {
+  std::string_view parts[6];
+  for (int i = 0; i < 5; ++i) {
+    const auto bar = text.find('|');
+    if (bar == std::string_view::npos) return std::nullopt;
+    parts[i] = text.substr(0, bar);
+    text.remove_prefix(bar + 1);
+  }
+  parts[5] = text;
+  if (parts[0] != kSummaryTag || (parts[1] != "0" && parts[1] != "1")) return std::nullopt;
+  auto paidTime = parseInt<int64_t>(parts[2]);
+  auto kots = parseInt<int64_t>(parts[3]);
+  auto fingerprint = parseHex(parts[4]);
+  if (!paidTime || !kots || !fingerprint) return std::nullopt;
+  Slot slot;
+  slot.paid = parts[1] == "1";
+  slot.paidTimeMs = *paidTime;
+  slot.kots = *kots;
+  slot.fingerprint = *fingerprint;
+  slot.localId = std::string(parts[5]);
+  return slot;
+}
+
+OrderService::Slot OrderService::Slot::of(const PosOrderModel& order, std::string_view text) {
+  Slot slot;
+  slot.localId = order.localId;
+  slot.paid = order.isPaid;
+  slot.paidTimeMs = toMs(order.paidTime());
+  slot.kots = static_cast<int64_t>(order.kotList.size());
+  slot.fingerprint = fingerprintOf(text);
+  return slot;
+}
+
+ReadResult<PosOrderModel> OrderService::readStoredOrder(std::string_view text, const std::string& where) {
+  return readOrderText(text, where);
+}
+
+OrderService::OrderService(ServiceEnv env) : clock_(env.clock), api_(env.api), store_(env.store) {}
 
 void OrderService::onReady() {
   _handleStorage();
 }
 
-// Loads the stored value and writes it back on every change from then on.
+// Loads the stored orders: finished ones from their summaries only, open ones (and any stored
+// without a summary, by an earlier version) read whole. An order that cannot be read is kept aside
+// and left in the store untouched; the others load.
 void OrderService::_handleStorage() {
-  orderListStorage_.load();
+  if (!store_.contains(kOrderKey)) store_.writeList(kOrderKey, {});
+  if (!store_.holdsList(kOrderKey)) {
+    // A list stored as one text (a restored backup) is taken into per-element form.
+    const auto text = store_.read(kOrderKey).value_or("");
+    std::vector<std::string> texts;
+    auto listed = forEachListElement(text, kOrderKey, [&](const json::value&, std::string_view element, std::size_t) {
+      texts.emplace_back(element);
+      return std::optional<ReadError>();
+    });
+    if (!listed) {
+      store_.keepAside(kOrderKey, listed.error().message());
+      broken_ = true;
+    } else {
+      store_.writeList(kOrderKey, std::move(texts));
+    }
+  }
+  const std::size_t n = store_.elementCount(kOrderKey);
+  slots_.assign(n, Slot{});
+  std::vector<std::size_t> toRead;
+  std::vector<bool> summarised(n, false);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (auto slot = Slot::fromSummary(store_.elementSummary(kOrderKey, i))) {
+      slots_[i] = std::move(*slot);
+      summarised[i] = true;
+      if (slots_[i].paid) continue;
+    }
+    toRead.push_back(i);
+  }
+  std::vector<PosOrderModel> open;
+  if (!toRead.empty()) {
+    BulkReadScope scope;
+    auto texts = store_.elementsAt(kOrderKey, toRead);
+    if (!texts) {
+      store_.keepAside(kOrderKey, texts.error());
+      for (std::size_t i : toRead) slots_[i].readable = false;
+    } else {
+      for (std::size_t k = 0; k < toRead.size(); ++k) {
+        const std::size_t i = toRead[k];
+        const std::string& text = (*texts)[k];
+        auto order = readOrderText(text, at(i));
+        if (!order) {
+          qCWarning(lcSync) << "a stored order cannot be read and is left as it is:" << order.error().message().c_str();
+          store_.keepAside(at(i), order.error().message(), text);
+          slots_[i].readable = false;
+          continue;
+        }
+        Slot slot = Slot::of(*order, text);
+        // Stored by an earlier version: its summary is written once, with the same text.
+        if (!summarised[i] || slot.summary() != store_.elementSummary(kOrderKey, i))
+          store_.replaceElement(kOrderKey, i, text, slot.summary());
+        slots_[i] = std::move(slot);
+        if (!order->isPaid) {
+          open.push_back(std::move(*order));
+          openAt_.push_back(i);
+        }
+      }
+    }
+  }
+  rebuildIndex();
+  orderList.assign(std::move(open));
+  listSubscription_ = orderList.subscribe([this](const ListChange& change) {
+    if (!selfChange_) listChanged(change);
+  });
+}
+
+void OrderService::rebuildIndex() {
+  byLocalId_.clear();
+  byLocalId_.reserve(slots_.size());
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].readable) byLocalId_[slots_[i].localId].push_back(i);
+  }
+}
+
+std::size_t OrderService::openPosition(std::size_t storedIndex) const {
+  return static_cast<std::size_t>(std::lower_bound(openAt_.begin(), openAt_.end(), storedIndex) - openAt_.begin());
+}
+
+void OrderService::changed() {
+  storedOrdersRevision.set(storedOrdersRevision.get() + 1);
+}
+
+// After an unreadable stored list the first change stores the list anew; the old text is kept aside.
+bool OrderService::ensureStoredList() {
+  // After an erase of the whole store the orders held here are stored again.
+  if (!broken_ && store_.holdsList(kOrderKey)) return true;
+  broken_ = false;
+  std::vector<std::string> texts, summaries;
+  for (const auto& order : orderList) {
+    auto text = RecordCodec<PosOrderModel>::write(order);
+    if (!text) return false;
+    summaries.push_back(Slot::of(order, *text).summary());
+    texts.push_back(std::move(*text));
+  }
+  slots_.clear();
+  openAt_.clear();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    slots_.push_back(*Slot::fromSummary(summaries[i]));
+    openAt_.push_back(i);
+  }
+  store_.writeList(kOrderKey, std::move(texts), std::move(summaries));
+  rebuildIndex();
+  return true;
+}
+
+bool OrderService::storeInsert(std::size_t index, const PosOrderModel& order) {
+  auto text = RecordCodec<PosOrderModel>::write(order);
+  if (!text) {
+    refusedWrite(kOrderKey);
+    return false;
+  }
+  Slot slot = Slot::of(order, *text);
+  store_.insertElement(kOrderKey, index, std::move(*text), slot.summary());
+  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(index), std::move(slot));
+  for (auto& k : openAt_) {
+    if (k >= index) ++k;
+  }
+  if (index + 1 == slots_.size())
+    byLocalId_[order.localId].push_back(index);
+  else
+    rebuildIndex();
+  return true;
+}
+
+bool OrderService::storeReplace(std::size_t index, const PosOrderModel& order) {
+  auto text = RecordCodec<PosOrderModel>::write(order);
+  if (!text) {
+    refusedWrite(kOrderKey);
+    return false;
+  }
+  Slot slot = Slot::of(order, *text);
+  store_.replaceElement(kOrderKey, index, std::move(*text), slot.summary());
+  slots_[index] = std::move(slot);
+  return true;
+}
+
+void OrderService::storeRemove(std::size_t index) {
+  store_.removeElement(kOrderKey, index);
+  slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(index));
+  std::erase(openAt_, index);
+  for (auto& k : openAt_) {
+    if (k > index) --k;
+  }
+  rebuildIndex();
 }
 
 // Every order passes here on its way into the list, so this is where it learns when it became paid:
@@ -33,33 +290,165 @@ PosOrderModel OrderService::withPaidTime(PosOrderModel order) const {
 
 PosOrderModel OrderService::addOrder(PosOrderModel order) {
   order = withPaidTime(std::move(order));
-  orderList.add(order);
+  if (!ensureStoredList()) return order;
+  const std::size_t index = slots_.size();
+  if (!storeInsert(index, order)) return order;
+  if (!order.isPaid) {
+    openAt_.push_back(index);
+    selfChange_ = true;
+    orderList.add(order);
+    selfChange_ = false;
+  }
+  changed();
   return order;
 }
 
 void OrderService::updateOrder(const PosOrderModel& given) {
   const PosOrderModel order = withPaidTime(given);
-  // Replacing by index notifies with that index, so only the changed order is written again.
-  for (std::size_t i = 0; i < orderList.size(); ++i) {
-    if (orderList[i].localId != order.localId) continue;
+  auto found = byLocalId_.find(order.localId);
+  if (found == byLocalId_.end() || !ensureStoredList()) return;
+  const std::vector<std::size_t> indices = found->second;
+  for (std::size_t i : indices) {
+    const bool wasPaid = slots_[i].paid;
+    PosOrderModel next = order;
     // An order paid earlier keeps its first paid time when it is written again.
-    if (order.isPaid && !given.paidAt && orderList[i].isPaid && orderList[i].paidAt) {
-      orderList.replaceAt(i, order.copyWith({.paidAt = orderList[i].paidAt}));
-    } else {
-      orderList.replaceAt(i, order);
+    if (order.isPaid && !given.paidAt && wasPaid) {
+      if (auto stored = readAt(std::span<const std::size_t>(&i, 1)); stored && stored->front().paidAt)
+        next = order.copyWith({.paidAt = stored->front().paidAt});
     }
+    if (!storeReplace(i, next)) continue;
+    const std::size_t k = openPosition(i);
+    const bool listed = k < openAt_.size() && openAt_[k] == i;
+    selfChange_ = true;
+    // Replacing by index notifies with that index, so only the changed order is written again.
+    if (listed && !next.isPaid) {
+      orderList.replaceAt(k, std::move(next));
+    } else if (listed) {
+      openAt_.erase(openAt_.begin() + static_cast<std::ptrdiff_t>(k));
+      orderList.removeAt(k);
+    } else if (!next.isPaid) {
+      openAt_.insert(openAt_.begin() + static_cast<std::ptrdiff_t>(k), i);
+      orderList.insert(k, std::move(next));
+    }
+    selfChange_ = false;
   }
+  changed();
 }
 
 void OrderService::removeOrder(std::string_view localId) {
-  orderList.removeFirst([&](const PosOrderModel& o) { return o.localId == localId; });
+  auto found = byLocalId_.find(std::string(localId));
+  if (found == byLocalId_.end() || !ensureStoredList()) return;
+  const std::size_t i = found->second.front();
+  const std::size_t k = openPosition(i);
+  const bool listed = k < openAt_.size() && openAt_[k] == i;
+  storeRemove(i);
+  if (listed) {
+    selfChange_ = true;
+    orderList.removeAt(k);
+    selfChange_ = false;
+  }
+  changed();
+}
+
+// Changes made to orderList by other code: stored at the matching place among the stored orders.
+void OrderService::listChanged(const ListChange& change) {
+  if (broken_ || !store_.holdsList(kOrderKey)) {
+    ensureStoredList();
+    changed();
+    return;
+  }
+  switch (change.kind) {
+    case ListChange::Kind::Inserted:
+      for (std::size_t k = change.index; k < change.index + change.count; ++k) {
+        const std::size_t i = k < openAt_.size() ? openAt_[k] : slots_.size();
+        if (!storeInsert(i, orderList[k])) continue;
+        openAt_.insert(openAt_.begin() + static_cast<std::ptrdiff_t>(k), i);
+      }
+      break;
+    case ListChange::Kind::Removed:
+      for (std::size_t n = 0; n < change.count; ++n) storeRemove(openAt_[change.index]);
+      break;
+    case ListChange::Kind::Replaced:
+      for (std::size_t k = change.index; k < change.index + change.count; ++k) storeReplace(openAt_[k], orderList[k]);
+      break;
+    case ListChange::Kind::Refresh:  // nothing changed
+      break;
+    case ListChange::Kind::Reset:
+      // The open orders are stored anew after the finished ones.
+      while (!openAt_.empty()) storeRemove(openAt_.back());
+      for (std::size_t k = 0; k < orderList.size(); ++k) {
+        const std::size_t i = slots_.size();
+        if (storeInsert(i, orderList[k])) openAt_.push_back(i);
+      }
+      break;
+  }
+  changed();
+}
+
+ReadResult<std::vector<PosOrderModel>> OrderService::readAt(std::span<const std::size_t> indices) const {
+  std::vector<PosOrderModel> out;
+  if (indices.empty()) return out;
+  auto texts = store_.elementsAt(kOrderKey, indices);
+  if (!texts) return readFailure(kOrderKey, texts.error());
+  out.reserve(indices.size());
+  BulkReadScope scope;
+  for (std::size_t k = 0; k < indices.size(); ++k) {
+    auto order = readOrderText((*texts)[k], at(indices[k]));
+    if (!order) return std::unexpected(order.error());
+    out.push_back(std::move(*order));
+  }
+  return out;
 }
 
 std::optional<PosOrderModel> OrderService::populate(std::string_view orderId) const {
-  for (const auto& order : orderList) {
-    if (order.localId == orderId) return order;
+  auto found = byLocalId_.find(std::string(orderId));
+  if (found == byLocalId_.end()) return std::nullopt;
+  const std::size_t i = found->second.front();
+  const std::size_t k = openPosition(i);
+  if (k < openAt_.size() && openAt_[k] == i) return orderList[k];
+  auto read = readAt(std::span<const std::size_t>(&i, 1));
+  if (!read) {
+    qCWarning(lcSync) << read.error().message().c_str();
+    return std::nullopt;
   }
-  return std::nullopt;
+  return std::move(read->front());
+}
+
+ReadResult<std::vector<PosOrderModel>> OrderService::readStoredOrders(std::size_t first, std::size_t last) const {
+  last = std::min(last, slots_.size());
+  std::vector<std::size_t> indices;
+  for (std::size_t i = first; i < last; ++i) indices.push_back(i);
+  return readAt(indices);
+}
+
+std::size_t OrderService::finishedOrderCount() const {
+  return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.paid; }));
+}
+
+ReadResult<std::vector<PosOrderModel>> OrderService::readFinishedOrders(std::size_t first, std::size_t last) const {
+  std::vector<std::size_t> indices;
+  std::size_t rank = 0;
+  for (std::size_t i = 0; i < slots_.size() && rank < last; ++i) {
+    if (!slots_[i].paid) continue;
+    if (rank >= first) indices.push_back(i);
+    ++rank;
+  }
+  return readAt(indices);
+}
+
+ReadResult<std::vector<PosOrderModel>> OrderService::ordersPaidSince(TimePoint since) const {
+  const int64_t from = toMs(since);
+  std::vector<std::size_t> indices;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].paid && slots_[i].readable && slots_[i].paidTimeMs >= from) indices.push_back(i);
+  }
+  return readAt(indices);
+}
+
+int64_t OrderService::storedKotCount() const {
+  int64_t count = 0;
+  for (const auto& slot : slots_) count += slot.kots;
+  return count;
 }
 
 std::vector<PosOrderModel> OrderService::openOrdersOf(OrderType type) const {
@@ -80,23 +469,169 @@ std::vector<PosOrderModel> OrderService::allAppOrder() const {
   return openOrdersOf(OrderType::APP_ORDER);
 }
 
-QFuture<ActionResult> OrderService::orderSyncOnline() {
-  // The list is read once, now: orders paid while the upload is under way go with the next one.
-  json::array paid;
-  for (const auto& order : orderList) {
-    if (order.isPaid) paid.emplace_back(order.toMap());
+void OrderService::setUploadLimits(std::size_t maxOrders, std::size_t maxBytes) {
+  uploadMaxOrders_ = std::max<std::size_t>(maxOrders, 1);
+  uploadMaxBytes_ = std::max<std::size_t>(maxBytes, 1);
+}
+
+// The accepted fingerprints, read once, when the first upload needs them. A record that cannot be
+// read is kept aside and started anew: every paid order is then sent once more, which the back
+// office files by local_id, rather than no upload (and no shift end) being possible any more.
+bool OrderService::loadUploaded(std::string& error) {
+  if (uploadedLoaded_) return true;
+  if (!store_.contains(kUploadedKey)) store_.writeList(kUploadedKey, {});
+  uploaded_.clear();
+  const auto read = [&]() -> std::optional<std::string> {
+    if (!store_.holdsList(kUploadedKey)) return std::string(kUploadedKey) + ": expected a list";
+    auto texts = store_.elements(kUploadedKey);
+    if (!texts) return texts.error();
+    for (std::size_t i = 0; i < texts->size(); ++i) {
+      const std::string where = std::string(kUploadedKey) + "[" + std::to_string(i) + "]";
+      auto v = parseJson((*texts)[i], where);
+      if (!v) return v.error().message();
+      if (!v->is_object()) return where + ": expected a map";
+      auto id = readText(v->get_object(), "local_id");
+      if (!id) return id.error().within(where).message();
+      auto fp = readText(v->get_object(), "fingerprint");
+      auto parsed = fp ? parseHex(*fp) : std::nullopt;
+      if (!parsed) return where + ".fingerprint: not a fingerprint";
+      uploaded_[*id] = {*parsed, i};
+    }
+    return std::nullopt;
+  };
+  if (auto problem = read()) {
+    qCWarning(lcSync) << "the record of accepted orders cannot be read; every paid order is sent again:"
+                      << problem->c_str();
+    store_.keepAside(kUploadedKey, *problem);
+    store_.writeList(kUploadedKey, {});
+    uploaded_.clear();
   }
-  const std::size_t count = paid.size();
-  return api_
-      .request("add_many_order_pos", RequestType::post, {.data = json::object{{"orderPosArray", std::move(paid)}}})
-      .then(&context_, [count](const ApiResult& result) -> ActionResult {
+  error.clear();
+  uploadedLoaded_ = true;
+  return true;
+}
+
+struct OrderService::Upload {
+  QPromise<ActionResult> promise;
+  std::vector<std::string> localIds;  // the paid orders to send, as found when the upload started
+  std::size_t next = 0;
+  std::size_t sent = 0;
+  std::size_t requests = 0;
+};
+
+QFuture<ActionResult> OrderService::orderSyncOnline() {
+  if (running_ && !running_->isFinished()) return *running_;
+  if (!store_.contains(kUploadedKey)) uploadedLoaded_ = false;  // the store was erased
+  auto upload = std::make_shared<Upload>();
+  upload->promise.start();
+  running_ = upload->promise.future();
+  std::string error;
+  if (!loadUploaded(error)) {
+    ActionFailure failure;
+    failure.kind = ActionFailure::Kind::unreachable;
+    failure.detail = error;
+    failure.message =
+        "The paid orders cannot be uploaded: this terminal cannot read which of them the back office "
+        "already has (" +
+        error + "). The paid orders stay on this terminal.";
+    upload->promise.addResult(ActionResult(std::unexpected(std::move(failure))));
+    upload->promise.finish();
+    return *running_;
+  }
+  // The list is read once, now: orders paid while the upload is under way go with the next one.
+  std::unordered_set<std::string> seen;
+  for (const auto& slot : slots_) {
+    if (!slot.paid || !slot.readable) continue;
+    auto accepted = uploaded_.find(slot.localId);
+    if (accepted != uploaded_.end() && accepted->second.fingerprint == slot.fingerprint) continue;
+    if (seen.insert(slot.localId).second) upload->localIds.push_back(slot.localId);
+  }
+  uploadProgress.set({.running = true, .sent = 0, .pending = upload->localIds.size(), .requests = 0});
+  runUpload(upload);
+  return *running_;
+}
+
+// Sends the next batch; each accepted batch is recorded before the next one goes.
+void OrderService::runUpload(std::shared_ptr<Upload> upload) {
+  const auto finish = [this, upload](ActionResult result) {
+    uploadProgress.set(
+        {.running = false, .sent = upload->sent, .pending = upload->localIds.size(), .requests = upload->requests});
+    upload->promise.addResult(std::move(result));
+    upload->promise.finish();
+  };
+  json::array batch;
+  std::vector<std::pair<std::string, uint64_t>> sending;
+  std::size_t bytes = 0;
+  while (upload->next < upload->localIds.size() && sending.size() < uploadMaxOrders_ &&
+         (sending.empty() || bytes < uploadMaxBytes_)) {
+    const std::string& localId = upload->localIds[upload->next];
+    std::vector<std::size_t> indices;
+    if (auto found = byLocalId_.find(localId); found != byLocalId_.end()) {
+      for (std::size_t i : found->second) {
+        if (slots_[i].paid) indices.push_back(i);
+      }
+    }
+    if (!sending.empty() && indices.size() + sending.size() > uploadMaxOrders_) break;
+    auto texts = store_.elementsAt(kOrderKey, indices);
+    if (!texts) {
+      ActionFailure failure;
+      failure.kind = ActionFailure::Kind::unreachable;
+      failure.detail = texts.error();
+      failure.message = "The paid orders cannot be read for the upload (" + texts.error() +
+                        "). The paid orders stay on this terminal.";
+      finish(std::unexpected(std::move(failure)));
+      return;
+    }
+    ++upload->next;
+    for (const auto& text : *texts) {
+      auto map = parseJson(text, kOrderKey);
+      if (!map) {
+        qCWarning(lcSync) << "a paid order cannot be read and is not uploaded:" << map.error().message().c_str();
+        continue;
+      }
+      bytes += text.size();
+      batch.push_back(std::move(*map));
+      sending.emplace_back(localId, fingerprintOf(text));
+    }
+  }
+  // With nothing to send, one empty list still goes: the shift end learns that the back office answers.
+  if (sending.empty() && upload->requests > 0) {
+    qCDebug(lcSync) << "uploaded" << upload->sent << "paid orders in" << upload->requests << "request(s)";
+    finish({});
+    return;
+  }
+  ++upload->requests;
+  api_.request("add_many_order_pos", RequestType::post, {.data = json::object{{"orderPosArray", std::move(batch)}}})
+      .then(&context_, [this, upload, sending = std::move(sending), finish](const ApiResult& result) {
         // A refusal is a failure like a lost connection: the orders stay here and go with the next upload.
-        if (auto failure = callFailure(result, "the paid orders stay on this terminal")) {
+        const std::string consequence = upload->sent == 0
+                                            ? std::string("the paid orders stay on this terminal")
+                                            : "the paid orders stay on this terminal; " + std::to_string(upload->sent) +
+                                                  " of " + std::to_string(upload->localIds.size()) +
+                                                  " were accepted before and are not sent again";
+        if (auto failure = callFailure(result, consequence)) {
           qCInfo(lcSync) << "order upload failed:" << failure->detail.c_str();
-          return std::unexpected(std::move(*failure));
+          finish(std::unexpected(std::move(*failure)));
+          return;
         }
-        qCDebug(lcSync) << "uploaded" << count << "paid orders";
-        return {};
+        for (const auto& [localId, fingerprint] : sending) {
+          std::string text = "{\"local_id\":";
+          appendJsonString(text, localId);
+          text += ",\"fingerprint\":\"" + hex(fingerprint) + "\"}";
+          auto accepted = uploaded_.find(localId);
+          if (accepted != uploaded_.end()) {
+            accepted->second.fingerprint = fingerprint;
+            store_.replaceElement(kUploadedKey, accepted->second.element, std::move(text));
+          } else {
+            const std::size_t element = store_.elementCount(kUploadedKey);
+            store_.insertElement(kUploadedKey, element, std::move(text));
+            uploaded_[localId] = {fingerprint, element};
+          }
+        }
+        upload->sent += sending.size();
+        uploadProgress.set(
+            {.running = true, .sent = upload->sent, .pending = upload->localIds.size(), .requests = upload->requests});
+        runUpload(upload);
       });
 }
 

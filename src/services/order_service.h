@@ -4,15 +4,19 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/models/kot_model.h"
 #include "core/models/pos_order_model.h"
 #include "core/observable.h"
+#include "core/read_error.h"
 #include "services/action_result.h"
 #include "services/fetch_result.h"
 #include "services/service.h"
@@ -20,8 +24,21 @@
 
 namespace kelvora {
 
-// The terminal's local order list, the only owner of orders, and its exchange with the back office:
-// the upload of paid orders and the download of the branch's uploaded orders.
+// The terminal's orders, their only owner, and their exchange with the back office: the upload of
+// paid orders and the download of the branch's uploaded orders.
+//
+// Open and finished orders are held differently. "ORDER_LIST" keeps every order, open and paid, in
+// creation order, in its usual map form. `orderList`, the observable the screens watch, holds only
+// the open (not paid) orders, in that same order: an order that becomes paid leaves it (a removal
+// notification) and one that is reopened comes back at its place. Finished orders stay in the store
+// and are read when asked for: by local_id (populate), a page at a time for the history lists
+// (storedOrderCount/readStoredOrders over all orders, finishedOrderCount/readFinishedOrders over the
+// paid ones), by shift (ordersPaidSince) and by the upload. `storedOrdersRevision` changes with
+// every change to any stored order, so a history table knows when to read its rows again. A year
+// of orders therefore costs a few numbers per order in memory, not the orders themselves.
+//
+// Change orders through addOrder/updateOrder/removeOrder. Changes made to `orderList` directly are
+// stored too, at the matching place among the stored orders.
 class OrderService final : public Service {
  public:
   // Prints a new KOT with the order as it was before firing; started, not waited for.
@@ -29,20 +46,25 @@ class OrderService final : public Service {
   // Reports an app order (by its back-office id) as in process; yields true when the back office agreed.
   using AppOrderInProcessReporter = std::function<QFuture<bool>(const std::string& appOrderId)>;
 
+  static constexpr const char* kOrderKey = "ORDER_LIST";
+  // local_id -> fingerprint of the order text the back office last accepted, one element per order.
+  static constexpr const char* kUploadedKey = "ORDER_UPLOADED";
+
   explicit OrderService(ServiceEnv env);
   void onReady() override;
 
-  ObservableList<PosOrderModel> orderList;    // stored under "ORDER_LIST", in creation order
+  ObservableList<PosOrderModel> orderList;    // the open orders, in creation order (see above)
   ObservableList<PosOrderModel> dbOrderList;  // the branch's orders as last fetched; not stored
+  Observable<uint64_t> storedOrdersRevision;  // changes with every stored order change
 
   // Appends the order and returns it (a paid order stamped with its paid time when it has none).
   PosOrderModel addOrder(PosOrderModel order);
-  // Replaces, in place, every stored order with the same local_id; an order not in the list is ignored.
+  // Replaces, in place, every stored order with the same local_id; an order not stored is ignored.
   // The order that becomes paid here gets "paid_at" = now; one already paid keeps its paid time.
   void updateOrder(const PosOrderModel& order);
   // Removes the first order with this local_id; nothing happens when there is none.
   void removeOrder(std::string_view localId);
-  // The first order with this local_id, or none.
+  // The first order with this local_id, open or finished, or none (also when it cannot be read).
   std::optional<PosOrderModel> populate(std::string_view orderId) const;
 
   // Open (not paid) orders of one type, in list order.
@@ -50,10 +72,36 @@ class OrderService final : public Service {
   std::vector<PosOrderModel> allDeliveryOrder() const;
   std::vector<PosOrderModel> allAppOrder() const;
 
-  // Sends every paid order (POST "add_many_order_pos"), even when there is none. Done once the back
-  // office accepted them; a refusal fails like an unreachable back office. Orders are neither removed
-  // nor marked either way: the next upload sends every paid order again.
+  // Paging over the stored orders in creation order: all of them, or the finished (paid) ones.
+  // A page is read from the store; an order that cannot be read fails the page, naming its key.
+  std::size_t storedOrderCount() const { return slots_.size(); }
+  ReadResult<std::vector<PosOrderModel>> readStoredOrders(std::size_t first, std::size_t last) const;
+  std::size_t finishedOrderCount() const;
+  ReadResult<std::vector<PosOrderModel>> readFinishedOrders(std::size_t first, std::size_t last) const;
+  // The paid orders whose paid time (paid_at, or createdAt when it has none) is at or after `since`.
+  ReadResult<std::vector<PosOrderModel>> ordersPaidSince(TimePoint since) const;
+  // KOTs recorded on all stored orders, open and finished (for KOT numbering).
+  int64_t storedKotCount() const;
+  // The one reading path of a stored order's text; an error names `where`.
+  static ReadResult<PosOrderModel> readStoredOrder(std::string_view text, const std::string& where);
+
+  // Sends the paid orders the back office has not accepted in their present form (POST
+  // "add_many_order_pos"), in batches of at most `maxOrders` orders and about `maxBytes` of order
+  // text. Each accepted batch is recorded under "ORDER_UPLOADED" at once, so an interrupted upload
+  // resumes where it stopped. With nothing to send, one empty list is sent, so that the call still
+  // proves the back office is reachable. A refused or failed batch fails the upload; what was
+  // accepted before it stays accepted. A call while an upload runs joins it.
   QFuture<ActionResult> orderSyncOnline();
+  void setUploadLimits(std::size_t maxOrders, std::size_t maxBytes);
+  struct UploadProgress {
+    bool running = false;
+    std::size_t sent = 0;     // orders accepted by this upload so far
+    std::size_t pending = 0;  // orders this upload found to send
+    std::size_t requests = 0;
+    bool operator==(const UploadProgress&) const = default;
+  };
+  Observable<UploadProgress> uploadProgress;
+
   // GET "get_all_order_pos" into dbOrderList. A failed or unreadable answer keeps the previous list.
   QFuture<FetchResult<std::vector<PosOrderModel>>> getAllDbOrder();
 
@@ -70,13 +118,54 @@ class OrderService final : public Service {
   QObject* context() { return &context_; }
 
  private:
+  // What memory keeps of each stored order, in stored order; also the element's summary in the store.
+  struct Slot {
+    std::string localId;
+    bool paid = false;
+    bool readable = true;  // false: an order that could not be read, left untouched in the store
+    int64_t paidTimeMs = 0;
+    int64_t kots = 0;
+    uint64_t fingerprint = 0;  // of the stored text
+    std::string summary() const;
+    static std::optional<Slot> fromSummary(std::string_view text);
+    static Slot of(const PosOrderModel& order, std::string_view text);
+  };
+  struct Upload;
+
   void _handleStorage();
   std::vector<PosOrderModel> openOrdersOf(OrderType type) const;
   PosOrderModel withPaidTime(PosOrderModel order) const;
+  ReadResult<std::vector<PosOrderModel>> readAt(std::span<const std::size_t> indices) const;
+  // Store writes of one order at element `index`; false when the order holds a number JSON cannot carry.
+  bool storeInsert(std::size_t index, const PosOrderModel& order);
+  bool storeReplace(std::size_t index, const PosOrderModel& order);
+  void storeRemove(std::size_t index);
+  void rebuildIndex();
+  std::size_t openPosition(std::size_t storedIndex) const;  // where it sits or would sit in orderList
+  void listChanged(const ListChange& change);               // changes made to orderList from outside
+  void changed();
+  bool ensureStoredList();
+  void runUpload(std::shared_ptr<Upload> upload);
+  bool loadUploaded(std::string& error);
 
   const Clock& clock_;
   ApiManager& api_;
-  StoredList<PosOrderModel> orderListStorage_;
+  RecordStore& store_;
+  std::vector<Slot> slots_;                                              // parallel to "ORDER_LIST"
+  std::vector<std::size_t> openAt_;                                      // stored index of each orderList entry
+  std::unordered_map<std::string, std::vector<std::size_t>> byLocalId_;  // ascending stored indices
+  bool selfChange_ = false;
+  bool broken_ = false;  // the stored list was unreadable: the first change writes the list anew
+  Subscription listSubscription_;
+  std::size_t uploadMaxOrders_ = 200;
+  std::size_t uploadMaxBytes_ = 4 * 1024 * 1024;
+  bool uploadedLoaded_ = false;
+  struct Accepted {
+    uint64_t fingerprint = 0;
+    std::size_t element = 0;  // in "ORDER_UPLOADED"
+  };
+  std::unordered_map<std::string, Accepted> uploaded_;
+  std::optional<QFuture<ActionResult>> running_;
   KotPrinter kotPrinter_;
   AppOrderInProcessReporter inProcessReporter_;
   QObject context_;

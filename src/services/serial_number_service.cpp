@@ -28,9 +28,11 @@ SerialNumberModel SerialNumberService::countersAboveStoredOrders() const {
   // Read leniently from the stored texts: the order list itself may be the unreadable one.
   std::vector<json::value> orders;
   for (const char* key : {"ORDER_LIST", "DELIVERY_LIST"}) {
-    if (const auto* elements = store_.elements(key)) {
-      for (const auto& text : *elements) {
-        if (auto v = parseJson(text)) orders.push_back(std::move(*v));
+    if (store_.holdsList(key)) {
+      if (auto elements = store_.elements(key)) {
+        for (const auto& text : *elements) {
+          if (auto v = parseJson(text)) orders.push_back(std::move(*v));
+        }
       }
     } else if (auto text = store_.read(key)) {
       if (auto v = parseJson(*text); v && v->is_array()) {

@@ -23,11 +23,18 @@ struct RecordStore::Op {
   enum class Kind { SetText, SetList, InsertElement, UpdateElement, DeleteElement, DeleteKey, EraseAll, KeepAside };
   Kind kind = Kind::SetText;
   std::string key;
-  std::string text;   // value, element text, or the reason of KeepAside
+  std::string text;   // value, or the reason of KeepAside
   std::string extra;  // KeepAside: the kept text
+  Text element;       // InsertElement, UpdateElement: the element's text
+  std::string summary;
   int64_t id = 0;
   double pos = 0;
-  std::vector<std::pair<Element, std::string>> elements;
+  struct Item {
+    Element slot;
+    std::string summary;
+    Text text;  // null: the element is on disk already and only its place is written
+  };
+  std::vector<Item> elements;  // SetList: the whole list, in order
   std::vector<std::shared_ptr<QPromise<void>>> promises;
   bool superseded = false;
 };
@@ -56,8 +63,10 @@ struct RecordStore::Writer {
   bool failing = false;   // the last batch tried failed
   std::vector<Failure> failures;
   bool stopping = false;
-  std::function<void()> onFailure;  // both called on the writer thread; they post to the owner
+  std::vector<Saved> saved;         // element texts now on disk, for the owner to forget
+  std::function<void()> onFailure;  // all called on the writer thread; they post to the owner
   std::function<void()> onSavedAgain;
+  std::function<void()> onSaved;
 
   void run() {
     for (;;) {
@@ -107,18 +116,36 @@ struct RecordStore::Writer {
           }
         }
       } else {
+        std::vector<Saved> texts;
+        for (auto& op : batch) {
+          if (op.kind == Op::Kind::InsertElement || op.kind == Op::Kind::UpdateElement) {
+            texts.push_back({op.key, op.id, std::move(op.element)});
+          } else if (op.kind == Op::Kind::SetList) {
+            for (auto& item : op.elements) {
+              if (item.text) texts.push_back({op.key, item.slot.id, std::move(item.text)});
+            }
+          }
+        }
         for (auto& op : batch) {
           for (auto& p : op.promises) p->finish();
         }
         std::lock_guard lock(mutex);
         done = batchEnd;
         savedAgain = std::exchange(failing, false);
+        if (!texts.empty()) {
+          if (saved.empty())
+            saved = std::move(texts);
+          else
+            std::move(texts.begin(), texts.end(), std::back_inserter(saved));
+        }
       }
       persisted.notify_all();
-      if (error)
+      if (error) {
         onFailure();
-      else if (savedAgain)
-        onSavedAgain();
+      } else {
+        onSaved();
+        if (savedAgain) onSavedAgain();
+      }
     }
   }
 
@@ -129,8 +156,11 @@ struct RecordStore::Writer {
     auto setRecord = db.prepare("INSERT OR REPLACE INTO record(key, kind, value) VALUES (?, ?, ?)");
     auto dropRecord = db.prepare("DELETE FROM record WHERE key = ?");
     auto dropElements = db.prepare("DELETE FROM record_element WHERE key = ?");
-    auto putElement = db.prepare("INSERT OR REPLACE INTO record_element(key, id, pos, value) VALUES (?, ?, ?, ?)");
-    auto updateElement = db.prepare("UPDATE record_element SET value = ? WHERE key = ? AND id = ?");
+    auto putElement =
+        db.prepare("INSERT OR REPLACE INTO record_element(key, id, pos, value, summary) VALUES (?, ?, ?, ?, ?)");
+    auto updateElement = db.prepare("UPDATE record_element SET value = ?, summary = ? WHERE key = ? AND id = ?");
+    auto placeElement = db.prepare("UPDATE record_element SET pos = ?, summary = ? WHERE key = ? AND id = ?");
+    auto storedIds = db.prepare("SELECT id FROM record_element WHERE key = ?");
     auto deleteElement = db.prepare("DELETE FROM record_element WHERE key = ? AND id = ?");
     auto keepAside = db.prepare(
         "INSERT INTO recovery(key, value, reason, kept_at) SELECT ?1, ?2, ?3, ?4 "
@@ -142,18 +172,48 @@ struct RecordStore::Writer {
           ok = dropElements.bind(1, op.key).run() &&
                setRecord.bind(1, op.key).bind(2, int64_t{0}).bind(3, op.text).run();
           break;
-        case Op::Kind::SetList:
-          ok = dropElements.bind(1, op.key).run() && setRecord.bind(1, op.key).bind(2, int64_t{1}).bindNull(3).run();
-          for (const auto& [slot, text] : op.elements) {
+        case Op::Kind::SetList: {
+          ok = setRecord.bind(1, op.key).bind(2, int64_t{1}).bindNull(3).run();
+          // Elements memory no longer holds go; the others are written or only placed.
+          std::unordered_set<int64_t> kept;
+          kept.reserve(op.elements.size());
+          for (const auto& item : op.elements) kept.insert(item.slot.id);
+          std::vector<int64_t> gone;
+          storedIds.bind(1, op.key);
+          int rc = SQLITE_DONE;
+          while (ok && (rc = storedIds.step()) == SQLITE_ROW) {
+            if (!kept.contains(storedIds.int64(0))) gone.push_back(storedIds.int64(0));
+          }
+          ok = ok && rc == SQLITE_DONE;
+          storedIds.reset();
+          for (int64_t id : gone) {
             if (!ok) break;
-            ok = putElement.bind(1, op.key).bind(2, slot.id).bind(3, slot.pos).bind(4, text).run();
+            ok = deleteElement.bind(1, op.key).bind(2, id).run();
+          }
+          for (const auto& item : op.elements) {
+            if (!ok) break;
+            if (item.text) {
+              ok = putElement.bind(1, op.key)
+                       .bind(2, item.slot.id)
+                       .bind(3, item.slot.pos)
+                       .bind(4, *item.text)
+                       .bind(5, item.summary)
+                       .run();
+            } else {
+              ok =
+                  placeElement.bind(1, item.slot.pos).bind(2, item.summary).bind(3, op.key).bind(4, item.slot.id).run();
+              // Only a file changed behind the terminal's back lacks an element memory places.
+              if (ok && db.changes() == 0)
+                qCWarning(lcStore) << "an element of" << op.key.c_str() << "is missing from the file";
+            }
           }
           break;
+        }
         case Op::Kind::InsertElement:
-          ok = putElement.bind(1, op.key).bind(2, op.id).bind(3, op.pos).bind(4, op.text).run();
+          ok = putElement.bind(1, op.key).bind(2, op.id).bind(3, op.pos).bind(4, *op.element).bind(5, op.summary).run();
           break;
         case Op::Kind::UpdateElement:
-          ok = updateElement.bind(1, op.text).bind(2, op.key).bind(3, op.id).run();
+          ok = updateElement.bind(1, *op.element).bind(2, op.summary).bind(3, op.key).bind(4, op.id).run();
           // Memory holds an element the file does not: the key no longer mirrors memory.
           if (ok && db.changes() == 0) return "the stored element of " + op.key + " to replace is missing";
           break;
@@ -191,6 +251,10 @@ const char* const kMigrations[] = {
     "CREATE INDEX record_element_order ON record_element(key, pos);"
     "CREATE TABLE recovery(id INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT NOT NULL, value TEXT NOT NULL,"
     "  reason TEXT NOT NULL, kept_at TEXT NOT NULL);",
+    // Elements carry a short summary; the index covers it so that opening reads no element text.
+    "ALTER TABLE record_element ADD COLUMN summary TEXT;"
+    "DROP INDEX record_element_order;"
+    "CREATE INDEX record_element_order ON record_element(key, pos, id, summary);",
 };
 static_assert(std::size(kMigrations) == RecordStore::kSchemaVersion);
 
@@ -347,7 +411,8 @@ std::expected<std::unique_ptr<RecordStore>, std::string> RecordStore::open(const
     if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
   }
   {
-    auto q = db->prepare("SELECT key, id, pos, value FROM record_element ORDER BY key, pos, id");
+    // Served by the covering index: no element text is read.
+    auto q = db->prepare("SELECT key, id, pos, summary FROM record_element ORDER BY key, pos, id");
     int rc;
     Entry* current = nullptr;
     std::string currentKey;
@@ -360,11 +425,16 @@ std::expected<std::unique_ptr<RecordStore>, std::string> RecordStore::open(const
       }
       const int64_t id = q.int64(1);
       current->slots.push_back({id, q.real(2)});
-      current->texts.emplace_back(q.text(3));
+      current->summaries.emplace_back(q.text(3));
       store->nextElementId_ = std::max(store->nextElementId_, id + 1);
     }
     if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
   }
+
+  auto reader = SqliteDb::open(file.string(), SqliteDb::Mode::ReadOnly);
+  if (!reader) return std::unexpected(reader.error());
+  reader->setBusyWait(options.busyWait);
+  store->reader_ = std::make_unique<SqliteDb>(std::move(*reader));
 
   RecordStore* s = store.get();
   s->context_ = std::make_unique<QObject>();
@@ -376,6 +446,10 @@ std::expected<std::unique_ptr<RecordStore>, std::string> RecordStore::open(const
   s->writer_->onFailure = [s] {
     QMetaObject::invokeMethod(
         s->context_.get(), [s] { s->takeFailures(); }, Qt::QueuedConnection);
+  };
+  s->writer_->onSaved = [s] {
+    QMetaObject::invokeMethod(
+        s->context_.get(), [s] { s->forgetSaved(); }, Qt::QueuedConnection);
   };
   s->writer_->onSavedAgain = [s] {
     QMetaObject::invokeMethod(
@@ -411,14 +485,19 @@ std::expected<std::string, std::string> RecordStore::dumpFile(const std::filesys
   auto version = schemaVersion(*db);
   if (!version) return std::unexpected(version.error());
   if (*version > kSchemaVersion) return std::unexpected(newerVersionError(*version));
-  if (*version < kSchemaVersion) return std::string("{}");  // nothing was ever stored in it
+  if (*version == 0) return std::string("{}");  // nothing was ever stored in it
 
-  std::map<std::string, Entry> entries;
+  struct Dumped {
+    bool isList = false;
+    std::string text;
+    std::vector<std::string> texts;
+  };
+  std::map<std::string, Dumped> entries;
   {
     auto q = db->prepare("SELECT key, kind, value FROM record");
     int rc;
     while ((rc = q.step()) == SQLITE_ROW) {
-      Entry e;
+      Dumped e;
       e.isList = q.int64(1) == 1;
       if (!e.isList) e.text = std::string(q.text(2));
       entries.emplace(std::string(q.text(0)), std::move(e));
@@ -446,7 +525,13 @@ std::expected<std::string, std::string> RecordStore::dumpFile(const std::filesys
 std::optional<std::string> RecordStore::read(const std::string& key) const {
   auto it = entries_.find(key);
   if (it == entries_.end()) return std::nullopt;
-  return it->second.isList ? joinList(it->second.texts) : it->second.text;
+  if (!it->second.isList) return it->second.text;
+  auto texts = elements(key);
+  if (!texts) {
+    qCWarning(lcStore) << texts.error().c_str();
+    return std::nullopt;
+  }
+  return joinList(*texts);
 }
 
 bool RecordStore::contains(const std::string& key) const {
@@ -460,13 +545,100 @@ std::vector<std::string> RecordStore::keys() const {
   return out;
 }
 
-const std::vector<std::string>* RecordStore::elements(const std::string& key) const {
+bool RecordStore::holdsList(const std::string& key) const {
   auto it = entries_.find(key);
-  return (it != entries_.end() && it->second.isList) ? &it->second.texts : nullptr;
+  return it != entries_.end() && it->second.isList;
 }
 
-bool RecordStore::holdsList(const std::string& key) const {
-  return elements(key) != nullptr;
+std::size_t RecordStore::elementCount(const std::string& key) const {
+  auto it = entries_.find(key);
+  return (it != entries_.end() && it->second.isList) ? it->second.slots.size() : 0;
+}
+
+const std::string& RecordStore::elementSummary(const std::string& key, std::size_t index) const {
+  static const std::string none;
+  auto it = entries_.find(key);
+  if (it == entries_.end() || !it->second.isList || index >= it->second.summaries.size()) return none;
+  return it->second.summaries[index];
+}
+
+std::expected<std::vector<std::string>, std::string> RecordStore::elements(const std::string& key) const {
+  return elements(key, 0, elementCount(key));
+}
+
+std::expected<std::vector<std::string>, std::string> RecordStore::elements(const std::string& key, std::size_t first,
+                                                                           std::size_t last) const {
+  last = std::min(last, elementCount(key));
+  std::vector<std::size_t> indices;
+  for (std::size_t i = first; i < last; ++i) indices.push_back(i);
+  return elementsAt(key, indices);
+}
+
+std::expected<std::vector<std::string>, std::string> RecordStore::elementsAt(
+    const std::string& key, std::span<const std::size_t> indices) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end() || !it->second.isList) return std::unexpected(key + " is not a stored list");
+  const Entry& e = it->second;
+  const auto failed = [&](const std::string& why) {
+    return std::unexpected("cannot read the stored elements of " + key + " from " + file_.string() + ": " + why);
+  };
+  std::vector<std::string> out(indices.size());
+  std::unordered_map<int64_t, std::vector<std::size_t>> wanted;  // element id -> places in `out`
+  for (std::size_t k = 0; k < indices.size(); ++k) {
+    if (indices[k] >= e.slots.size()) return failed("no element " + std::to_string(indices[k]));
+    const int64_t id = e.slots[indices[k]].id;
+    if (auto u = e.unsaved.find(id); u != e.unsaved.end())
+      out[k] = *u->second;
+    else
+      wanted[id].push_back(k);
+  }
+  if (wanted.empty()) return out;
+  const auto take = [&](int64_t id, std::string_view text) {
+    auto w = wanted.find(id);
+    if (w == wanted.end()) return;
+    for (std::size_t k : w->second) out[k] = std::string(text);
+    wanted.erase(w);
+  };
+  int rc = SQLITE_DONE;
+  if (wanted.size() * 8 >= e.slots.size()) {
+    // Most of the list: one pass over the key beats a lookup per element.
+    auto q = reader_->prepare("SELECT id, value FROM record_element WHERE key = ?");
+    q.bind(1, key);
+    while (!wanted.empty() && (rc = q.step()) == SQLITE_ROW) take(q.int64(0), q.text(1));
+  } else {
+    auto q = reader_->prepare("SELECT value FROM record_element WHERE key = ? AND id = ?");
+    std::vector<int64_t> ids;
+    ids.reserve(wanted.size());
+    for (const auto& [id, places] : wanted) ids.push_back(id);
+    for (int64_t id : ids) {
+      q.bind(1, key).bind(2, id);
+      rc = q.step();
+      if (rc == SQLITE_ROW) {
+        take(id, q.text(0));
+        rc = SQLITE_DONE;
+      }
+      q.reset();
+      if (rc != SQLITE_DONE) break;
+    }
+  }
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return failed(reader_->lastError());
+  if (!wanted.empty()) return failed(std::to_string(wanted.size()) + " element(s) missing from the file");
+  return out;
+}
+
+void RecordStore::forgetSaved() {
+  std::vector<Saved> saved;
+  {
+    std::lock_guard lock(writer_->mutex);
+    saved.swap(writer_->saved);
+  }
+  for (auto& s : saved) {
+    auto it = entries_.find(s.key);
+    if (it == entries_.end() || !it->second.isList) continue;
+    auto u = it->second.unsaved.find(s.id);
+    // A newer text of the same element is still on its way.
+    if (u != it->second.unsaved.end() && u->second == s.text) it->second.unsaved.erase(u);
+  }
 }
 
 QFuture<void> RecordStore::enqueue(Op op, bool counted) {
@@ -497,7 +669,8 @@ QFuture<void> RecordStore::enqueue(Op op, bool counted) {
         if (it->key != op.key) continue;
         if (it->kind == Op::Kind::SetText || it->kind == Op::Kind::SetList || it->kind == Op::Kind::DeleteKey) break;
         if ((it->kind == Op::Kind::UpdateElement || it->kind == Op::Kind::InsertElement) && it->id == op.id) {
-          it->text = std::move(op.text);
+          it->element = std::move(op.element);
+          it->summary = std::move(op.summary);
           it->promises.insert(it->promises.end(), op.promises.begin(), op.promises.end());
           writer_->wake.notify_one();
           return future;
@@ -513,8 +686,9 @@ QFuture<void> RecordStore::enqueue(Op op, bool counted) {
 QFuture<void> RecordStore::write(const std::string& key, std::string text) {
   Entry& e = entries_[key];
   e.isList = false;
-  e.texts.clear();
   e.slots.clear();
+  e.summaries.clear();
+  e.unsaved.clear();
   e.text = text;
   Op op;
   op.kind = Op::Kind::SetText;
@@ -523,14 +697,20 @@ QFuture<void> RecordStore::write(const std::string& key, std::string text) {
   return enqueue(std::move(op));
 }
 
-QFuture<void> RecordStore::writeList(const std::string& key, std::vector<std::string> elements) {
+QFuture<void> RecordStore::writeList(const std::string& key, std::vector<std::string> elements,
+                                     std::vector<std::string> summaries) {
   Entry& e = entries_[key];
   e.isList = true;
   e.text.clear();
-  e.texts = std::move(elements);
   e.slots.clear();
-  e.slots.reserve(e.texts.size());
-  for (std::size_t i = 0; i < e.texts.size(); ++i) e.slots.push_back({nextElementId_++, static_cast<double>(i + 1)});
+  e.unsaved.clear();
+  summaries.resize(elements.size());
+  e.summaries = std::move(summaries);
+  e.slots.reserve(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    e.slots.push_back({nextElementId_++, static_cast<double>(i + 1)});
+    e.unsaved.emplace(e.slots.back().id, std::make_shared<const std::string>(std::move(elements[i])));
+  }
   return enqueue(rewriteOp(key));
 }
 
@@ -545,11 +725,12 @@ bool RecordStore::ensureList(const std::string& key, Entry& entry) {
   return true;
 }
 
-std::optional<QFuture<void>> RecordStore::insertElement(const std::string& key, std::size_t index, std::string text) {
+std::optional<QFuture<void>> RecordStore::insertElement(const std::string& key, std::size_t index, std::string text,
+                                                        std::string summary) {
   auto it = entries_.find(key);
   if (it == entries_.end() || !ensureList(key, it->second)) return std::nullopt;
   Entry& e = it->second;
-  if (index > e.texts.size()) index = e.texts.size();
+  if (index > e.slots.size()) index = e.slots.size();
   double pos;
   if (e.slots.empty())
     pos = 1;
@@ -563,7 +744,9 @@ std::optional<QFuture<void>> RecordStore::insertElement(const std::string& key, 
       index > 0 && index < e.slots.size() && (pos <= e.slots[index - 1].pos || pos >= e.slots[index].pos);
   const int64_t id = nextElementId_++;
   e.slots.insert(e.slots.begin() + static_cast<std::ptrdiff_t>(index), {id, pos});
-  e.texts.insert(e.texts.begin() + static_cast<std::ptrdiff_t>(index), text);
+  e.summaries.insert(e.summaries.begin() + static_cast<std::ptrdiff_t>(index), summary);
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  e.unsaved[id] = shared;
   if (exhausted) {
     // No room left between two positions: renumber the whole list once.
     for (std::size_t i = 0; i < e.slots.size(); ++i) e.slots[i].pos = static_cast<double>(i + 1);
@@ -574,21 +757,26 @@ std::optional<QFuture<void>> RecordStore::insertElement(const std::string& key, 
   op.key = key;
   op.id = id;
   op.pos = pos;
-  op.text = std::move(text);
+  op.element = std::move(shared);
+  op.summary = std::move(summary);
   return enqueue(std::move(op));
 }
 
-std::optional<QFuture<void>> RecordStore::replaceElement(const std::string& key, std::size_t index, std::string text) {
+std::optional<QFuture<void>> RecordStore::replaceElement(const std::string& key, std::size_t index, std::string text,
+                                                         std::string summary) {
   auto it = entries_.find(key);
   if (it == entries_.end() || !ensureList(key, it->second)) return std::nullopt;
   Entry& e = it->second;
-  if (index >= e.texts.size()) return std::nullopt;
-  e.texts[index] = text;
+  if (index >= e.slots.size()) return std::nullopt;
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  e.unsaved[e.slots[index].id] = shared;
+  e.summaries[index] = summary;
   Op op;
   op.kind = Op::Kind::UpdateElement;
   op.key = key;
   op.id = e.slots[index].id;
-  op.text = std::move(text);
+  op.element = std::move(shared);
+  op.summary = std::move(summary);
   return enqueue(std::move(op));
 }
 
@@ -596,13 +784,14 @@ std::optional<QFuture<void>> RecordStore::removeElement(const std::string& key, 
   auto it = entries_.find(key);
   if (it == entries_.end() || !ensureList(key, it->second)) return std::nullopt;
   Entry& e = it->second;
-  if (index >= e.texts.size()) return std::nullopt;
+  if (index >= e.slots.size()) return std::nullopt;
   Op op;
   op.kind = Op::Kind::DeleteElement;
   op.key = key;
   op.id = e.slots[index].id;
+  e.unsaved.erase(op.id);
   e.slots.erase(e.slots.begin() + static_cast<std::ptrdiff_t>(index));
-  e.texts.erase(e.texts.begin() + static_cast<std::ptrdiff_t>(index));
+  e.summaries.erase(e.summaries.begin() + static_cast<std::ptrdiff_t>(index));
   return enqueue(std::move(op));
 }
 
@@ -615,6 +804,11 @@ QFuture<void> RecordStore::erase() {
 
 void RecordStore::keepAside(const std::string& key, const std::string& reason) {
   if (keptAside_.contains(key)) return;
+  keepAside(key, reason, read(key).value_or(""));
+}
+
+void RecordStore::keepAside(const std::string& key, const std::string& reason, std::string text) {
+  if (keptAside_.contains(key)) return;
   keptAside_.insert(key);
   problems_.push_back({key, reason});
   qCWarning(lcStore) << "the stored value of" << key.c_str() << "cannot be read and is kept aside:" << reason.c_str();
@@ -622,7 +816,7 @@ void RecordStore::keepAside(const std::string& key, const std::string& reason) {
   op.kind = Op::Kind::KeepAside;
   op.key = key;
   op.text = reason;
-  op.extra = read(key).value_or("");
+  op.extra = std::move(text);
   enqueue(std::move(op));
 }
 
@@ -640,11 +834,15 @@ RecordStore::Op RecordStore::rewriteOp(const std::string& key) const {
     op.kind = Op::Kind::SetText;
     op.text = it->second.text;
   } else {
-    // The elements keep their ids, so that later per-element writes find them.
+    // The elements keep their ids, so that later per-element writes find them; the texts already
+    // on disk stay there and are only placed.
     const Entry& e = it->second;
     op.kind = Op::Kind::SetList;
-    op.elements.reserve(e.texts.size());
-    for (std::size_t i = 0; i < e.texts.size(); ++i) op.elements.emplace_back(e.slots[i], e.texts[i]);
+    op.elements.reserve(e.slots.size());
+    for (std::size_t i = 0; i < e.slots.size(); ++i) {
+      auto u = e.unsaved.find(e.slots[i].id);
+      op.elements.push_back({e.slots[i], e.summaries[i], u != e.unsaved.end() ? u->second : nullptr});
+    }
   }
   return op;
 }
@@ -720,6 +918,7 @@ bool RecordStore::flush() {
     const uint64_t target = writer_->enqueued;
     writer_->persisted.wait(lock, [&] { return writer_->done >= target || writer_->paused; });
   }
+  forgetSaved();
   savedAgain();
   return health.get().saving;
 }
@@ -728,7 +927,7 @@ std::string RecordStore::dumpJson(std::vector<DumpNote>* notes) const {
   std::string out = "{";
   for (const auto& key : keys()) {
     if (out.size() > 1) out += ",";
-    appendDumpMember(out, key, *read(key), notes);
+    appendDumpMember(out, key, read(key).value_or("null"), notes);
   }
   out += "}";
   return out;

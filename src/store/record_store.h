@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -63,10 +64,13 @@ struct DumpNote {
 
 // The terminal's record store: fixed upper-case keys holding JSON texts, in one SQLite file.
 //
-// Every key is loaded into memory by open(); reads answer from memory; writes update memory at
-// once and are persisted on a writer thread (WAL, synchronous=FULL, so a completed write survives
-// a crash). List keys are kept per element, so replacing one element of a long list persists only
-// that element.
+// Every key is loaded into memory by open(); writes update memory at once and are persisted on a
+// writer thread (WAL, synchronous=FULL, so a completed write survives a crash). List keys are kept
+// per element, so replacing one element of a long list persists only that element. Of a list, memory
+// holds only each element's place and its short summary (given by the writer of the element, e.g.
+// an order's paid state): element texts are read back from the file when asked for, except the
+// ones not yet known to be on disk, which memory keeps until their batch is persisted. A year of
+// orders thus costs memory per element, not per byte of order text.
 //
 // A batch that cannot be persisted (the file busy past the wait, a full disk, an I/O error, an
 // element that is not where memory says) is rolled back whole; its keys are then rewritten whole
@@ -74,7 +78,7 @@ struct DumpNote {
 // `health` says that changes are not being saved. All methods are for the owning (UI) thread.
 class RecordStore {
  public:
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   static std::expected<std::unique_ptr<RecordStore>, std::string> open(const std::filesystem::path& file,
                                                                        RecordStoreOptions options = {});
@@ -88,24 +92,39 @@ class RecordStore {
   static std::expected<std::string, std::string> dumpFile(const std::filesystem::path& file,
                                                           std::vector<DumpNote>* notes = nullptr);
 
-  // The key's value as a JSON text (a list key's elements joined as a JSON list), or nothing.
+  // The key's value as a JSON text (a list key's elements joined as a JSON list), or nothing (also
+  // when a list's elements cannot be read back from the file; that is logged).
   std::optional<std::string> read(const std::string& key) const;
   bool contains(const std::string& key) const;
   std::vector<std::string> keys() const;
 
-  // A list key's element texts in order, when the key is held per element.
-  const std::vector<std::string>* elements(const std::string& key) const;
+  // Whether the key is held per element, and its element count (0 when it is not).
   bool holdsList(const std::string& key) const;
+  std::size_t elementCount(const std::string& key) const;
+  // The summary stored with an element ("" when its writer gave none).
+  const std::string& elementSummary(const std::string& key, std::size_t index) const;
+  // Element texts of a list key, read back from the file (or memory while not yet on disk), in
+  // list order: all of them, the range [first, last), or the given indices. The error says which
+  // key could not be read and why.
+  std::expected<std::vector<std::string>, std::string> elements(const std::string& key) const;
+  std::expected<std::vector<std::string>, std::string> elements(const std::string& key, std::size_t first,
+                                                                std::size_t last) const;
+  std::expected<std::vector<std::string>, std::string> elementsAt(const std::string& key,
+                                                                  std::span<const std::size_t> indices) const;
 
   // Whole-value writes. The future completes once the value is on disk, or fails with a
   // StoreWriteError when its batch could not be persisted.
   QFuture<void> write(const std::string& key, std::string text);
-  QFuture<void> writeList(const std::string& key, std::vector<std::string> elements);
+  // `summaries`, when given, runs parallel to `elements`.
+  QFuture<void> writeList(const std::string& key, std::vector<std::string> elements,
+                          std::vector<std::string> summaries = {});
 
   // Per-element writes of a list key. A key that is not held per element is converted first
   // (from its JSON list text); a key that is absent or not a list is refused (nullopt).
-  std::optional<QFuture<void>> insertElement(const std::string& key, std::size_t index, std::string text);
-  std::optional<QFuture<void>> replaceElement(const std::string& key, std::size_t index, std::string text);
+  std::optional<QFuture<void>> insertElement(const std::string& key, std::size_t index, std::string text,
+                                             std::string summary = {});
+  std::optional<QFuture<void>> replaceElement(const std::string& key, std::size_t index, std::string text,
+                                              std::string summary = {});
   std::optional<QFuture<void>> removeElement(const std::string& key, std::size_t index);
 
   // Removes every key (the recovery table is kept: it is the only copy of what could not be read).
@@ -114,6 +133,8 @@ class RecordStore {
   // Sets an unreadable value aside: its text is copied to the recovery table and the problem is
   // reported. Later writes to the key are stored as usual; the copy stays.
   void keepAside(const std::string& key, const std::string& reason);
+  // The same for a part of a value (one element of a list, named "KEY[i]") whose text is given.
+  void keepAside(const std::string& key, const std::string& reason, std::string text);
   bool isKeptAside(const std::string& key) const;
   const std::vector<StoreProblem>& problems() const { return problems_; }
 
@@ -141,11 +162,19 @@ class RecordStore {
     int64_t id;
     double pos;
   };
+  using Text = std::shared_ptr<const std::string>;
   struct Entry {
     bool isList = false;
-    std::string text;                // whole value (isList == false)
-    std::vector<std::string> texts;  // element texts (isList == true)
-    std::vector<Element> slots;      // element ids and positions, parallel to texts
+    std::string text;                    // whole value (isList == false)
+    std::vector<Element> slots;          // element ids and positions, in list order
+    std::vector<std::string> summaries;  // parallel to slots
+    // Texts of elements not yet known to be on disk; the queued write shares the same text.
+    std::unordered_map<int64_t, Text> unsaved;
+  };
+  struct Saved {
+    std::string key;
+    int64_t id;
+    Text text;
   };
   struct Op;
   struct Writer;
@@ -159,6 +188,7 @@ class RecordStore {
   void scheduleRetry();
   void retryNow();
   void savedAgain();
+  void forgetSaved();
 
   std::filesystem::path file_;
   RecordStoreOptions options_;
@@ -177,6 +207,7 @@ class RecordStore {
   std::unique_ptr<QObject> context_;  // queued calls from the writer and the retry timer
   std::unique_ptr<QTimer> retryTimer_;
   std::unique_ptr<Writer> writer_;
+  std::unique_ptr<SqliteDb> reader_;  // the owner's own connection for reading element texts back
 };
 
 }  // namespace kelvora

@@ -131,7 +131,9 @@ class StoredList {
       out.push_back(std::move(*record));
       return std::nullopt;
     };
-    if (const auto* texts = store_.elements(key_)) {
+    if (store_.holdsList(key_)) {
+      auto texts = store_.elements(key_);
+      if (!texts) return readFailure(key_, texts.error());
       out.reserve(texts->size());
       // Each element is parsed into an arena whose first block is reused from one element to the next.
       constexpr std::size_t kFirstBlock = 64 * 1024;
@@ -185,11 +187,10 @@ class StoredList {
   void writeBack(const ListChange& change) {
     // Patch only a stored list that mirrors the list before this change; otherwise (after an erase,
     // or while a loaded default is not stored yet) write it whole.
-    const auto* stored = store_.elements(key_);
     std::size_t before = list_.size();
     if (change.kind == ListChange::Kind::Inserted) before -= change.count;
     if (change.kind == ListChange::Kind::Removed) before += change.count;
-    if (stored == nullptr ? store_.read(key_) != "[]" || before != 0 : stored->size() != before) {
+    if (!store_.holdsList(key_) ? store_.read(key_) != "[]" || before != 0 : store_.elementCount(key_) != before) {
       writeAll();
       return;
     }

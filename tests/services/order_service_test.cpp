@@ -60,6 +60,12 @@ class OrderServiceTest : public ::testing::Test {
     start();
   }
   TimePoint now() { return env_.clock().now(); }
+  // Every stored order, open and finished, in creation order.
+  std::vector<PosOrderModel> stored() {
+    auto read = orders_->readStoredOrders(0, orders_->storedOrderCount());
+    EXPECT_TRUE(read) << read.error().message();
+    return read ? *read : std::vector<PosOrderModel>{};
+  }
   std::string storedOrders() { return env_.store().read("ORDER_LIST").value_or("<absent>"); }
 
   test::ServiceEnvFixture env_;
@@ -76,22 +82,35 @@ TEST_F(OrderServiceTest, AddUpdateInPlaceAndRemoveAreStoredAndSurviveARestart) {
   // An update keeps the order's place and notifies with its index only.
   std::vector<ListChange> changes;
   auto sub = orders_->orderList.subscribe([&](const ListChange& change) { changes.push_back(change); });
-  orders_->updateOrder(b.copyWith({.isPaid = true}));
+  orders_->updateOrder(c.copyWith({.modify = false}));
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].kind, ListChange::Kind::Replaced);
-  EXPECT_EQ(changes[0].index, 1u);
-  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S1", "S2", "S3"}));
-  EXPECT_TRUE(orders_->orderList[1].isPaid);
+  EXPECT_EQ(changes[0].index, 2u);
+  EXPECT_FALSE(orders_->orderList[2].modify);
+
+  // Paid, the order leaves the open orders and keeps its place among the stored ones.
+  const auto writes = env_.store().writeCount();
+  orders_->updateOrder(b.copyWith({.isPaid = true}));
+  EXPECT_EQ(env_.store().writeCount(), writes + 1);  // one write: that order's
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].kind, ListChange::Kind::Removed);
+  EXPECT_EQ(changes[1].index, 1u);
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S1", "S3"}));
+  EXPECT_EQ(countIds(stored()), (std::vector<std::string>{"S1", "S2", "S3"}));
+  EXPECT_TRUE(stored()[1].isPaid);
 
   orders_->removeOrder(a.localId);
-  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2", "S3"}));
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S3"}));
+  EXPECT_EQ(countIds(stored()), (std::vector<std::string>{"S2", "S3"}));
   sub.reset();
 
   restart();
-  ASSERT_EQ(orders_->orderList.size(), 2u);
-  EXPECT_EQ(orders_->orderList[0], orders_->populate(b.localId).value());
-  EXPECT_TRUE(orders_->orderList[0].isPaid);
-  EXPECT_EQ(orders_->orderList[1].localId, c.localId);
+  ASSERT_EQ(orders_->storedOrderCount(), 2u);
+  EXPECT_EQ(stored()[0], orders_->populate(b.localId).value());
+  EXPECT_TRUE(orders_->populate(b.localId)->isPaid);
+  ASSERT_EQ(orders_->orderList.size(), 1u);
+  EXPECT_EQ(orders_->orderList[0].localId, c.localId);
+  EXPECT_FALSE(orders_->orderList[0].modify);
 }
 
 TEST_F(OrderServiceTest, UnknownOrdersChangeNothingAndWriteNothing) {
@@ -119,9 +138,16 @@ TEST_F(OrderServiceTest, UpdateReplacesEveryEntryWithTheLocalIdAndPopulateFindsT
   EXPECT_TRUE(orders_->populate(a.localId)->modify);
 
   orders_->updateOrder(a.copyWith({.isPaid = true}));
-  EXPECT_TRUE(orders_->orderList[0].isPaid);
-  EXPECT_FALSE(orders_->orderList[1].isPaid);
-  EXPECT_TRUE(orders_->orderList[2].isPaid);
+  const auto all = stored();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_TRUE(all[0].isPaid);
+  EXPECT_FALSE(all[1].isPaid);
+  EXPECT_TRUE(all[2].isPaid);
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2"}));
+
+  // Reopened, both come back to the open orders at their places.
+  orders_->updateOrder(a.copyWith({.isPaid = false}));
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S1", "S2", "S1"}));
 }
 
 TEST_F(OrderServiceTest, AnOrderRecordsWhenItBecamePaidAndKeepsThatTime) {
@@ -132,23 +158,26 @@ TEST_F(OrderServiceTest, AnOrderRecordsWhenItBecamePaidAndKeepsThatTime) {
   env_.clock().advance(std::chrono::hours(3));  // paid in the next shift
   const TimePoint settled = now();
   orders_->updateOrder(table.copyWith({.isPaid = true}));
-  ASSERT_TRUE(orders_->orderList[0].paidAt);
-  EXPECT_EQ(*orders_->orderList[0].paidAt, settled);
+  ASSERT_TRUE(stored()[0].paidAt);
+  EXPECT_EQ(*stored()[0].paidAt, settled);
 
   // Written again later (a reprint, a note): the first paid time stays.
   env_.clock().advance(std::chrono::minutes(5));
   orders_->updateOrder(table.copyWith({.isPaid = true, .modify = false}));
-  EXPECT_EQ(*orders_->orderList[0].paidAt, settled);
+  EXPECT_EQ(*stored()[0].paidAt, settled);
+  EXPECT_FALSE(stored()[0].modify);
 
   // A paid order added as such is stamped too; an open one never carries a paid time.
   auto takeOut = orders_->addOrder(newOrder("S2", OrderType::TAKE_OUT, opened, true));
   EXPECT_EQ(takeOut.paidAt, now());
   orders_->updateOrder(takeOut.copyWith({.isPaid = false}));
-  EXPECT_FALSE(orders_->orderList[1].paidAt);
+  EXPECT_FALSE(stored()[1].paidAt);
+  ASSERT_EQ(orders_->orderList.size(), 1u);
+  EXPECT_FALSE(orders_->orderList[0].paidAt);
 
   restart();
-  ASSERT_EQ(orders_->orderList.size(), 2u);
-  EXPECT_EQ(orders_->orderList[0].paidAt, std::optional<TimePoint>(settled));
+  ASSERT_EQ(orders_->storedOrderCount(), 2u);
+  EXPECT_EQ(stored()[0].paidAt, std::optional<TimePoint>(settled));
   EXPECT_NE(storedOrders().find("\"paid_at\":\""), std::string::npos);
 }
 
@@ -169,7 +198,88 @@ TEST_F(OrderServiceTest, FiltersListOpenOrdersOfOneTypeInListOrder) {
   // Paying a take-out order takes it off the open list but keeps it in the store.
   orders_->updateOrder(orders_->orderList[0].copyWith({.isPaid = true}));
   EXPECT_EQ(countIds(orders_->allTakeoutOrder()), (std::vector<std::string>{"T3"}));
-  EXPECT_EQ(orders_->orderList.size(), 8u);
+  EXPECT_EQ(orders_->storedOrderCount(), 8u);
+  EXPECT_EQ(orders_->finishedOrderCount(), 3u);
+}
+
+// Finished orders are not held: the history pages, a shift's orders and KOT numbering read them
+// from the store, before and after a restart.
+TEST_F(OrderServiceTest, HistoryPagesAndShiftsReadFinishedOrdersFromTheStore) {
+  const TimePoint opened = now();
+  std::vector<PosOrderModel> made;
+  for (int i = 1; i <= 5; ++i) {
+    auto kots = std::vector<KotModel>(static_cast<std::size_t>(i), KotModel::create("KOT", {}, {}, opened));
+    made.push_back(
+        orders_->addOrder(newOrder("S" + std::to_string(i), OrderType::TAKE_OUT, opened).copyWith({.kotList = kots})));
+  }
+  orders_->updateOrder(made[0].copyWith({.isPaid = true}));
+  env_.clock().advance(std::chrono::hours(3));  // the next shift
+  const TimePoint shiftStart = now();
+  env_.clock().advance(std::chrono::minutes(10));
+  orders_->updateOrder(made[2].copyWith({.isPaid = true}));
+  orders_->updateOrder(made[4].copyWith({.isPaid = true}));
+
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2", "S4"}));
+    EXPECT_EQ(orders_->storedOrderCount(), 5u);
+    EXPECT_EQ(orders_->finishedOrderCount(), 3u);
+    EXPECT_EQ(countIds(*orders_->readFinishedOrders(1, 3)), (std::vector<std::string>{"S3", "S5"}));
+    EXPECT_EQ(countIds(*orders_->readFinishedOrders(0, 99)), (std::vector<std::string>{"S1", "S3", "S5"}));
+    EXPECT_EQ(countIds(*orders_->readStoredOrders(3, 99)), (std::vector<std::string>{"S4", "S5"}));
+    EXPECT_EQ(countIds(*orders_->ordersPaidSince(shiftStart)), (std::vector<std::string>{"S3", "S5"}));
+    EXPECT_EQ(orders_->populate(made[2].localId)->countId, "S3");
+    EXPECT_EQ(orders_->storedKotCount(), 15);
+    restart();
+  }
+  // Watching the revision, a history table learns that a finished order changed.
+  const auto revision = orders_->storedOrdersRevision.get();
+  orders_->updateOrder(orders_->populate(made[0].localId)->copyWith({.modify = false}));
+  EXPECT_NE(orders_->storedOrdersRevision.get(), revision);
+  EXPECT_FALSE(orders_->readFinishedOrders(0, 1)->front().modify);
+}
+
+// One stored order that cannot be read is named and left as it is; the others load and the run's
+// changes are stored without overwriting it.
+TEST_F(OrderServiceTest, AnUnreadableStoredOrderIsNamedAndLeftAsItIs) {
+  orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now(), true));
+  orders_->addOrder(newOrder("S2", OrderType::TAKE_OUT, now()));
+  orders_->addOrder(newOrder("S3", OrderType::TAKE_OUT, now()));
+  ASSERT_TRUE(env_.store().flush());
+  {
+    auto db = SqliteDb::open(env_.store().file().string());
+    ASSERT_TRUE(db->exec(R"(UPDATE record_element SET value = '{"count_id":' WHERE value LIKE '%"S2"%')"));
+    ASSERT_TRUE(db->exec(R"(UPDATE record_element SET value = '{"count_id":"S1"}' WHERE value LIKE '%"S1"%')"));
+  }
+  restart();
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S3"}));
+  ASSERT_EQ(env_.store().problems().size(), 1u);
+  EXPECT_EQ(env_.store().problems()[0].key, "ORDER_LIST[1]");
+  // The paid one is read only when asked for, and its error names it too.
+  const auto history = orders_->readFinishedOrders(0, 1);
+  ASSERT_FALSE(history);
+  EXPECT_NE(history.error().message().find("ORDER_LIST[0]"), std::string::npos) << history.error().message();
+
+  orders_->addOrder(newOrder("S4", OrderType::TAKE_OUT, now()));
+  ASSERT_TRUE(env_.store().flush());
+  EXPECT_EQ(env_.store().elements("ORDER_LIST")->at(1), R"({"count_id":)");
+  EXPECT_EQ(orders_->storedOrderCount(), 4u);
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S3", "S4"}));
+}
+
+// A list written by the earlier version (no summaries) loads, and gets its summaries once.
+TEST_F(OrderServiceTest, OrdersStoredByTheEarlierVersionLoad) {
+  const auto open = newOrder("S2", OrderType::TAKE_OUT, now());
+  auto paid = newOrder("S1", OrderType::DINE_IN, now(), true);
+  paid.paidAt = now();
+  env_.store().writeList("ORDER_LIST", {toJsonText(paid.toMap()), toJsonText(open.toMap())});
+  restart();
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2"}));
+  EXPECT_EQ(*orders_->populate(paid.localId), paid);
+  EXPECT_FALSE(env_.store().elementSummary("ORDER_LIST", 0).empty());
+  restart();
+  EXPECT_EQ(env_.store().writeCount(), 0u);
+  EXPECT_EQ(*orders_->populate(paid.localId), paid);
 }
 
 TEST_F(OrderServiceTest, BillNumbersCountUpAreStoredAndAreNeverReused) {

@@ -271,7 +271,7 @@ TEST(RefusedSignIn, AnUploadRefusedWith401AsksForTheAccountAndKeepsTheShiftAndEv
   EXPECT_EQ(shifts.shift.get(), open);
   EXPECT_TRUE(reg.posUser.get());
   EXPECT_TRUE(t.get<NewBranchService>().selectedBranch.get());
-  ASSERT_EQ(orders.orderList.size(), 1u);
+  ASSERT_EQ(orders.storedOrderCount(), 1u);
   t.store->flush();
   EXPECT_NE(t.store->read("ORDER_LIST").value_or("").find(paid.localId), std::string::npos);
   EXPECT_NE(t.store->read("SHIFT").value_or(""), "null");

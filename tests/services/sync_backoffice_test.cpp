@@ -218,7 +218,8 @@ TEST_F(SyncBackofficeTest, UploadSendsOnlyPaidOrdersAndTheBackOfficeReturnsThem)
 
   EXPECT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
   // Nothing local is removed or marked.
-  EXPECT_EQ(orders.orderList.size(), 3u);
+  EXPECT_EQ(orders.storedOrderCount(), 3u);
+  EXPECT_EQ(orders.orderList.size(), 1u);
 
   auto fetched = resultOf(orders.getAllDbOrder());
   ASSERT_TRUE(fetched) << fetched.error().message;
@@ -234,7 +235,7 @@ TEST_F(SyncBackofficeTest, UploadSendsOnlyPaidOrdersAndTheBackOfficeReturnsThem)
     }
   }
 
-  // A second upload without new orders sends the same orders again; the back office files them once.
+  // A second upload without new orders sends none of them again (one empty list still goes).
   EXPECT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
   EXPECT_EQ(resultOf(orders.getAllDbOrder())->size(), before + 2);
 
@@ -242,6 +243,94 @@ TEST_F(SyncBackofficeTest, UploadSendsOnlyPaidOrdersAndTheBackOfficeReturnsThem)
   orders.updateOrder(open.copyWith({.isPaid = true}));
   EXPECT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
   EXPECT_TRUE(localIds(*resultOf(orders.getAllDbOrder())).contains(open.localId));
+}
+
+// Only orders the back office has not accepted in their present form are sent, in bounded batches,
+// and what it accepted is remembered across a restart.
+TEST_F(SyncBackofficeTest, UploadSendsOnlyNewOrChangedPaidOrdersInBoundedBatches) {
+  auto orders = std::make_unique<OrderService>(env_->env());
+  orders->onReady();
+  orders->setUploadLimits(2, 1 << 20);
+  const TimePoint now = env_->clock().now();
+  std::vector<PosOrderModel> paid;
+  for (int i = 1; i <= 5; ++i) paid.push_back(orders->addOrder(uploadOrder("P" + std::to_string(i), true, now)));
+  const auto open = orders->addOrder(uploadOrder("O1", false, now));
+  const std::size_t before = resultOf(orders->getAllDbOrder())->size();
+  using Progress = OrderService::UploadProgress;
+
+  ASSERT_TRUE(resultOf(orders->orderSyncOnline()).has_value());
+  EXPECT_EQ(orders->uploadProgress.get(), (Progress{.running = false, .sent = 5, .pending = 5, .requests = 3}));
+  EXPECT_EQ(resultOf(orders->getAllDbOrder())->size(), before + 5);
+
+  ASSERT_TRUE(resultOf(orders->orderSyncOnline()).has_value());
+  EXPECT_EQ(orders->uploadProgress.get(), (Progress{.running = false, .sent = 0, .pending = 0, .requests = 1}));
+
+  // A paid order changed after its acceptance, and a newly paid one, go; nothing else.
+  orders->updateOrder(paid[2].copyWith({.modify = false}));
+  orders->updateOrder(open.copyWith({.isPaid = true}));
+  ASSERT_TRUE(resultOf(orders->orderSyncOnline()).has_value());
+  EXPECT_EQ(orders->uploadProgress.get().sent, 2u);
+  const auto uploaded = resultOf(orders->getAllDbOrder());
+  ASSERT_TRUE(uploaded.has_value());
+  for (const auto& o : *uploaded) {
+    if (o.localId == paid[2].localId) {
+      EXPECT_FALSE(o.modify);
+    }
+  }
+
+  env_->store().flush();
+  orders = std::make_unique<OrderService>(env_->env());
+  orders->onReady();
+  ASSERT_TRUE(resultOf(orders->orderSyncOnline()).has_value());
+  EXPECT_EQ(orders->uploadProgress.get().sent, 0u);
+  // The stored orders keep their format: the acceptance lives under its own key.
+  EXPECT_EQ(env_->store().read("ORDER_LIST")->find("fingerprint"), std::string::npos);
+  EXPECT_NE(env_->store().read("ORDER_UPLOADED")->find(paid[0].localId), std::string::npos);
+}
+
+// An unreadable record of accepted orders never blocks the upload (nor so the shift end): it is
+// kept aside and every paid order goes once more.
+TEST_F(SyncBackofficeTest, AnUnreadableAcceptanceRecordIsKeptAsideAndEveryPaidOrderGoesAgain) {
+  env_->store().write("ORDER_UPLOADED", "{not a list");
+  OrderService orders(env_->env());
+  orders.onReady();
+  orders.addOrder(uploadOrder("P1", true, env_->clock().now()));
+  orders.addOrder(uploadOrder("P2", true, env_->clock().now()));
+  const auto result = resultOf(orders.orderSyncOnline());
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_EQ(orders.uploadProgress.get().sent, 2u);
+  ASSERT_EQ(env_->store().problems().size(), 1u);
+  EXPECT_EQ(env_->store().problems()[0].key, "ORDER_UPLOADED");
+  ASSERT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
+  EXPECT_EQ(orders.uploadProgress.get().sent, 0u);
+}
+
+TEST_F(SyncBackofficeTest, AnUploadCutOffMidwayFailsAndTheNextOneSendsOnlyTheRest) {
+  OrderService orders(env_->env());
+  orders.onReady();
+  orders.setUploadLimits(2, 1 << 20);
+  for (int i = 1; i <= 5; ++i) orders.addOrder(uploadOrder("P" + std::to_string(i), true, env_->clock().now()));
+  const std::size_t before = resultOf(orders.getAllDbOrder())->size();
+  // The connection drops once the first batch is in.
+  auto cut = orders.uploadProgress.subscribe([&](const OrderService::UploadProgress& p) {
+    if (p.running && p.sent == 2) server().setFailure("add_many_order_pos", "drop");
+  });
+  const auto failed = resultOf(orders.orderSyncOnline());
+  cut.reset();
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error().kind, ActionFailure::Kind::unreachable);
+  EXPECT_NE(failed.error().message.find("2 of 5 were accepted"), std::string::npos) << failed.error().message;
+  EXPECT_EQ(resultOf(orders.getAllDbOrder())->size(), before + 2);
+
+  // A second upload while one runs joins it rather than sending twice.
+  ASSERT_TRUE(server().setFailure("add_many_order_pos", "none"));
+  auto first = orders.orderSyncOnline();
+  auto second = orders.orderSyncOnline();
+  ASSERT_TRUE(resultOf(second).has_value());
+  ASSERT_TRUE(resultOf(first).has_value());
+  EXPECT_EQ(orders.uploadProgress.get().sent, 3u);
+  EXPECT_EQ(orders.uploadProgress.get().requests, 2u);
+  EXPECT_EQ(resultOf(orders.getAllDbOrder())->size(), before + 5);
 }
 
 TEST_F(SyncBackofficeTest, ARefusedUploadFailsLikeAnUnreachableOneAndKeepsTheOrders) {
@@ -263,7 +352,7 @@ TEST_F(SyncBackofficeTest, ARefusedUploadFailsLikeAnUnreachableOneAndKeepsTheOrd
     EXPECT_FALSE(result.error().message.empty());
     EXPECT_NE(result.error().message.find("the paid orders stay on this terminal"), std::string::npos)
         << result.error().message;
-    EXPECT_EQ(orders.orderList.size(), 1u);
+    EXPECT_EQ(orders.storedOrderCount(), 1u);
   }
   // The refusal carries the back office's own words.
   ASSERT_TRUE(server().setFailure("add_many_order_pos", "error"));

@@ -40,7 +40,12 @@ std::optional<std::string_view> billRefusal(const PosOrderModel& order) {
 
 FiredOrder fireAll(const PosOrderModel& order, std::span<const PosOrderModel> orderList,
                    const SerialNumberModel& serialNumber, TimePoint now) {
-  const int64_t number = nextKotNumber(orderList, serialNumber);
+  return fireAll(order, storedKotCount(orderList), serialNumber, now);
+}
+
+FiredOrder fireAll(const PosOrderModel& order, int64_t storedKots, const SerialNumberModel& serialNumber,
+                   TimePoint now) {
+  const int64_t number = std::max(storedKots, serialNumber.kotCountId) + 1;
   KotModel kot = KotModel::create(kotName(number), order.pds, order.guestList, now);
 
   PosOrderModel next = order;

@@ -47,6 +47,9 @@ struct FiredOrder {
 // callers check fireAllRefusal first.
 FiredOrder fireAll(const PosOrderModel& order, std::span<const PosOrderModel> orderList,
                    const SerialNumberModel& serialNumber, TimePoint now);
+// The same, numbered from the count of KOTs on all stored orders (storedKotCount of them).
+FiredOrder fireAll(const PosOrderModel& order, int64_t storedKots, const SerialNumberModel& serialNumber,
+                   TimePoint now);
 
 // The ticket text of kitchen notes: "NOTES : <notes> - (<flags>)" with the set flags as
 // "Takeaway, Less_spicy, Medium spicy, High spicy, For kids, Less salt, "; just the notes when no flag

@@ -125,10 +125,13 @@ ShiftEndScreen::ShiftEndScreen(PageContext& context, QWidget* parent) : QWidget(
   third->addWidget(excessCard_, third->rowCount(), 0, 1, 2);
 
   auto& services = context.services;
-  subscriptions_.push_back(
-      services.get<OrderService>().orderList.subscribe([this](const ListChange&) { recompute(); }));
+  subscriptions_.push_back(services.get<OrderService>().storedOrdersRevision.subscribe([this](const auto&) {
+    shiftOrdersStale_ = true;
+    recompute();
+  }));
   // A new shift (after the previous one ended here) starts from empty inputs.
   subscriptions_.push_back(services.get<ShiftService>().shift.subscribe([this](const auto&) {
+    shiftOrdersStale_ = true;
     form_->reset();
     recompute();
   }));
@@ -154,9 +157,14 @@ void ShiftEndScreen::recompute() {
   const auto shift = services.get<ShiftService>().shift.get();
   const auto staff = services.get<RegisterService>().posUser.get();
   if (!shift) return;
-  totals_ = computeShiftTotals(services.get<OrderService>().orderList.items(),
-                               services.get<TaxService>().serviceTaxList.items(), *shift, cashOut_->text().toDouble(),
-                               actualClosing_->text().toDouble());
+  if (shiftOrdersStale_) {
+    auto read = services.get<OrderService>().ordersPaidSince(shift->startTime);
+    if (!read) qWarning("The shift's paid orders cannot be read: %s", read.error().message().c_str());
+    shiftOrders_ = read ? std::move(*read) : std::vector<PosOrderModel>{};
+    shiftOrdersStale_ = false;
+  }
+  totals_ = computeShiftTotals(shiftOrders_, services.get<TaxService>().serviceTaxList.items(), *shift,
+                               cashOut_->text().toDouble(), actualClosing_->text().toDouble());
   auto set = [this](const char* label, const QString& text) { values_[QString::fromLatin1(label)]->setText(text); };
   set("Register", QString::fromStdString(shift->registerName));
   set("Open User", QString::fromStdString(shift->openUser));

@@ -54,6 +54,9 @@ class ShiftEndScreen : public QWidget {
   void printReport();
   PageContext& context_;
   ShiftTotals totals_;
+  // The shift's paid orders, read from the order store again after any stored order changes.
+  std::vector<PosOrderModel> shiftOrders_;
+  bool shiftOrdersStale_ = true;
   QHash<QString, QLabel*> values_;
   AppForm* form_ = nullptr;
   CustomTextFormField* openNotes_ = nullptr;
