@@ -103,7 +103,7 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   s.storefrontPattern = value(storefront, "KELVORA_STOREFRONT_PATTERN");
   s.appStoreAddress = value(appStore, "KELVORA_APP_STORE_ADDRESS");
   s.vendorAddress = value(vendor, "KELVORA_VENDOR_ADDRESS");
-  s.route = parser.value(route);
+  s.route = parser.isSet(route) ? parser.value(route) : QString::fromLatin1(kInitialRoute);
   if (parser.isSet(route) && !routeNames().contains(s.route)) {
     // A mistyped first page would otherwise open another page without a word.
     result.exitCode = 2;

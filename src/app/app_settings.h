@@ -19,7 +19,7 @@ struct AppSettings {
   QString storefrontPattern;        // --storefront-pattern / KELVORA_STOREFRONT_PATTERN ("{subdomain}" is replaced)
   QString appStoreAddress;          // --app-store-address / KELVORA_APP_STORE_ADDRESS
   QString vendorAddress;            // --vendor-address / KELVORA_VENDOR_ADDRESS
-  QString route;                    // --route: the first page (still behind the sign-in gate); empty: the order place
+  QString route;                    // --route: the first page (still behind the sign-in gate); by default the order place
   int apiIdleTimeoutSeconds = 30;   // --api-idle-timeout / KELVORA_API_IDLE_TIMEOUT
   int apiMaxAnswerMegabytes = 256;  // --api-max-answer-mb / KELVORA_API_MAX_ANSWER_MB
 

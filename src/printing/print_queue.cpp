@@ -34,22 +34,11 @@ std::string textMember(const json::object* map, std::string_view key) {
   return v && v->is_string() ? std::string(v->get_string()) : std::string();
 }
 
-// The table an order is seated at, from the stored floor plan: groups with "name" and "tables", each
-// table with "name" and "orderId".
+// The table an order is seated at, from the floor plan's index by order.
 std::optional<TablePlace> tableOfOrder(const TableService& tables, const std::string& localId) {
-  if (localId.empty()) return std::nullopt;
-  for (const auto& group : tables.tableGroups) {
-    const auto* list = group.map.if_contains("tables");
-    if (!list || !list->is_array()) continue;
-    for (const auto& table : list->get_array()) {
-      if (!table.is_object()) continue;
-      const auto* orderId = table.get_object().if_contains("orderId");
-      if (orderId && orderId->is_string() && orderId->get_string() == localId) {
-        return TablePlace{textMember(&group.map, "name"), textMember(&table.get_object(), "name")};
-      }
-    }
-  }
-  return std::nullopt;
+  const auto place = tables.tableByOrderId(localId);
+  if (!place) return std::nullopt;
+  return TablePlace{place->group.name, place->table.name};
 }
 
 QString notPrinted(const QString& what, const QString& why) {

@@ -66,9 +66,7 @@ PosOrderModel paidOrder() {
 
 // Seats the order at table 4 of the "Terrace" group.
 void seat(Terminal& t, const PosOrderModel& order) {
-  json::object table{{"id", "t4"}, {"name", "4"}, {"orderId", order.localId}};
-  json::object group{{"dbId", nullptr}, {"id", "g1"}, {"name", "Terrace"}, {"tables", json::array{table}}};
-  t.registry.get<TableService>().tableGroups.add(JsonRecord{group});
+  t.registry.get<TableService>().addTableGroup("Terrace", {TableModel{"t4", "4", order.localId}});
 }
 
 TEST(BillPrint, ReadsTheSignedInStateAndPrintsWithTheLogoFromTheBackOffice) {

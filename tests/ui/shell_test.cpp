@@ -72,12 +72,13 @@ TEST(AppShell, NavigatorPushesReplacesAndGoesBackWithOneArgument) {
   Shell s;
   s.start();
   Navigator& nav = s.app->navigator();
-  QVariant seen;
-  nav.setPageWrapper([&seen](QWidget* page, const QString&) { return page; });
-  EXPECT_TRUE(nav.push("/billing", QVariant(QStringLiteral("order-1"))));
+  EXPECT_TRUE(nav.push("/billing", OrderId{"order-1"}));
   EXPECT_TRUE(nav.push("/payment"));
-  EXPECT_TRUE(nav.replace("/kot"));
+  EXPECT_TRUE(nav.replace("/kot", OrderType::DELIVERY));
   EXPECT_EQ(nav.routeStack(), (std::vector<QString>{"/order-place", "/billing", "/kot"}));
+  EXPECT_EQ(nav.entries()[1].argument, RouteArgument(OrderId{"order-1"}));
+  EXPECT_EQ(orderTypeOf(nav.entries()[2].argument), OrderType::DELIVERY);
+  EXPECT_FALSE(orderIdOf(nav.entries()[0].argument));
   EXPECT_FALSE(nav.push("/no-such-page"));
   nav.back();
   nav.back();

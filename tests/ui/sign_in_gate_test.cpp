@@ -42,7 +42,8 @@ using fixtures::staffMap;
 // A page that asks before it acts, and says which argument it was built with.
 class AskingPage : public QWidget {
  public:
-  AskingPage(const QVariant& argument, int& actions) : argument_(argument.toString()), actions_(actions) {}
+  AskingPage(const RouteArgument& argument, int& actions)
+      : argument_(QString::fromStdString(orderIdOf(argument).value_or(""))), actions_(actions) {}
   void ask() {
     confirmationAlert(this, QStringLiteral("Do you went to delete this order?"), [this] { ++actions_; });
   }
@@ -55,9 +56,10 @@ class AskingPage : public QWidget {
 
 std::vector<RouteEntry> routesWithAskingPage(int& actions) {
   auto routes = getPages();
-  routes.push_back(
-      {QStringLiteral("/ask"), QStringLiteral("AskingPage"), QStringLiteral("Ask"),
-       [&actions](PageContext&, const QVariant& argument) -> QWidget* { return new AskingPage(argument, actions); }});
+  routes.push_back({QStringLiteral("/ask"), QStringLiteral("AskingPage"), QStringLiteral("Ask"),
+                    [&actions](PageContext&, const RouteArgument& argument) -> QWidget* {
+                      return new AskingPage(argument, actions);
+                    }});
   return routes;
 }
 
@@ -134,7 +136,7 @@ bool waitUntil(Pred pred, int ms = 10'000) {
 TEST(SignInGate, AQuestionOpenBeforeTheLockCannotBeAnsweredYesAfterIt) {
   GateHarness h;
   h.everyStep();
-  ASSERT_TRUE(h.navigator->push(QStringLiteral("/ask"), QStringLiteral("order-7")));
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/ask"), OrderId{"order-7"}));
   h.showGate();
   ASSERT_EQ(h.gate->step(), AuthGuard::Step::Page);
   QPointer<AskingPage> before = h.askingPage();
@@ -167,9 +169,9 @@ TEST(SignInGate, EveryStackedPageGoesBehindTheLockAndComesBackWithItsArgument) {
   GateHarness h;
   h.everyStep();
   h.showGate();
-  ASSERT_TRUE(h.navigator->push(QStringLiteral("/ask"), QStringLiteral("first")));
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/ask"), OrderId{"first"}));
   QPointer<AskingPage> first = h.askingPage();
-  ASSERT_TRUE(h.navigator->push(QStringLiteral("/ask"), QStringLiteral("second")));
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/ask"), OrderId{"second"}));
   QPointer<AskingPage> second = h.askingPage();
   first->ask();  // a question of a page beneath the top one goes too
 
@@ -227,19 +229,27 @@ TEST(NotBuiltPages, ShowTheirTitleAndLeadToTheBuiltPages) {
   GateHarness h;
   h.everyStep();
   ASSERT_TRUE(h.navigator->push(QStringLiteral("/order-place")));
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/billing"), OrderId{"o-1"}));
   h.showGate();
   auto* page = qobject_cast<NotAvailablePage*>(h.gate->page());
   ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->message().startsWith(QStringLiteral("Order Place"))) << page->message().toStdString();
+  EXPECT_TRUE(page->message().startsWith(QStringLiteral("Billing"))) << page->message().toStdString();
+  // The stand-in keeps the order it was opened for, as the billing screen will take it.
+  EXPECT_EQ(page->argument(), RouteArgument(OrderId{"o-1"}));
   for (auto* label : page->findChildren<QLabel*>()) {
     EXPECT_FALSE(label->text().contains(QStringLiteral("Screen"))) << label->text().toStdString();
   }
-  for (const char* route : {"/shift-end", "/download"}) {
+  for (const char* route : {"/order-place", "/shift-end", "/download"}) {
     EXPECT_NE(page->wayTo(QString::fromLatin1(route)), nullptr) << route;
   }
   QTest::mouseClick(page->wayTo(QStringLiteral("/shift-end")), Qt::LeftButton);
   EXPECT_EQ(h.navigator->currentRoute(), QStringLiteral("/shift-end"));
   EXPECT_NE(qobject_cast<ShiftEndScreen*>(h.gate->page()), nullptr);
+  // The way home goes back to the home page beneath instead of stacking another.
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/kot")));
+  QTest::mouseClick(qobject_cast<NotAvailablePage*>(h.gate->page())->wayTo(QStringLiteral("/order-place")),
+                    Qt::LeftButton);
+  EXPECT_EQ(h.navigator->routeStack(), std::vector<QString>{QStringLiteral("/order-place")});
 }
 
 TEST(NotBuiltPages, EveryRouteHasAPlainTitle) {

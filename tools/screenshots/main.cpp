@@ -12,9 +12,14 @@
 #include <functional>
 #include <memory>
 
+#include <QMenu>
 #include "core/clock.h"
 #include "net/api_manager.h"
 #include "services/new_branch_service.h"
+#include "services/order_service.h"
+#include "services/serial_number_service.h"
+#include "services/table_service.h"
+#include "services/timer_service.h"
 #include "store/record_store.h"
 #include "ui/common/app_dialog.h"
 #include "ui/common/confirmation_alert.h"
@@ -28,6 +33,11 @@
 #include "ui/screens/auth/passcode_screen.h"
 #include "ui/screens/auth/register_selection_screen.h"
 #include "ui/screens/auth/staff_sign_in_screen.h"
+#include "ui/screens/order_place/dine_in_manage.h"
+#include "ui/screens/order_place/order_place_screen.h"
+#include "ui/screens/order_place/order_place_state.h"
+#include "ui/screens/order_place/table_dialogs.h"
+#include "ui/screens/order_place/tile_view.h"
 #include "ui/screens/printing/print_preview_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
 #include "ui/screens/shift/shift_start_screen.h"
@@ -158,10 +168,13 @@ class Walk {
     QTest::keyClick(start->openingBalanceField()->lineEdit(), Qt::Key_Return);
     require(waitUntil([&] { return gate.step() == Step::Page; }), "no page after the shift start");
 
-    auto* notBuilt = qobject_cast<NotAvailablePage*>(gate.page());
-    require(notBuilt != nullptr, "the first page is not the not-built page");
-    shoot("09-first-page-not-built-yet");
-    QTest::mouseClick(notBuilt->wayTo(QStringLiteral("/shift-end")), Qt::LeftButton);
+    auto* home = qobject_cast<OrderPlaceScreen*>(gate.page());
+    require(home != nullptr, "the first page is not the order place screen");
+    shoot("09-order-place-empty");
+    homeWalk(app, gate, home, clock);
+    home = qobject_cast<OrderPlaceScreen*>(gate.page());
+    require(home != nullptr, "not back on the order place screen");
+    home->staffMenu()->actions()[0]->trigger();  // "End Shift"
     auto* end = qobject_cast<ShiftEndScreen*>(gate.page());
     require(end != nullptr, "no shift end");
     shoot("10-shift-end");
@@ -174,6 +187,73 @@ class Walk {
   }
 
  private:
+  // The home page with the demo restaurant's floor: a group made through its dialog, tables seated at
+  // different stages, take-out orders, the status filter, the drawer and an opened order.
+  void homeWalk(App& app, AuthGuard& gate, OrderPlaceScreen* home, const Clock& clock) {
+    QTest::mouseClick(home->tableGroupButton(), Qt::LeftButton);
+    auto* dialog = AppDialog::topmost(window_);
+    require(dialog != nullptr, "no Add Table Group dialog");
+    auto* addGroup = qobject_cast<AddTableGroup*>(dialog->content());
+    require(addGroup != nullptr, "the dialog is not Add Table Group");
+    QTest::keyClicks(addGroup->nameField()->lineEdit(), QStringLiteral("Ground Floor"));
+    QTest::keyClicks(addGroup->countField()->lineEdit(), QStringLiteral("12"));
+    shoot("13-add-table-group");
+    QTest::mouseClick(addGroup->saveButton(), Qt::LeftButton);
+    home->state().addTableGroup(QStringLiteral("Terrace"), 6);
+
+    auto& registry = app.registry();
+    auto& orders = registry.get<OrderService>();
+    auto& tables = registry.get<TableService>();
+    auto& numbers = registry.get<SerialNumberService>();
+    const auto now = clock.now();
+    // Table number, minutes since it was seated, and how far the order has gone.
+    struct Seat {
+      int group, table, minutes;
+      bool kot, bill;
+    };
+    for (const Seat s : {Seat{0, 0, 42, true, false}, Seat{0, 1, 7, false, false}, Seat{0, 3, 95, true, true},
+                         Seat{0, 4, 18, true, false}, Seat{0, 8, 2, false, false}, Seat{1, 1, 25, true, false},
+                         Seat{1, 2, 63, true, true}}) {
+      auto order = PosOrderModel::createWithWholeTable(numbers.generateBillNo(), OrderType::DINE_IN,
+                                                       now - std::chrono::minutes(s.minutes));
+      if (s.kot) order.kotTime = now;
+      if (s.bill) order.printBillTime = now;
+      orders.addOrder(order);
+      const auto& table =
+          tables.tableGroups[static_cast<std::size_t>(s.group)].tables[static_cast<std::size_t>(s.table)];
+      tables.updateTable(table.copyWith(order.localId));
+    }
+    const std::pair<const char*, const char*> takeOut[] = {
+        {"Priya Raman", "555 0142"}, {"Walk-in", ""}, {"Tomás Ortega", "555 0177"}};
+    int minutes = 3;
+    for (const auto& [name, phone] : takeOut) {
+      auto order = PosOrderModel::createWithWholeTable(numbers.generateBillNo(), OrderType::TAKE_OUT,
+                                                       now - std::chrono::minutes(minutes));
+      minutes += 9;
+      order.guestList[0].name = name;
+      order.guestList[0].contactNo = phone;
+      if (minutes > 20) order.kotTime = now;
+      orders.addOrder(order);
+    }
+    registry.get<TimerService>().tick();
+    shoot("14-order-place-floor");
+    QTest::mouseClick(home->statusChip(TableStatusType::KOT), Qt::LeftButton);
+    shoot("15-order-place-kot-filter");
+    QTest::mouseClick(home->statusChip(TableStatusType::KOT), Qt::LeftButton);
+    QTest::mouseClick(home->typeButton(OrderType::TAKE_OUT), Qt::LeftButton);
+    shoot("16-order-place-take-out");
+    QTest::mouseClick(home->typeButton(OrderType::DINE_IN), Qt::LeftButton);
+    home->openDrawer();
+    shoot("17-side-drawer");
+    home->closeDrawer();
+    auto* view = home->dineIn()->cards()[0]->view();
+    const QRect tile = view->visualRect(view->model()->index(1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, tile.center());
+    require(qobject_cast<NotAvailablePage*>(gate.page()) != nullptr, "the table did not open the billing page");
+    shoot("18-billing-opened-from-a-table");
+    app.navigator().back();
+  }
+
   void answerYes() {
     require(waitUntil([&] { return ConfirmationAlert::showing(window_) != nullptr; }), "no confirmation");
     QTest::mouseClick(ConfirmationAlert::showing(window_)->yesButton(), Qt::LeftButton);

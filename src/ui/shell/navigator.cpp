@@ -25,7 +25,7 @@ std::vector<QString> Navigator::routeStack() const {
   return out;
 }
 
-QWidget* Navigator::build(const QString& route, const QVariant& argument) {
+QWidget* Navigator::build(const QString& route, const RouteArgument& argument) {
   const RouteEntry* entry = this->route(route);
   if (entry == nullptr) return nullptr;
   QWidget* page = entry->build(context_, argument);
@@ -54,7 +54,7 @@ void Navigator::destroyPage(Entry& entry) {
   page->deleteLater();
 }
 
-bool Navigator::push(const QString& route, const QVariant& argument) {
+bool Navigator::push(const QString& route, const RouteArgument& argument) {
   if (!hasRoute(route)) {
     qCWarning(lcNav) << "no page for route" << route;
     return false;
@@ -65,7 +65,7 @@ bool Navigator::push(const QString& route, const QVariant& argument) {
   return true;
 }
 
-bool Navigator::replace(const QString& route, const QVariant& argument) {
+bool Navigator::replace(const QString& route, const RouteArgument& argument) {
   if (!hasRoute(route)) {
     qCWarning(lcNav) << "no page for route" << route;
     return false;

@@ -4,12 +4,12 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QString>
-#include <QVariant>
 
 #include <functional>
 #include <vector>
 
 #include "ui/shell/page_context.h"
+#include "ui/shell/route_argument.h"
 #include "ui/shell/routes.h"
 
 namespace kelvora {
@@ -27,7 +27,7 @@ class Navigator : public QStackedWidget {
 
   struct Entry {
     QString route;
-    QVariant argument;
+    RouteArgument argument;
     QPointer<QWidget> page;  // null while the pages are released
   };
 
@@ -37,8 +37,8 @@ class Navigator : public QStackedWidget {
 
   // An unknown route is refused (false) and changes nothing. While the pages are released, the stack
   // changes and the pages are built when they come back.
-  bool push(const QString& route, const QVariant& argument = {});
-  bool replace(const QString& route, const QVariant& argument = {});
+  bool push(const QString& route, const RouteArgument& argument = {});
+  bool replace(const QString& route, const RouteArgument& argument = {});
   // Closes the top page; the first page is never closed.
   void back();
 
@@ -62,7 +62,7 @@ class Navigator : public QStackedWidget {
   void routeChanged(const QString& route);
 
  private:
-  QWidget* build(const QString& route, const QVariant& argument);
+  QWidget* build(const QString& route, const RouteArgument& argument);
   void showPage(Entry& entry);
   void destroyPage(Entry& entry);
 

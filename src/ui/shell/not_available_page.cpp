@@ -1,11 +1,15 @@
 #include "ui/shell/not_available_page.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "services/order_service.h"
 #include "services/service_registry.h"
 #include "services/settings_service.h"
+#include "services/table_service.h"
 #include "ui/common/clean_button.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/icons.h"
@@ -17,6 +21,7 @@ namespace kelvora {
 
 const std::vector<NotAvailablePage::Way>& NotAvailablePage::ways() {
   static const std::vector<Way> list{
+      {"/order-place", "ORDER PLACE", "The home page: tables, take-out and delivery orders."},
       {"/shift-end", "SHIFT END",
        "Count the drawer and end the shift. PRINT there opens the print preview of the shift report."},
       {"/download", "DOWNLOAD", "Fetch the catalogue, taxes, branches, register, staff and settings again."},
@@ -24,7 +29,8 @@ const std::vector<NotAvailablePage::Way>& NotAvailablePage::ways() {
   return list;
 }
 
-NotAvailablePage::NotAvailablePage(const QString& title, Navigator& navigator, QWidget* parent) : QWidget(parent) {
+NotAvailablePage::NotAvailablePage(const QString& title, Navigator& navigator, RouteArgument argument, QWidget* parent)
+    : QWidget(parent), argument_(std::move(argument)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* bar = new TitleBar(title, this);
@@ -41,6 +47,21 @@ NotAvailablePage::NotAvailablePage(const QString& title, Navigator& navigator, Q
   text->setWordWrap(true);
   text->setFont(Theme::font(Theme::kTitleTextSize, QFont::DemiBold));
   layout->addWidget(text);
+  if (const auto id = orderIdOf(argument_)) {
+    // The order it was opened for, so that a person sees which one the page will show.
+    QString about = tr("Order not found.");
+    if (const auto order = navigator.context().services.get<OrderService>().populate(*id)) {
+      about =
+          tr("Order %1, %2")
+              .arg(QString::fromStdString(order->countId),
+                   QString::fromStdString(tableNameByOrder(*order, navigator.context().services.get<TableService>())));
+    }
+    auto* orderText = new QLabel(about, this);
+    orderText->setObjectName(QStringLiteral("order"));
+    orderText->setAlignment(Qt::AlignCenter);
+    orderText->setFont(Theme::font(18));
+    layout->addWidget(orderText);
+  }
   layout->addSpacing(8);
   auto* hint = new QLabel(tr("These pages are ready:"), this);
   hint->setAlignment(Qt::AlignCenter);
@@ -56,7 +77,17 @@ NotAvailablePage::NotAvailablePage(const QString& title, Navigator& navigator, Q
     const QString route = QString::fromLatin1(way.route);
     if (!navigator.hasRoute(route)) continue;
     auto* button = new CustomButton(
-        QString::fromLatin1(way.label), true, [&navigator, route] { navigator.push(route); }, this);
+        QString::fromLatin1(way.label), true,
+        [&navigator, route] {
+          // Back to the home page beneath, rather than a second one on top.
+          const auto stack = navigator.routeStack();
+          if (route == QLatin1String(kInitialRoute) && std::ranges::find(stack, route) != stack.end()) {
+            while (navigator.currentRoute() != route) navigator.back();
+            return;
+          }
+          navigator.push(route);
+        },
+        this);
     button->setFixedButtonWidth(180);
     auto* explanation = new QLabel(QString::fromLatin1(way.explanation), this);
     explanation->setWordWrap(true);

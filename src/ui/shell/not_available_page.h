@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "ui/shell/route_argument.h"
+
 namespace kelvora {
 
 class CustomButton;
@@ -22,13 +24,17 @@ class NotAvailablePage : public QWidget {
   // The built pages a person can go on to from here.
   static const std::vector<Way>& ways();
 
-  NotAvailablePage(const QString& title, Navigator& navigator, QWidget* parent = nullptr);
+  NotAvailablePage(const QString& title, Navigator& navigator, RouteArgument argument = {}, QWidget* parent = nullptr);
+
+  // What the page was opened with; the screen that replaces it takes the same.
+  const RouteArgument& argument() const { return argument_; }
 
   QString message() const;
   // The button that opens `route`, or null.
   CustomButton* wayTo(const QString& route) const;
 
  private:
+  RouteArgument argument_;
   QString message_;
   std::vector<std::pair<QString, CustomButton*>> buttons_;
 };

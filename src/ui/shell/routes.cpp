@@ -1,11 +1,14 @@
 #include "ui/shell/routes.h"
 
+#include <type_traits>
+
 #include "ui/screens/auth/add_branch_screen.h"
 #include "ui/screens/auth/admin_sign_in_screen.h"
 #include "ui/screens/auth/branch_screen.h"
 #include "ui/screens/auth/passcode_screen.h"
 #include "ui/screens/auth/register_selection_screen.h"
 #include "ui/screens/auth/staff_selection_screen.h"
+#include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
 #include "ui/screens/shift/shift_start_screen.h"
 #include "ui/screens/sync/download_screen.h"
@@ -20,8 +23,8 @@ namespace {
 RouteEntry pending(const char* route, const char* page, const char* title) {
   const QString pageTitle = QString::fromUtf8(title);
   return {QString::fromLatin1(route), QString::fromLatin1(page), pageTitle,
-          [pageTitle](PageContext& ctx, const QVariant&) -> QWidget* {
-            return new NotAvailablePage(pageTitle, ctx.navigator);
+          [pageTitle](PageContext& ctx, const RouteArgument& argument) -> QWidget* {
+            return new NotAvailablePage(pageTitle, ctx.navigator, argument);
           },
           false};
 }
@@ -29,14 +32,21 @@ RouteEntry pending(const char* route, const char* page, const char* title) {
 template <class Screen>
 RouteEntry page(const char* route, const char* name, const char* title) {
   return {QString::fromLatin1(route), QString::fromLatin1(name), QString::fromUtf8(title),
-          [](PageContext& ctx, const QVariant&) -> QWidget* { return new Screen(ctx); }, true};
+          [](PageContext& ctx, const RouteArgument& argument) -> QWidget* {
+            if constexpr (std::is_constructible_v<Screen, PageContext&, const RouteArgument&>) {
+              return new Screen(ctx, argument);
+            } else {
+              return new Screen(ctx);
+            }
+          },
+          true};
 }
 
 }  // namespace
 
 std::vector<RouteEntry> getPages() {
   return {
-      pending("/order-place", "OrderPlaceScreen", "Order Place"),
+      page<OrderPlaceScreen>("/order-place", "OrderPlaceScreen", "Order Place"),
       pending("/billing", "BillingScreen", "Billing"),
       pending("/manage-product", "ManageProductScreen", "Manage Products"),
       pending("/manage-category", "ManageCategoryScreen", "Manage Categories"),

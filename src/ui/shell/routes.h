@@ -2,13 +2,13 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
 #include "ui/shell/page_context.h"
+#include "ui/shell/route_argument.h"
 
 namespace kelvora {
 
@@ -17,7 +17,7 @@ struct RouteEntry {
   QString name;
   QString pageName;  // the page's type name
   QString title;     // what a person calls the page ("Order Place")
-  std::function<QWidget*(PageContext&, const QVariant& argument)> build;
+  std::function<QWidget*(PageContext&, const RouteArgument& argument)> build;
   bool built = true;  // false: the page's screen is not built yet and a stand-in shows
 };
 

@@ -62,7 +62,7 @@ void BranchScreen::rebuild() {
 void BranchScreen::edit(int index) {
   const auto& branches = context_.services.get<NewBranchService>().branches;
   if (index < 0 || static_cast<std::size_t>(index) >= branches.size()) return;
-  const QString id = QString::fromStdString(branches[static_cast<std::size_t>(index)].id);
+  const BranchId id{branches[static_cast<std::size_t>(index)].id};
   Navigator* navigator = &context_.navigator;
   confirmationAlert(this, QStringLiteral("Do you went to edit this branch?"),
                     [navigator, id] { navigator->push(QStringLiteral("/add-branch"), id); });
