@@ -43,6 +43,40 @@ char32_t upperOf(char32_t c) {
   return c;
 }
 
+// Lower case of one code point; the inverse of upperOf where it has one.
+char32_t lowerOf(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 0x20;
+  if (c < 0x80) return c;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // À..Þ except ×
+  if (c == 0x178) return 0xFF;                               // Ÿ
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x130) return U'i';  // capital I with dot
+    if (c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    const bool shifted = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    const bool capital = shifted ? (c % 2 == 1) : (c % 2 == 0);
+    return capital ? c + 1 : c;
+  }
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 0x20;  // Greek
+  switch (c) {                                                  // Greek with tonos
+    case 0x386:
+      return 0x3AC;
+    case 0x388:
+    case 0x389:
+    case 0x38A:
+      return c + 0x25;
+    case 0x38C:
+      return 0x3CC;
+    case 0x38E:
+    case 0x38F:
+      return c + 0x3F;
+    default:
+      break;
+  }
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;  // Cyrillic
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  return c;
+}
+
 void append(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -91,9 +125,10 @@ std::size_t decode(std::string_view text, std::size_t i, char32_t& c) {
 
 }  // namespace
 
-std::string toUpperUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// Appends `text` upper- or lower-cased, letter by letter.
+void appendCased(std::string& out, std::string_view text, bool upper) {
   for (std::size_t i = 0; i < text.size();) {
     char32_t c = 0;
     const std::size_t n = decode(text, i, c);
@@ -102,11 +137,47 @@ std::string toUpperUtf8(std::string_view text) {
       continue;
     }
     i += n;
-    if (c == 0xDF) {
+    if (upper && c == 0xDF) {
       out += "SS";  // ß has no single capital in common use
       continue;
     }
-    append(out, upperOf(c));
+    append(out, upper ? upperOf(c) : lowerOf(c));
+  }
+}
+
+}  // namespace
+
+std::string toUpperUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendCased(out, text, true);
+  return out;
+}
+
+std::string toLowerUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendCased(out, text, false);
+  return out;
+}
+
+std::string capitalizeWords(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t space = text.find(' ', start);
+    const std::string_view word = text.substr(start, space == std::string_view::npos ? text.npos : space - start);
+    if (!word.empty()) {
+      char32_t c = 0;
+      std::size_t first = decode(word, 0, c);
+      if (first == 0) first = 1;  // a stray byte counts as the first letter
+      appendCased(out, word.substr(0, first), true);
+      appendCased(out, word.substr(first), false);
+    }
+    if (space == std::string_view::npos) break;
+    out += ' ';
+    start = space + 1;
   }
   return out;
 }

@@ -9,6 +9,7 @@
 
 #include "core/models/admin_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -33,7 +34,7 @@ class AdminService final : public Service {
   // so the sign-in gate asks for it again. Branch, register, shift and every order stay as they are.
   void signInExpired();
 
-  Observable<AdminPtr> admin;
+  OwnedValue<AdminService, AdminPtr> admin;
 
  private:
   QFuture<SignInResult> signIn(const char* endpoint, json::object body, bool showLog);

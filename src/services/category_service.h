@@ -9,6 +9,7 @@
 
 #include "core/models/category_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/fetch_result.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -21,7 +22,7 @@ class CategoryService final : public Service {
   explicit CategoryService(ServiceEnv env);
   void onReady() override;
 
-  ObservableList<CategoryModel> categoryList;  // stored under "CATEGORY_LIST"
+  OwnedList<CategoryService, CategoryModel> categoryList;  // stored under "CATEGORY_LIST"
 
   // GET "populate_all_category": a complete answer replaces the list as a whole; otherwise the
   // list keeps its content and the error reaches the caller.

@@ -2,6 +2,7 @@
 
 #include "core/json_record.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 
 namespace kelvora {
@@ -11,7 +12,7 @@ class CustomerService final : public Service {
  public:
   explicit CustomerService(ServiceEnv env);
 
-  ObservableList<JsonRecord> customers;
+  OwnedList<CustomerService, JsonRecord> customers;
 };
 
 }  // namespace kelvora

@@ -3,6 +3,7 @@
 #include <string>
 #include "core/models/pos_order_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -13,7 +14,7 @@ class DeliveryService final : public Service {
  public:
   explicit DeliveryService(ServiceEnv env);
   void onReady() override;
-  ObservableList<PosOrderModel> deliveryOrderList;
+  OwnedList<DeliveryService, PosOrderModel> deliveryOrderList;
 
  private:
   void _handleStorage();

@@ -2,6 +2,7 @@
 
 #include <string>
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -12,7 +13,7 @@ class MarketplaceService final : public Service {
  public:
   explicit MarketplaceService(ServiceEnv env);
   void onReady() override;
-  ObservableList<std::string> providerNames;
+  OwnedList<MarketplaceService, std::string> providerNames;
 
  private:
   void _handleStorage();

@@ -9,6 +9,7 @@
 
 #include "core/models/branch_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -26,8 +27,8 @@ class NewBranchService final : public Service {
   QFuture<std::optional<std::vector<BranchModel>>> getAndSetAllBranch();
   void setBranch(const BranchModel& branch);
 
-  ObservableList<BranchModel> branches;
-  Observable<BranchPtr> selectedBranch;
+  OwnedList<NewBranchService, BranchModel> branches;
+  OwnedValue<NewBranchService, BranchPtr> selectedBranch;
 
  private:
   void _handleStorage();

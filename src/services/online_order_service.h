@@ -2,6 +2,7 @@
 
 #include "core/json_record.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 
 namespace kelvora {
@@ -11,7 +12,7 @@ class OnlineOrderService final : public Service {
  public:
   explicit OnlineOrderService(ServiceEnv env);
 
-  ObservableList<JsonRecord> appOrders;
+  OwnedList<OnlineOrderService, JsonRecord> appOrders;
 };
 
 }  // namespace kelvora

@@ -3,6 +3,7 @@
 #include <string>
 #include "core/models/other_charge_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -13,7 +14,7 @@ class OtherChargeService final : public Service {
  public:
   explicit OtherChargeService(ServiceEnv env);
   void onReady() override;
-  ObservableList<OtherChargeModel> otherChargeList;
+  OwnedList<OtherChargeService, OtherChargeModel> otherChargeList;
 
   // A new charge with a new id, appended to the list; returns it.
   OtherChargeModel addOtherCharge(std::string name, double value);

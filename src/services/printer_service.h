@@ -3,6 +3,7 @@
 #include <string>
 #include "core/models/printer_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -15,7 +16,7 @@ class PrinterService final : public Service {
  public:
   explicit PrinterService(ServiceEnv env);
   void onReady() override;
-  ObservableList<PrinterModel> printers;
+  OwnedList<PrinterService, PrinterModel> printers;
 
   void addPrinter(PrinterModel printer);
   // Replaces the printer with the same id; an unknown id changes nothing.

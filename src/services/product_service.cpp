@@ -38,9 +38,7 @@ QFuture<FetchResult<std::vector<ProductModel>>> ProductService::getAndSetAllProd
 }
 
 std::optional<ProductModel> ProductService::populate(std::string_view productId) const {
-  for (const auto& product : productList) {
-    if (product.id == productId) return product;
-  }
+  if (const ProductModel* product = findProduct(productId)) return *product;
   return std::nullopt;
 }
 

@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/list_id_index.h"
 #include "core/models/product_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/fetch_result.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -21,17 +23,20 @@ class ProductService final : public Service {
   explicit ProductService(ServiceEnv env);
   void onReady() override;
 
-  ObservableList<ProductModel> productList;  // stored under "PRODUCT_LIST"
+  OwnedList<ProductService, ProductModel> productList;  // stored under "PRODUCT_LIST"
 
   // GET "get_all_item": a complete answer replaces the list as a whole; otherwise the list keeps
   // its content and the error reaches the caller.
   QFuture<FetchResult<std::vector<ProductModel>>> getAndSetAllProduct();
-  // The first product with this id, or none.
+  // The first product with this id, or none; found through the id index, not by a walk of the list.
   std::optional<ProductModel> populate(std::string_view productId) const;
+  const ProductModel* findProduct(std::string_view productId) const { return productsById_.get(productId); }
 
  private:
   void _handleStorage();
   ApiManager& api_;
+  // Made before anything else follows the list, so it is in step when their listeners look up ids.
+  ListIdIndex<ProductModel> productsById_{productList, [](const ProductModel& p) { return p.id; }};
   StoredList<ProductModel> productListStorage_;
   QObject context_;
 };

@@ -14,6 +14,7 @@
 #include "core/models/register_model.h"
 #include "core/models/staff_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -55,13 +56,13 @@ class RegisterService final : public Service {
   void setRegisterWait(std::chrono::milliseconds wait) { registerWait_ = wait; }
 
   // The selected register (`register` is a keyword in C++).
-  Observable<RegisterPtr> currentRegister;
-  Observable<StaffPtr> posUser;
-  Observable<bool> locked{true};
-  Observable<Clock::TimePoint> lastActivity;
+  OwnedValue<RegisterService, RegisterPtr> currentRegister;
+  OwnedValue<RegisterService, StaffPtr> posUser;
+  OwnedValue<RegisterService, bool> locked{true};
+  OwnedValue<RegisterService, Clock::TimePoint> lastActivity;
   // True from the start until the stored sign-in state is known: the ready step has run and a stored
   // register has been confirmed by the back office (or kept, when it cannot be reached).
-  Observable<bool> restoring{true};
+  OwnedValue<RegisterService, bool> restoring{true};
 
   // The identifier of the register stored at the last run; the register itself is fetched again.
   const std::optional<std::string>& storedRegisterId() const { return storedRegisterId_; }

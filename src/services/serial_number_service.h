@@ -5,6 +5,7 @@
 
 #include "core/models/serial_number_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -15,7 +16,7 @@ class SerialNumberService final : public Service {
  public:
   explicit SerialNumberService(ServiceEnv env);
   void onReady() override;
-  Observable<std::shared_ptr<const SerialNumberModel>> serialNumber;
+  OwnedValue<SerialNumberService, std::shared_ptr<const SerialNumberModel>> serialNumber;
 
   // Replaces the counters (and so stores them).
   void updateSerialNumber(const SerialNumberModel& model);

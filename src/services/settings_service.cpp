@@ -1,10 +1,15 @@
 #include "services/settings_service.h"
 
 #include "net/api_manager.h"
+#include "store/record_store.h"
 
 namespace kelvora {
 
-SettingsService::SettingsService(ServiceEnv env) : api_(env.api) {}
+SettingsService::SettingsService(ServiceEnv env) : store_(env.store), api_(env.api) {}
+
+QFuture<void> SettingsService::clearAllData() {
+  return store_.erase();
+}
 
 QFuture<std::optional<json::object>> SettingsService::getAndSetAllSettings() {
   return api_.request("get_cleint_user_ilc", RequestType::get, {{}, true})

@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 
 namespace kelvora {
@@ -20,10 +21,16 @@ class SettingsService final : public Service {
   // Fetches the settings; none when the fetch failed or the answer held no settings object.
   QFuture<std::optional<json::object>> getAndSetAllSettings();
 
+  // Erases the whole record store ("clear all data"). The services keep their values in memory and
+  // store their keys again at their next change; the next start begins empty. A failed erase is
+  // reported by the store's health like any write.
+  QFuture<void> clearAllData();
+
   // The settings object; absent until the first fetch.
-  Observable<std::shared_ptr<const json::object>> settings;
+  OwnedValue<SettingsService, std::shared_ptr<const json::object>> settings;
 
  private:
+  RecordStore& store_;
   ApiManager& api_;
   QObject context_;
 };

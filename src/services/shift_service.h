@@ -11,6 +11,7 @@
 #include "core/models/shift_model.h"
 #include "core/models/staff_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/action_result.h"
 #include "services/service.h"
 #include "store/stored_value.h"
@@ -44,7 +45,7 @@ class ShiftService final : public Service {
   // Lives as long as the service: continuations that must run even when the asking screen is gone.
   QObject& contextObject() { return context_; }
 
-  Observable<ShiftPtr> shift;
+  OwnedValue<ShiftService, ShiftPtr> shift;
 
  private:
   void _handleStorage();

@@ -8,6 +8,7 @@
 
 #include "core/models/staff_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 
 namespace kelvora {
@@ -21,7 +22,7 @@ class StaffService final : public Service {
   // None when the fetch failed.
   QFuture<std::optional<std::vector<StaffModel>>> getAllStaff();
 
-  ObservableList<StaffModel> staffList;
+  OwnedList<StaffService, StaffModel> staffList;
 
  private:
   ApiManager& api_;

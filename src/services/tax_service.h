@@ -7,6 +7,7 @@
 
 #include "core/models/service_tax_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/fetch_result.h"
 #include "services/service.h"
 
@@ -17,7 +18,7 @@ class TaxService final : public Service {
  public:
   explicit TaxService(ServiceEnv env);
 
-  ObservableList<ServiceTaxModel> serviceTaxList;
+  OwnedList<TaxService, ServiceTaxModel> serviceTaxList;
 
   // GET "get_all_service_tax": a complete answer replaces the list; otherwise it is kept.
   QFuture<FetchResult<std::vector<ServiceTaxModel>>> getAllServiceTax();

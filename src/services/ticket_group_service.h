@@ -5,6 +5,7 @@
 
 #include "core/models/ticket_group_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -15,7 +16,7 @@ class TicketGroupService final : public Service {
  public:
   explicit TicketGroupService(ServiceEnv env);
   void onReady() override;
-  ObservableList<TicketGroupModel> ticketGroups;
+  OwnedList<TicketGroupService, TicketGroupModel> ticketGroups;
 
   // Appends a new group (not default, no printer) and returns it.
   TicketGroupModel addTicketGroup(uint32_t color, std::string name);

@@ -5,6 +5,7 @@
 
 #include "core/models/ticket_group_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -17,7 +18,7 @@ class TicketProductService final : public Service {
  public:
   explicit TicketProductService(ServiceEnv env);
   void onReady() override;
-  ObservableMap<std::string, std::string> ticketProductMap;
+  OwnedMap<TicketProductService, std::string, std::string> ticketProductMap;
 
   // Routes the product to the group, replacing any earlier group.
   void addEntry(const std::string& productId, const std::string& groupId);

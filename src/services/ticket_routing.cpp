@@ -26,8 +26,7 @@ std::vector<ProductModel> getProductsByTicket(const std::string& groupId, const 
   }
   for (const auto& [productId, group] : map.ticketProductMap.entries()) {
     if (group != groupId) continue;
-    auto it = std::ranges::find_if(products.productList, [&](const ProductModel& p) { return p.id == productId; });
-    if (it != products.productList.end()) out.push_back(*it);
+    if (const ProductModel* product = products.findProduct(productId)) out.push_back(*product);
   }
   return out;
 }

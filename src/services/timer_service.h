@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 
 namespace kelvora {
@@ -16,7 +17,7 @@ class TimerService final : public Service {
   // One tick: `now` := the clock's time.
   void tick();
 
-  Observable<Clock::TimePoint> now;
+  OwnedValue<TimerService, Clock::TimePoint> now;
 
  private:
   const Clock& clock_;

@@ -72,12 +72,12 @@ TEST_F(HomeWalk, FromTheHomePageIntoNewDineInTakeOutAndDeliveryOrders) {
   QTest::mouseClick(admin->signInButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::BranchList; }));
   auto* branches = qobject_cast<BranchListScreen*>(guard->stepScreen());
-  ASSERT_TRUE(waitUntil([&] { return branches->cards().size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return branches->cardCount() == 2; }));
   const auto& list = app.registry().get<NewBranchService>().branches;
   branches->tapCard(list[0].id == "branch-central" ? 0 : 1);
   ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::RegisterSelection; }));
   auto* registers = qobject_cast<RegisterSelectionScreen*>(guard->stepScreen());
-  ASSERT_TRUE(waitUntil([&] { return !registers->cards().isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return registers->cardCount() > 0; }));
   registers->tapCard(0);
   ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::StaffSignIn; }));
   auto* staff = qobject_cast<StaffSignInScreen*>(guard->stepScreen());

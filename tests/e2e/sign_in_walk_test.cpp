@@ -58,14 +58,14 @@ TEST_F(SignInWalk, FromAccountSignInToAnEndedShift) {
   auto* branches = qobject_cast<BranchListScreen*>(guard->stepScreen());
   ASSERT_NE(branches, nullptr);
   auto& branchService = app.registry().get<NewBranchService>();
-  ASSERT_TRUE(waitUntil([&] { return branches->cards().size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return branches->cardCount() == 2; }));
   int central = branchService.branches[0].id == "branch-central" ? 0 : 1;
   branches->tapCard(central);
   ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::RegisterSelection; }));
 
   auto* registers = qobject_cast<RegisterSelectionScreen*>(guard->stepScreen());
   ASSERT_NE(registers, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return !registers->cards().isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return registers->cardCount() > 0; }));
   registers->tapCard(0);
   ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::StaffSignIn; }));
 

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "common/harness.h"
+#include "common/seed_for_test.h"
 #include "common/sign_in_fixtures.h"
 #include "common/temp_dir.h"
 #include "core/clock.h"
@@ -38,18 +39,18 @@ struct Terminal : test::PrintTerminal {
   }
 
   void signIn() {
-    registry.get<NewBranchService>().selectedBranch.set(
-        std::make_shared<const BranchModel>(fixtures::makeBranch("b1", "Kelvora Bistro Central")));
-    registry.get<RegisterService>().currentRegister.set(
-        std::make_shared<const RegisterModel>(fixtures::makeRegister("r1")));
+    test::seed(registry.get<NewBranchService>().selectedBranch)
+        .set(std::make_shared<const BranchModel>(fixtures::makeBranch("b1", "Kelvora Bistro Central")));
+    test::seed(registry.get<RegisterService>().currentRegister)
+        .set(std::make_shared<const RegisterModel>(fixtures::makeRegister("r1")));
     auto staff = std::make_shared<StaffModel>();
     staff->billingUserName = "Mira Café";
-    registry.get<RegisterService>().posUser.set(staff);
+    test::seed(registry.get<RegisterService>().posUser).set(staff);
   }
   void setSettings(const std::string& logo, bool withClientUser = true) {
     json::object settings{{"iconLogoCaption", json::object{{"logo", logo}, {"caption", "Fresh every day"}}}};
     if (withClientUser) settings["clientUser"] = json::object{{"client_user_subdomain", "bistro"}};
-    registry.get<SettingsService>().settings.set(std::make_shared<const json::object>(std::move(settings)));
+    test::seed(registry.get<SettingsService>().settings).set(std::make_shared<const json::object>(std::move(settings)));
   }
 };
 
@@ -153,10 +154,13 @@ TEST(BillPrint, NotBuiltWithoutBranchRegisterStaffOrSettings) {
     std::function<void(Terminal&)> unset;
     const char* reason;
   } cases[] = {
-      {"no branch", [](Terminal& t) { t.registry.get<NewBranchService>().selectedBranch.set(nullptr); }, "branch"},
-      {"no register", [](Terminal& t) { t.registry.get<RegisterService>().currentRegister.set(nullptr); }, "register"},
-      {"no staff", [](Terminal& t) { t.registry.get<RegisterService>().posUser.set(nullptr); }, "staff"},
-      {"no settings", [](Terminal& t) { t.registry.get<SettingsService>().settings.set(nullptr); }, "settings"},
+      {"no branch", [](Terminal& t) { test::seed(t.registry.get<NewBranchService>().selectedBranch).set(nullptr); },
+       "branch"},
+      {"no register", [](Terminal& t) { test::seed(t.registry.get<RegisterService>().currentRegister).set(nullptr); },
+       "register"},
+      {"no staff", [](Terminal& t) { test::seed(t.registry.get<RegisterService>().posUser).set(nullptr); }, "staff"},
+      {"no settings", [](Terminal& t) { test::seed(t.registry.get<SettingsService>().settings).set(nullptr); },
+       "settings"},
       {"no clientUser", [](Terminal& t) { t.setSettings("", false); }, "settings"},
   };
   for (const auto& c : cases) {
@@ -195,7 +199,7 @@ TEST(ShiftReportPrint, ReadsTheShiftAndTheSignedInNamesOrIsNotBuilt) {
   const auto shift = std::make_shared<ShiftModel>();
   shift->startTime = kNow - std::chrono::hours(8);
   shift->openingCash = 100;
-  t.registry.get<ShiftService>().shift.set(shift);
+  test::seed(t.registry.get<ShiftService>().shift).set(shift);
   ASSERT_TRUE(t.queue->generateAndPrintShift(totals));
   ASSERT_TRUE(test::waitUntil([&] { return t.sent.size() + t.failed.size() == 1; }));
   ASSERT_TRUE(t.failed.empty()) << t.failed.front().reason.toStdString();

@@ -1,4 +1,5 @@
 #include "services/all_services.h"
+#include "common/seed_for_test.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +80,8 @@ TEST(AllServices, AfterEraseTheRunKeepsItsStateAndTheNextStartIsEmpty) {
     Terminal t(dir);
     t.registry.runReadySteps();
     auto& admin = t.registry.get<AdminService>();
-    admin.admin.set(std::make_shared<const AdminModel>(fixtures::makeAdmin("a1")));
-    t.registry.get<MarketplaceService>().providerNames.add("Swiggy");
+    test::seed(admin.admin).set(std::make_shared<const AdminModel>(fixtures::makeAdmin("a1")));
+    test::seed(t.registry.get<MarketplaceService>().providerNames).add("Swiggy");
     t.store->erase();
     EXPECT_NE(admin.admin.get(), nullptr);
     EXPECT_EQ(t.registry.get<MarketplaceService>().providerNames.size(), 1u);
@@ -97,14 +98,14 @@ TEST(AllServices, ARestartContinuesWhereTheTerminalStopped) {
   {
     Terminal t(dir);
     t.registry.runReadySteps();
-    t.registry.get<ShiftService>().shift.set(
-        std::make_shared<const ShiftModel>(startedShift("r9", "Counter 1", "Alice", 100, " ", t.clock.now())));
+    test::seed(t.registry.get<ShiftService>().shift)
+        .set(std::make_shared<const ShiftModel>(startedShift("r9", "Counter 1", "Alice", 100, " ", t.clock.now())));
     t.registry.get<OrderService>().orderList.add(
         PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, t.clock.now()));
-    t.registry.get<NewBranchService>().selectedBranch.set(
-        std::make_shared<const BranchModel>(fixtures::makeBranch("b1")));
-    t.registry.get<RegisterService>().currentRegister.set(
-        std::make_shared<const RegisterModel>(fixtures::makeRegister("r9")));
+    test::seed(t.registry.get<NewBranchService>().selectedBranch)
+        .set(std::make_shared<const BranchModel>(fixtures::makeBranch("b1")));
+    test::seed(t.registry.get<RegisterService>().currentRegister)
+        .set(std::make_shared<const RegisterModel>(fixtures::makeRegister("r9")));
   }
   Terminal t(dir);
   t.registry.runReadySteps();
@@ -124,7 +125,7 @@ TEST(RegisterServiceLock, LocksAfterFifteenWholeIdleMinutes) {
   test::TempDir dir;
   Terminal t(dir);
   auto& reg = t.registry.get<RegisterService>();
-  reg.locked.set(false);
+  test::seed(reg.locked).set(false);
   reg.activityEvent();
   t.clock.advance(std::chrono::minutes(14) + std::chrono::seconds(59));
   reg.checkLock();

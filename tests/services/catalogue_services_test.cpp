@@ -1,6 +1,7 @@
 // Catalogue lookups on lists loaded from the record store (no back office reachable).
 #include <gtest/gtest.h>
 
+#include "common/seed_for_test.h"
 #include "core/order_fixtures.h"
 #include "services/category_service.h"
 #include "services/product_service.h"
@@ -52,7 +53,7 @@ TEST(CatalogueServices, AnUnreadableStoredListLeavesTheServiceEmptyAndIsKeptAsid
   ASSERT_EQ(env.store().problems().size(), 1u);
   EXPECT_EQ(env.store().problems()[0].key, "PRODUCT_LIST");
   // The unreadable text is kept aside; a catalogue fetched later in the run is stored as usual.
-  products.productList.assign({fixtures::readProduct(fixtures::kPizzaProduct)});
+  test::seed(products.productList).assign({fixtures::readProduct(fixtures::kPizzaProduct)});
   const auto written = parseJson(env.store().read("PRODUCT_LIST").value_or(""));
   ASSERT_TRUE(written);
   ASSERT_EQ(written->as_array().size(), 1u);

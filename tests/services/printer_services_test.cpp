@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/harness.h"
+#include "common/seed_for_test.h"
+#include "common/temp_dir.h"
+#include "core/clock.h"
 #include "core/order_fixtures.h"
 #include "core/print/kot_layout.h"
 #include "services/printer_service.h"
@@ -87,7 +90,7 @@ TEST(PrinterServices, DefaultGroupIsNeverRemovedAndOthersAre) {
 TEST(PrinterServices, RoutingFallsBackToTheDefaultGroupButMembershipDoesNot) {
   test::TempDir dir;
   Terminal t(dir.path());
-  t.products().productList.assign({product("p1"), product("p2"), product("p3"), product("p4")});
+  test::seed(t.products().productList).assign({product("p1"), product("p2"), product("p3"), product("p4")});
   const auto main = t.groups().getDefaultTicket();
   const auto grill = t.groups().addTicketGroup(0xFFFF0000, "Grill");
   const auto bar = t.groups().addTicketGroup(0xFF00FF00, "Bar");
@@ -201,7 +204,7 @@ TEST(PrinterServices, NoTicketGroupAtAllIsNotASetUpPrinter) {
   t.printers().addPrinter(printer("10.0.0.1"));
   t.groups().updateTicketGroup(t.groups().getDefaultTicket().copyWith(printer("10.0.0.2")));
   EXPECT_TRUE(isAllPrinterSetup(t.printers(), t.groups()));
-  t.groups().ticketGroups.clear();
+  test::seed(t.groups().ticketGroups).clear();
   EXPECT_FALSE(isAllPrinterSetup(t.printers(), t.groups()));
 }
 

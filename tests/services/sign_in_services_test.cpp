@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "common/harness.h"
+#include "common/seed_for_test.h"
 #include "common/sign_in_fixtures.h"
 #include "core/auth/secret_hash.h"
 #include "services/admin_service.h"
@@ -246,7 +247,7 @@ TEST(RefusedSignIn, AnUploadRefusedWith401AsksForTheAccountAndKeepsTheShiftAndEv
   auto& reg = t.get<RegisterService>();
   reg.saveRegister(
       fixtures::makeRegister("register-central-1", json::array{fixtures::staffMap("alice", "alice123", "1111")}));
-  reg.posUser.set(std::make_shared<const StaffModel>(reg.currentRegister.get()->billingUsers[0]));
+  test::seed(reg.posUser).set(std::make_shared<const StaffModel>(reg.currentRegister.get()->billingUsers[0]));
   auto& shifts = t.get<ShiftService>();
   ASSERT_TRUE(shifts.startShift(*reg.currentRegister.get(), *reg.posUser.get(), 50, " "));
   auto& orders = t.get<OrderService>();
@@ -256,7 +257,7 @@ TEST(RefusedSignIn, AnUploadRefusedWith401AsksForTheAccountAndKeepsTheShiftAndEv
   // As after a restart: the account as stored, without its token.
   AdminModel stored = *admin.admin.get();
   stored.jwt.clear();
-  admin.admin.set(std::make_shared<const AdminModel>(stored));
+  test::seed(admin.admin).set(std::make_shared<const AdminModel>(stored));
   const auto open = shifts.shift.get();
   auto failed = shifts.endShift(ShiftModel(*open), reg);
   ASSERT_TRUE(waitFor(failed));

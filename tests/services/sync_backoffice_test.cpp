@@ -6,6 +6,7 @@
 #include <set>
 
 #include "common/harness.h"
+#include "common/seed_for_test.h"
 #include "core/order_fixtures.h"
 #include "services/category_service.h"
 #include "services/order_service.h"
@@ -111,7 +112,7 @@ TEST_F(SyncBackofficeTest, AFailedFetchKeepsTheListAndTheStoreAsTheyWere) {
     categories.onReady();
     ServiceTaxModel oldTax;
     oldTax.serviceTaxName = "Old tax";
-    taxes.serviceTaxList.assign({oldTax});
+    test::seed(taxes.serviceTaxList).assign({oldTax});
     auto p = resultOf(products.getAndSetAllProduct());
     auto k = resultOf(categories.getAndSetAllMainCategory());
     auto t = resultOf(taxes.getAllServiceTax());

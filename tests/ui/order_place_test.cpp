@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/seed_for_test.h"
 #include "common/sign_in_fixtures.h"
 #include "common/temp_dir.h"
 #include "core/auth/secret_hash.h"
@@ -98,7 +99,8 @@ struct Home {
   TableService& tables() { return registry->get<TableService>(); }
 
   void signIn(Flags f, bool admin) {
-    registry->get<AdminService>().admin.set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
+    test::seed(registry->get<AdminService>().admin)
+        .set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
     registry->get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central", "Kelvora Bistro Central"));
     auto staff = staffMap("alice", "alice123", "1111");
     staff["is_admin_access"] = admin;
@@ -109,8 +111,8 @@ struct Home {
     map["is_web_app"] = f.webApp;
     map["is_third_party"] = f.thirdParty;
     reg().saveRegister(*RegisterModel::fromMap(map));
-    reg().posUser.set(std::make_shared<const StaffModel>(reg().currentRegister.get()->billingUsers[0]));
-    reg().locked.set(false);
+    test::seed(reg().posUser).set(std::make_shared<const StaffModel>(reg().currentRegister.get()->billingUsers[0]));
+    test::seed(reg().locked).set(false);
     registry->get<ShiftService>().startShift(*reg().currentRegister.get(), *reg().posUser.get(), 100, "");
   }
 
@@ -156,7 +158,7 @@ TEST(OrderPlaceButtons, TheRegistersFlagsDecideTheTypeButtons) {
 
   // The buttons follow the register.
   auto map = fixtures::registerMap("register-central-1", json::array{staffMap("alice", "alice123", "1111")});
-  h.reg().currentRegister.set(std::make_shared<const RegisterModel>(*RegisterModel::fromMap(map)));
+  test::seed(h.reg().currentRegister).set(std::make_shared<const RegisterModel>(*RegisterModel::fromMap(map)));
   EXPECT_EQ(screen->typeButtons().size(), 5u);
 }
 
@@ -169,9 +171,9 @@ TEST(OrderPlaceButtons, AnOrderTypeArgumentShowsItsSectionAlsoAfterTheLock) {
   EXPECT_FALSE(screen->typeButton(OrderType::DINE_IN)->isHighlighted());
 
   // Locked and unlocked: the page is built anew, with the same argument.
-  h.reg().locked.set(true);
+  test::seed(h.reg().locked).set(true);
   EXPECT_EQ(h.navigator->currentPage(), nullptr);
-  h.reg().locked.set(false);
+  test::seed(h.reg().locked).set(false);
   auto* rebuilt = h.screen();
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_EQ(rebuilt->currentSection(), rebuilt->section(OrderType::DELIVERY));

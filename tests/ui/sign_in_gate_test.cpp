@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "common/harness.h"
+#include "common/seed_for_test.h"
+#include "common/sign_in_fixtures.h"
+#include "common/temp_dir.h"
+#include "core/auth/secret_hash.h"
+#include "core/clock.h"
 #include "core/date_time.h"
 #include "services/admin_service.h"
 #include "services/new_branch_service.h"
@@ -94,12 +99,13 @@ struct GateHarness {
   }
   RegisterService& reg() { return registry->get<RegisterService>(); }
   void everyStep() {
-    registry->get<AdminService>().admin.set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
+    test::seed(registry->get<AdminService>().admin)
+        .set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
     registry->get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central"));
     reg().saveRegister(
         fixtures::makeRegister("register-central-1", json::array{staffMap("alice", "alice123", "1111")}));
-    reg().posUser.set(std::make_shared<const StaffModel>(reg().currentRegister.get()->billingUsers[0]));
-    reg().locked.set(false);
+    test::seed(reg().posUser).set(std::make_shared<const StaffModel>(reg().currentRegister.get()->billingUsers[0]));
+    test::seed(reg().locked).set(false);
     registry->get<ShiftService>().startShift(*reg().currentRegister.get(), *reg().posUser.get(), 100, "start ");
   }
   void idleIntoTheLock() {
@@ -135,7 +141,7 @@ TEST(SignInGate, AQuestionOpenBeforeTheLockCannotBeAnsweredYesAfterIt) {
   EXPECT_TRUE(yes.isNull());
 
   // The passcode brings a new page with its own argument, and no question.
-  h.reg().locked.set(false);
+  test::seed(h.reg().locked).set(false);
   ASSERT_EQ(h.gate->step(), AuthGuard::Step::Page);
   ASSERT_NE(h.askingPage(), nullptr);
   EXPECT_EQ(h.askingPage()->argument(), QStringLiteral("order-7"));
@@ -162,7 +168,7 @@ TEST(SignInGate, EveryStackedPageGoesBehindTheLockAndComesBackWithItsArgument) {
   EXPECT_TRUE(second.isNull());
   EXPECT_EQ(h.navigator->routeStack(), (std::vector<QString>{"/ask", "/ask"}));
 
-  h.reg().locked.set(false);
+  test::seed(h.reg().locked).set(false);
   ASSERT_NE(h.askingPage(), nullptr);
   EXPECT_EQ(h.askingPage()->argument(), QStringLiteral("second"));
   h.navigator->back();

@@ -12,20 +12,27 @@
 #include <gtest/gtest.h>
 
 #include "common/harness.h"
+#include "common/seed_for_test.h"
+#include "common/sign_in_fixtures.h"
+#include "common/temp_dir.h"
+#include "core/auth/secret_hash.h"
+#include "core/clock.h"
 #include "core/date_time.h"
+#include "core/email_address.h"
+#include "net/api_manager.h"
 #include "services/admin_service.h"
 #include "services/new_branch_service.h"
 #include "services/shift_service.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
+#include "ui/common/fetch_status.h"
 #include "ui/common/toast.h"
 #include "ui/screens/auth/admin_sign_in_screen.h"
 #include "ui/screens/auth/auth_guard.h"
 #include "ui/screens/auth/branch_list_screen.h"
 #include "ui/screens/auth/passcode_screen.h"
 #include "ui/screens/auth/register_selection_screen.h"
-#include "ui/screens/auth/sign_in_parts.h"
 #include "ui/screens/auth/staff_sign_in_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
 #include "ui/screens/shift/shift_start_screen.h"
@@ -57,14 +64,15 @@ struct Harness : test::TestTerminal {
   RegisterService& reg() { return registry.get<RegisterService>(); }
 
   void signInAccount() {
-    registry.get<AdminService>().admin.set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
+    test::seed(registry.get<AdminService>().admin)
+        .set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
   }
   void selectBranch() { registry.get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central")); }
   void selectRegister() { reg().saveRegister(makeRegister(json::array{staffMap("alice", "alice123", "1111")})); }
   void signInStaff() {
-    reg().posUser.set(std::make_shared<const StaffModel>(reg().currentRegister.get()->billingUsers[0]));
+    test::seed(reg().posUser).set(std::make_shared<const StaffModel>(reg().currentRegister.get()->billingUsers[0]));
   }
-  void unlock() { reg().locked.set(false); }
+  void unlock() { test::seed(reg().locked).set(false); }
   void openShift(double opening = 100) {
     registry.get<ShiftService>().startShift(*reg().currentRegister.get(), *reg().posUser.get(), opening, "start ");
   }
@@ -105,7 +113,7 @@ TEST(AuthGuardTest, ShowsTheFirstUnmetStepInOrderAndThePageWhenAllAreMet) {
   ASSERT_NE(qobject_cast<ShiftEndScreen*>(page), nullptr);
 
   // The lock comes in over the open page; the passcode brings the page back, built anew.
-  h.reg().locked.set(true);
+  test::seed(h.reg().locked).set(true);
   EXPECT_EQ(guard.step(), Step::Passcode);
   EXPECT_NE(qobject_cast<PasscodeScreen*>(guard.stepScreen()), nullptr);
   EXPECT_EQ(guard.page(), nullptr);
@@ -210,7 +218,7 @@ TEST(AdminSignInScreenTest, EmailRulesModesKeepTheirInputsAndTheEyeToggles) {
   for (const Case c :
        {Case{"owner@kelvora-demo.test", true}, Case{"OWNER@KELVORA-DEMO.TEST", true}, Case{"a.b+c@x.co.uk", true},
         Case{"owner@localhost", false}, Case{"owner.test", false}, Case{"owner@@x.test", false}, Case{"", false}}) {
-    EXPECT_EQ(signin::isValidEmail(QString::fromLatin1(c.text)), c.valid) << c.text;
+    EXPECT_EQ(isValidEmail(c.text), c.valid) << c.text;
   }
 
   Harness h;
@@ -513,12 +521,12 @@ TEST(SignInListsTest, AFailedFetchSaysSoAndTryAgainFetchesAgain) {
   {
     BranchListScreen screen(h.context());
     QSignalSpy fetched(&screen, &BranchListScreen::fetched);
-    EXPECT_EQ(screen.fetchStatus()->message(), signin::FetchStatus::kLoading);
+    EXPECT_EQ(screen.fetchStatus()->message(), FetchStatus::kLoading);
     ASSERT_TRUE(waitUntil([&] { return fetched.count() == 1; }));
     EXPECT_EQ(screen.fetchStatus()->message(), BranchListScreen::kFetchFailed);
     EXPECT_FALSE(screen.fetchStatus()->retryButton()->isHidden());
     QTest::mouseClick(screen.fetchStatus()->retryButton(), Qt::LeftButton);
-    EXPECT_EQ(screen.fetchStatus()->message(), signin::FetchStatus::kLoading);
+    EXPECT_EQ(screen.fetchStatus()->message(), FetchStatus::kLoading);
     ASSERT_TRUE(waitUntil([&] { return fetched.count() == 2; }));
     EXPECT_EQ(screen.fetchStatus()->message(), BranchListScreen::kFetchFailed);
   }
@@ -527,7 +535,7 @@ TEST(SignInListsTest, AFailedFetchSaysSoAndTryAgainFetchesAgain) {
   QSignalSpy loaded(&screen, &RegisterSelectionScreen::loaded);
   ASSERT_TRUE(waitUntil([&] { return loaded.count() == 1; }));
   EXPECT_EQ(screen.fetchStatus()->message(), RegisterSelectionScreen::kFetchFailed);
-  EXPECT_TRUE(screen.cards().isEmpty());
+  EXPECT_EQ(screen.cardCount(), 0);
   QTest::mouseClick(screen.fetchStatus()->retryButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return loaded.count() == 2; }));
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "common/harness.h"
+#include "common/seed_for_test.h"
+#include "common/sign_in_fixtures.h"
 #include "services/admin_service.h"
 #include "services/new_branch_service.h"
 #include "services/staff_service.h"
@@ -37,7 +39,8 @@ TEST_F(StaffSelectionFetchTest, TheListIsFetchedEachTimeThePageShowsWithTheSigne
 
   // Built behind the sign-in gate before the account and branch are known: nothing is asked yet.
   auto screen = std::make_unique<StaffSelectionScreen>(navigator.context());
-  registry.get<AdminService>().admin.set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
+  test::seed(registry.get<AdminService>().admin)
+      .set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
   registry.get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central"));
 
   screen->show();

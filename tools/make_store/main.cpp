@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "common/seed_for_test.h"
 #include "core/clock.h"
 #include "core/date_time.h"
 #include "core/json.h"
@@ -313,21 +314,23 @@ int run(int argc, char** argv) {
   registry.runReadySteps();
 
   // Signed in: account, branch, register with its staff (secrets hashed as received), an open shift.
-  registry.get<AdminService>().admin.set(
-      std::make_shared<const AdminModel>(*AdminModel::fromMap(json::object{{"_id", "account-demo"}, {"jwt", ""}})));
-  registry.get<NewBranchService>().selectedBranch.set(
-      std::make_shared<const BranchModel>(*BranchModel::fromMap(json::object{{"_id", "branch-central"},
-                                                                             {"status", true},
-                                                                             {"tax_identification_no", "T-1"},
-                                                                             {"food_license_no", "F-1"},
-                                                                             {"branch_name", "Kelvora Bistro Central"},
-                                                                             {"branch_city", "Springfield"},
-                                                                             {"branch_state", "IL"},
-                                                                             {"branch_country", "US"},
-                                                                             {"branch_latitute", "0"},
-                                                                             {"branch_longitute", "0"},
-                                                                             {"branch_address", "1 Main Street"},
-                                                                             {"branch_availability_status", "open"}})));
+  test::seed(registry.get<AdminService>().admin)
+      .set(
+          std::make_shared<const AdminModel>(*AdminModel::fromMap(json::object{{"_id", "account-demo"}, {"jwt", ""}})));
+  test::seed(registry.get<NewBranchService>().selectedBranch)
+      .set(std::make_shared<const BranchModel>(
+          *BranchModel::fromMap(json::object{{"_id", "branch-central"},
+                                             {"status", true},
+                                             {"tax_identification_no", "T-1"},
+                                             {"food_license_no", "F-1"},
+                                             {"branch_name", "Kelvora Bistro Central"},
+                                             {"branch_city", "Springfield"},
+                                             {"branch_state", "IL"},
+                                             {"branch_country", "US"},
+                                             {"branch_latitute", "0"},
+                                             {"branch_longitute", "0"},
+                                             {"branch_address", "1 Main Street"},
+                                             {"branch_availability_status", "open"}})));
   json::object staff{{"_id", "staff-alice"},
                      {"billing_user_gender", "female"},
                      {"billing_user_designation", "cashier"},
@@ -374,17 +377,18 @@ int run(int argc, char** argv) {
     return 1;
   }
   registry.get<RegisterService>().saveRegister(*registerModel);
-  registry.get<ShiftService>().shift.set(std::make_shared<const ShiftModel>(
-      startedShift("register-central-1", "Counter 1", "alice", 100, " ", now - std::chrono::hours(4))));
+  test::seed(registry.get<ShiftService>().shift)
+      .set(std::make_shared<const ShiftModel>(
+          startedShift("register-central-1", "Counter 1", "alice", 100, " ", now - std::chrono::hours(4))));
 
   // The catalogue, as the back office sends it.
   const int categories = static_cast<int>(std::max(1L, std::min(products / 40, 60L)));
   std::vector<CategoryModel> categoryList;
   for (int i = 0; i < categories; ++i) categoryList.push_back(*CategoryModel::fromMap(categoryMap(i)));
-  registry.get<CategoryService>().categoryList.assign(std::move(categoryList));
+  test::seed(registry.get<CategoryService>().categoryList).assign(std::move(categoryList));
   std::vector<ProductModel> productList;
   for (int i = 0; i < products; ++i) productList.push_back(*ProductModel::fromMap(productMap(i, categories)));
-  registry.get<ProductService>().productList.assign(std::move(productList));
+  test::seed(registry.get<ProductService>().productList).assign(std::move(productList));
   (*store)->flush();
 
   // Orders: about 300 an evening, the newest last; the last few are still open.

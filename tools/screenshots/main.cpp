@@ -131,7 +131,7 @@ class Walk {
     require(waitUntil([&] { return gate.step() == Step::BranchList; }), "no branch list");
 
     auto* branches = qobject_cast<BranchListScreen*>(gate.stepScreen());
-    require(waitUntil([&] { return branches->cards().size() >= 2; }), "no branches");
+    require(waitUntil([&] { return branches->cardCount() >= 2; }), "no branches");
     shoot("03-select-branch");
     const auto& list = app.registry().get<NewBranchService>().branches;
     branches->tapCard(list[0].id == "branch-central" ? 0 : 1);
@@ -139,7 +139,7 @@ class Walk {
     require(waitUntil([&] { return gate.step() == Step::RegisterSelection; }), "no register selection");
 
     auto* registers = qobject_cast<RegisterSelectionScreen*>(gate.stepScreen());
-    require(waitUntil([&] { return !registers->cards().isEmpty(); }), "no registers");
+    require(waitUntil([&] { return registers->cardCount() > 0; }), "no registers");
     shoot("04-register-selection");
     registers->tapCard(0);
     require(waitUntil([&] { return ConfirmationAlert::showing(window_) != nullptr; }), "no confirmation");

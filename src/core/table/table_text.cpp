@@ -9,22 +9,6 @@ namespace kelvora {
 
 namespace {
 
-// Length of the UTF-8 sequence starting with `lead` (1 for a stray byte).
-std::size_t sequenceLength(unsigned char lead) {
-  if (lead >= 0xF0 && lead < 0xF8) return 4;
-  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
-std::string capitalized(std::string_view word) {
-  if (word.empty()) return {};
-  const std::size_t first = std::min(sequenceLength(static_cast<unsigned char>(word[0])), word.size());
-  std::string out = toUpperUtf8(word.substr(0, first));
-  for (char c : word.substr(first)) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return out;
-}
-
 std::string trimmed(std::string_view text) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
@@ -33,20 +17,6 @@ std::string trimmed(std::string_view text) {
 }
 
 }  // namespace
-
-std::string capitalizeWords(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t space = text.find(' ', start);
-    out += capitalized(text.substr(start, space == std::string_view::npos ? std::string_view::npos : space - start));
-    if (space == std::string_view::npos) break;
-    out += ' ';
-    start = space + 1;
-  }
-  return out;
-}
 
 std::string shortRelativeAge(TimePoint then, TimePoint now) {
   using namespace std::chrono;

@@ -7,12 +7,9 @@
 #include "core/date_time.h"
 #include "core/models/pos_order_model.h"
 #include "core/models/table_model.h"
+#include "core/text_case.h"  // capitalizeWords, which the table texts use
 
 namespace kelvora {
-
-// Each piece between single spaces gets its first letter upper case and the rest lower case:
-// "ground floor 4" -> "Ground Floor 4", "DINE IN" -> "Dine In".
-std::string capitalizeWords(std::string_view text);
 
 // The short relative age from `then` to `now` without prefix or suffix: "now", "1m", "12m", "~1h",
 // "5h", "~1d", "3d", "~1mo", "4mo", "~1y", "3y". A time in the future reads "now".

@@ -2,6 +2,10 @@
 
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/icons.h"
+#include "ui/common/title_bar.h"
+
+#include "services/service_registry.h"
+#include "services/settings_service.h"
 
 namespace kelvora {
 
@@ -9,6 +13,17 @@ CleanButton::CleanButton(std::function<void()> onClear, QWidget* parent) : IconB
   setToolTip(QStringLiteral("Clear all data"));
   setAccessibleName(QStringLiteral("Clear all data"));
   setOnTap([this, onClear = std::move(onClear)] { confirmationAlert(this, kQuestion, onClear); });
+}
+
+}  // namespace kelvora
+
+namespace kelvora {
+
+TitleBar* titleBarWithClean(const QString& title, ServiceRegistry& services, QWidget* parent) {
+  auto* bar = new TitleBar(title, parent);
+  auto& settings = services.get<SettingsService>();
+  bar->addTrailingWidget(new CleanButton([&settings] { settings.clearAllData(); }));
+  return bar;
 }
 
 }  // namespace kelvora

@@ -8,7 +8,10 @@
 namespace kelvora {
 
 // The title-bar icon button that clears all stored data after asking "Do you went to clear all data?".
-// What clearing means is injected: the shell passes the record store's erase.
+// What clearing means is injected: pages pass SettingsService::clearAllData (see titleBarWithClean).
+class ServiceRegistry;
+class TitleBar;
+
 class CleanButton : public IconButton {
   Q_OBJECT
 
@@ -17,5 +20,8 @@ class CleanButton : public IconButton {
 
   explicit CleanButton(std::function<void()> onClear, QWidget* parent = nullptr);
 };
+
+// A title bar with the clean button at its end, which clears the data through the settings service.
+TitleBar* titleBarWithClean(const QString& title, ServiceRegistry& services, QWidget* parent);
 
 }  // namespace kelvora

@@ -14,6 +14,8 @@
 
 namespace kelvora {
 
+class RecordStore;
+
 // The stack of pages: push, replace and back by route name, with one argument per page. The stack is
 // kept as routes and arguments, so that the sign-in gate can destroy every page (and what it opened)
 // while a step is unmet and build them anew, with fresh state, once all steps are met.

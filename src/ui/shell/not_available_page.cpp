@@ -8,8 +8,8 @@
 
 #include "services/order_service.h"
 #include "services/service_registry.h"
+#include "services/settings_service.h"
 #include "services/table_service.h"
-#include "store/record_store.h"
 #include "ui/common/clean_button.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/icons.h"
@@ -35,8 +35,8 @@ NotAvailablePage::NotAvailablePage(const QString& title, Navigator& navigator, R
   layout->setContentsMargins(0, 0, 0, 0);
   auto* bar = new TitleBar(title, this);
   if (navigator.depth() > 1) bar->setLeadingAction(Icons::back(), [&navigator] { navigator.back(); });
-  RecordStore& store = navigator.context().store;
-  bar->addTrailingWidget(new CleanButton([&store] { store.erase(); }));
+  auto& settings = navigator.context().services.get<SettingsService>();
+  bar->addTrailingWidget(new CleanButton([&settings] { settings.clearAllData(); }));
   layout->addWidget(bar);
   layout->addStretch(2);
 

@@ -3,14 +3,12 @@
 namespace kelvora {
 
 class Navigator;
-class RecordStore;
 class ServiceRegistry;
 
-// What every routed page is built with.
+// What every routed page is built with. Pages reach the record store only through services.
 struct PageContext {
   ServiceRegistry& services;
   Navigator& navigator;
-  RecordStore& store;
 };
 
 }  // namespace kelvora

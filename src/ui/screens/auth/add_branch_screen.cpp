@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/email_address.h"
 #include "ui/common/app_form.h"
 #include "ui/common/common_style.h"
 #include "ui/common/custom_button.h"
@@ -10,7 +11,6 @@
 #include "ui/common/icons.h"
 #include "ui/common/input_filter.h"
 #include "ui/common/title_bar.h"
-#include "ui/screens/auth/sign_in_parts.h"
 #include "ui/shell/navigator.h"
 
 namespace kelvora {
@@ -48,7 +48,7 @@ AddBranchScreen::AddBranchScreen(PageContext& context, QWidget* parent) : QWidge
   field("Restaurant Name", KeyboardType::Text, required);
   field("Restaurant Phone Number", KeyboardType::Phone, required);
   field("Restaurant Email Address", KeyboardType::Email, [](const QString& text) -> std::optional<QString> {
-    if (!signin::isValidEmail(text.trimmed())) return QStringLiteral("Email not valid");
+    if (!isValidEmail(text.trimmed().toStdString())) return QStringLiteral("Email not valid");
     return std::nullopt;
   });
   field("Country", KeyboardType::Text, required);

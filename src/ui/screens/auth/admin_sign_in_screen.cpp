@@ -7,26 +7,20 @@
 #include "services/admin_service.h"
 #include "services/service_registry.h"
 #include "ui/common/app_form.h"
+#include "ui/common/clean_button.h"
 #include "ui/common/common_style.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/title_bar.h"
 #include "ui/common/toast.h"
-#include "ui/screens/auth/sign_in_parts.h"
 
 namespace kelvora {
 
-namespace {
-std::optional<QString> required(const QString& text) {
-  if (text.isEmpty()) return QStringLiteral("Required");
-  return std::nullopt;
-}
-}  // namespace
-
-AdminSignInScreen::AdminSignInScreen(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+AdminSignInScreen::AdminSignInScreen(PageContext& context, QWidget* parent) : QWidget(parent) {
+  state_ = new AdminSignInState(context.services.get<AdminService>(), this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(signin::titleBarWithClean({}, context, this));
+  layout->addWidget(titleBarWithClean({}, context.services, this));
   layout->addStretch();
 
   form_ = new AppForm(this);
@@ -34,9 +28,9 @@ AdminSignInScreen::AdminSignInScreen(PageContext& context, QWidget* parent) : QW
   auto* formLayout = new QVBoxLayout(form_);
   auto* modes = new QHBoxLayout();
   phoneButton_ = new CustomButton(
-      QStringLiteral("Phone"), false, [this] { setEmailMode(false); }, form_);
+      QStringLiteral("Phone"), false, [this] { state_->setEmailMode(false); }, form_);
   emailButton_ = new CustomButton(
-      QStringLiteral("Email"), true, [this] { setEmailMode(true); }, form_);
+      QStringLiteral("Email"), true, [this] { state_->setEmailMode(true); }, form_);
   modes->addWidget(phoneButton_);
   modes->addWidget(emailButton_);
   formLayout->addLayout(modes);
@@ -44,18 +38,14 @@ AdminSignInScreen::AdminSignInScreen(PageContext& context, QWidget* parent) : QW
   TextFieldOptions emailOptions;
   emailOptions.decoration = CommonStyle::inputDecoration(QStringLiteral("Email Address"));
   emailOptions.keyboardType = KeyboardType::Email;
-  emailOptions.validator = [](const QString& text) -> std::optional<QString> {
-    if (text.isEmpty()) return QStringLiteral("Required");
-    if (!signin::isValidEmail(text.trimmed())) return QStringLiteral("Valid Email Address Required");
-    return std::nullopt;
-  };
+  emailOptions.validator = &AdminSignInState::checkEmail;
   email_ = new CustomTextFormField(emailOptions, form_);
   formLayout->addWidget(email_);
 
   TextFieldOptions phoneOptions;
   phoneOptions.decoration = CommonStyle::inputDecoration(QStringLiteral("Phone Number"));
   phoneOptions.keyboardType = KeyboardType::Phone;
-  phoneOptions.validator = required;
+  phoneOptions.validator = &AdminSignInState::checkRequired;
   phone_ = new CustomTextFormField(phoneOptions, form_);
   formLayout->addWidget(phone_);
 
@@ -63,7 +53,7 @@ AdminSignInScreen::AdminSignInScreen(PageContext& context, QWidget* parent) : QW
   passwordOptions.decoration = CommonStyle::inputDecoration(QStringLiteral("Password"));
   passwordOptions.obscureText = true;
   passwordOptions.obscureToggle = true;
-  passwordOptions.validator = required;
+  passwordOptions.validator = &AdminSignInState::checkRequired;
   password_ = new CustomTextFormField(passwordOptions, form_);
   formLayout->addWidget(password_);
 
@@ -73,11 +63,16 @@ AdminSignInScreen::AdminSignInScreen(PageContext& context, QWidget* parent) : QW
   form_->setSubmitButton(signIn_);
   layout->addWidget(form_, 0, Qt::AlignHCenter);
   layout->addStretch();
-  setEmailMode(true);
+  connect(state_, &AdminSignInState::emailModeChanged, this, &AdminSignInScreen::showMode);
+  connect(state_, &AdminSignInState::busyChanged, signIn_, &CustomButton::setBusy);
+  connect(state_, &AdminSignInState::finished, this, [this](bool signedIn, const QString& refusal) {
+    if (!signedIn) showToast(window(), refusal);
+    Q_EMIT signInFinished(signedIn);
+  });
+  showMode(state_->emailMode());
 }
 
-void AdminSignInScreen::setEmailMode(bool email) {
-  emailMode_ = email;
+void AdminSignInScreen::showMode(bool email) {
   emailButton_->setHighlighted(email);
   phoneButton_->setHighlighted(!email);
   // Hidden fields keep their text and take no part in validation.
@@ -86,19 +81,9 @@ void AdminSignInScreen::setEmailMode(bool email) {
 }
 
 void AdminSignInScreen::submit() {
-  if (signIn_->isBusy()) return;  // the sign-in under way answers first
+  if (state_->busy()) return;  // the sign-in under way answers first
   if (!form_->validate()) return;
-  auto& admin = context_.services.get<AdminService>();
-  const std::string password = password_->text().toStdString();
-  auto future = emailMode_ ? admin.signInWithEmailPassword(email_->text().trimmed().toStdString(), password)
-                           : admin.signInWithPhonePassword(password, phone_->text().trimmed().toStdString());
-  signIn_->setBusy(true);
-  QPointer<QWidget> window = this->window();
-  future.then(this, [this, window](const AdminService::SignInResult& result) {
-    signIn_->setBusy(false);
-    if (!result) showToast(window, QString::fromStdString(result.error()));
-    Q_EMIT signInFinished(result.has_value());
-  });
+  state_->signIn(state_->emailMode() ? email_->text() : phone_->text(), password_->text());
 }
 
 }  // namespace kelvora

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "ui/screens/auth/admin_sign_in_state.h"
 #include "ui/shell/page_context.h"
 
 namespace kelvora {
@@ -10,14 +11,16 @@ class AppForm;
 class CustomButton;
 class CustomTextFormField;
 
-// Signs the terminal in to the back-office account by e-mail or phone number and password.
+// Signs the terminal in to the back-office account by e-mail or phone number and password. The widget
+// holds the typed texts and shows AdminSignInState.
 class AdminSignInScreen : public QWidget {
   Q_OBJECT
  public:
   explicit AdminSignInScreen(PageContext& context, QWidget* parent = nullptr);
 
-  bool isEmailMode() const { return emailMode_; }
-  void setEmailMode(bool email);
+  AdminSignInState& state() { return *state_; }
+  bool isEmailMode() const { return state_->emailMode(); }
+  void setEmailMode(bool email) { state_->setEmailMode(email); }
   CustomButton* phoneButton() const { return phoneButton_; }
   CustomButton* emailButton() const { return emailButton_; }
   CustomTextFormField* emailField() const { return email_; }
@@ -31,9 +34,9 @@ class AdminSignInScreen : public QWidget {
 
  private:
   void submit();
+  void showMode(bool email);
 
-  PageContext& context_;
-  bool emailMode_ = true;
+  AdminSignInState* state_ = nullptr;
   AppForm* form_ = nullptr;
   CustomButton* phoneButton_ = nullptr;
   CustomButton* emailButton_ = nullptr;

@@ -1,74 +1,62 @@
 #include "ui/screens/auth/branch_list_screen.h"
 
-#include <QScrollArea>
+#include <QListView>
 #include <QVBoxLayout>
 
 #include "services/new_branch_service.h"
 #include "services/service_registry.h"
+#include "ui/common/clean_button.h"
 #include "ui/common/confirmation_alert.h"
+#include "ui/common/fetch_status.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
-#include "ui/screens/auth/sign_in_parts.h"
+#include "ui/models/card_delegate.h"
+#include "ui/models/observable_list_model.h"
 
 namespace kelvora {
 
-BranchListScreen::BranchListScreen(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+BranchListScreen::BranchListScreen(PageContext& context, QWidget* parent) : QWidget(parent) {
+  state_ = new BranchListState(
+      context.services.get<NewBranchService>(),
+      [this](const QString& question, std::function<void()> onYes) {
+        confirmationAlert(this, question, std::move(onYes));
+      },
+      this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(signin::titleBarWithClean(QStringLiteral("Select Branch"), context, this));
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* body = new QWidget(scroll);
-  list_ = new QVBoxLayout(body);
-  status_ = new signin::FetchStatus(
-      kFetchFailed, [this] { fetch(); }, body);
-  list_->addWidget(status_);
-  list_->addStretch();
-  scroll->setWidget(body);
-  layout->addWidget(scroll);
+  layout->addWidget(titleBarWithClean(QStringLiteral("Select Branch"), context.services, this));
+  status_ = new FetchStatus(
+      kFetchFailed, [this] { state_->refresh(); }, this);
+  layout->addWidget(status_);
 
-  auto& service = context.services.get<NewBranchService>();
-  subscription_ = service.branches.subscribe([this](const ListChange&) { rebuild(); });
-  rebuild();
-  fetch();
+  model_ = new ObservableListModel<BranchModel>(state_->branches(), &BranchListState::rowData, this);
+  view_ = cardListView(model_, new CardDelegate({.background = Theme::grey200(), .titlePixelSize = 22}), this);
+  layout->addWidget(view_, 1);
+  connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) { tapCard(index.row()); });
+
+  connect(&state_->fetch(), &ListFetch::phaseChanged, this, &BranchListScreen::showPhase);
+  connect(&state_->fetch(), &ListFetch::finished, this, &BranchListScreen::fetched);
+  state_->refresh();
+  showPhase(state_->fetch().phase());
 }
 
-void BranchListScreen::fetch() {
-  status_->loading();
-  context_.services.get<NewBranchService>().getAndSetAllBranch().then(
-      this, [this](const std::optional<std::vector<BranchModel>>& list) {
-        // A failed fetch keeps the list shown so far and says so.
-        if (list) {
-          status_->loaded();
-        } else {
-          status_->failed();
-        }
-        Q_EMIT fetched(list.has_value());
-      });
+int BranchListScreen::cardCount() const {
+  return model_->rowCount();
 }
 
-void BranchListScreen::rebuild() {
-  for (QWidget* c : cards_) c->deleteLater();
-  cards_.clear();
-  const auto& branches = context_.services.get<NewBranchService>().branches.items();
-  for (std::size_t i = 0; i < branches.size(); ++i) {
-    auto* card = signin::card(Theme::grey200(), this, [this, i] { tapCard(static_cast<int>(i)); });
-    auto* cardLayout = new QVBoxLayout(card);
-    cardLayout->addWidget(signin::label(QString::fromStdString(branches[i].branchName), 22, Qt::black, card));
-    cardLayout->addWidget(signin::label(QString::fromStdString(branches[i].branchAddress), 14, Qt::black, card));
-    list_->insertWidget(list_->count() - 1, card);
-    cards_.push_back(card);
+void BranchListScreen::showPhase(ListFetch::Phase phase) {
+  switch (phase) {
+    case ListFetch::Phase::Loading:
+      status_->loading();
+      break;
+    case ListFetch::Phase::Failed:
+      status_->failed();  // the branches shown so far stay
+      break;
+    case ListFetch::Phase::Idle:
+    case ListFetch::Phase::Loaded:
+      status_->loaded();
+      break;
   }
-}
-
-void BranchListScreen::tapCard(int index) {
-  auto& service = context_.services.get<NewBranchService>();
-  if (index < 0 || static_cast<std::size_t>(index) >= service.branches.size()) return;
-  const BranchModel branch = service.branches[static_cast<std::size_t>(index)];
-  confirmationAlert(
-      this, QStringLiteral("Do you went to select ") + QString::fromStdString(branch.branchName) + QStringLiteral("?"),
-      [&service, branch] { service.setBranch(branch); });
 }
 
 }  // namespace kelvora

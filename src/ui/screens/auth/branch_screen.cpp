@@ -6,12 +6,13 @@
 
 #include "services/new_branch_service.h"
 #include "services/service_registry.h"
+#include "ui/common/card.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/icon_button.h"
 #include "ui/common/icons.h"
+#include "ui/common/text_label.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
-#include "ui/screens/auth/sign_in_parts.h"
 #include "ui/shell/navigator.h"
 
 namespace kelvora {
@@ -42,11 +43,11 @@ void BranchScreen::rebuild() {
   cards_.clear();
   const auto& branches = context_.services.get<NewBranchService>().branches.items();
   for (std::size_t i = 0; i < branches.size(); ++i) {
-    auto* card = signin::card(Theme::grey200(), this);
+    auto* card = new Card(Theme::grey200(), this);
     auto* row = new QHBoxLayout(card);
     auto* texts = new QVBoxLayout();
-    texts->addWidget(signin::label(QString::fromStdString(branches[i].branchName), 14, Qt::black, card));
-    texts->addWidget(signin::label(QString::fromStdString(branches[i].branchAddress), 12, Theme::grey700(), card));
+    texts->addWidget(textLabel(QString::fromStdString(branches[i].branchName), 14, Qt::black, card));
+    texts->addWidget(textLabel(QString::fromStdString(branches[i].branchAddress), 12, Theme::grey700(), card));
     row->addLayout(texts, 1);
     const int index = static_cast<int>(i);
     row->addWidget(new IconButton(

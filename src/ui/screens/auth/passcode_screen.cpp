@@ -7,30 +7,33 @@
 
 #include "services/register_service.h"
 #include "services/service_registry.h"
+#include "ui/common/card.h"
+#include "ui/common/clean_button.h"
 #include "ui/common/custom_button.h"
+#include "ui/common/text_label.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
-#include "ui/screens/auth/sign_in_parts.h"
 
 namespace kelvora {
 
 namespace {
-const QString kEnter = QStringLiteral("⏎");
-const QString kBackspace = QStringLiteral("⌫");
+const QString& kEnter = PasscodeState::kEnter;
+const QString& kBackspace = PasscodeState::kBackspace;
 constexpr int kMarkSize = 20;
 }  // namespace
 
-PasscodeScreen::PasscodeScreen(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+PasscodeScreen::PasscodeScreen(PageContext& context, QWidget* parent) : QWidget(parent) {
+  state_ = new PasscodeState(context.services.get<RegisterService>(), this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(signin::titleBarWithClean({}, context, this));
+  layout->addWidget(titleBarWithClean({}, context.services, this));
   layout->addStretch();
 
-  auto* card = signin::card(Theme::grey200(), this);
+  auto* card = new Card(Theme::grey200(), this);
   card->setFixedWidth(320);
   auto* cardLayout = new QVBoxLayout(card);
   cardLayout->setContentsMargins(20, 20, 20, 20);
-  auto* title = signin::label(QStringLiteral("Enter Your Passcode"), 20, Qt::black, card);
+  auto* title = textLabel(QStringLiteral("Enter Your Passcode"), 20, Qt::black, card);
   title->setAlignment(Qt::AlignCenter);
   cardLayout->addWidget(title);
 
@@ -60,7 +63,7 @@ PasscodeScreen::PasscodeScreen(PageContext& context, QWidget* parent) : QWidget(
   }
   cardLayout->addLayout(keypad);
 
-  message_ = signin::label({}, 14, Theme::error(), card);
+  message_ = textLabel({}, 14, Theme::error(), card);
   message_->setAlignment(Qt::AlignCenter);
   // Its line is kept while empty: the keypad must not move under the finger when a message appears.
   QSizePolicy keep = message_->sizePolicy();
@@ -74,38 +77,17 @@ PasscodeScreen::PasscodeScreen(PageContext& context, QWidget* parent) : QWidget(
   layout->addWidget(card, 0, Qt::AlignHCenter);
   layout->addStretch();
   updateMarks();
-}
-
-void PasscodeScreen::press(const QString& key) {
-  if (key == kEnter) return;
-  if (key == kBackspace) {
-    if (entry_.isEmpty()) return;
-    entry_.chop(1);
-    entryChanged();
-    return;
-  }
-  if (key.size() != 1 || !key[0].isDigit() || entry_.size() >= kDigits) return;
-  entry_ += key;
-  entryChanged();
-}
-
-void PasscodeScreen::entryChanged() {
-  updateMarks();
-  if (entry_.size() != kDigits) return;
-  context_.services.get<RegisterService>()
-      .passcodeSignIn(entry_.toStdString())
-      .then(this, [this](const std::optional<std::string>& refused) {
-        if (refused) {
-          message_->setText(QString::fromStdString(*refused));
-          message_->show();
-        }
-        Q_EMIT tried(refused ? QString::fromStdString(*refused) : QString());
-      });
+  connect(state_, &PasscodeState::entryChanged, this, &PasscodeScreen::updateMarks);
+  connect(state_, &PasscodeState::messageChanged, this, [this](const QString& text) {
+    message_->setText(text);
+    message_->setVisible(!text.isEmpty());
+  });
+  connect(state_, &PasscodeState::tried, this, &PasscodeScreen::tried);
 }
 
 void PasscodeScreen::updateMarks() {
   for (int i = 0; i < marks_.size(); ++i) {
-    const QColor fill = i < entry_.size() ? Theme::primary() : QColor(Qt::white);
+    const QColor fill = i < state_->entry().size() ? Theme::primary() : QColor(Qt::white);
     marks_[i]->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;")
                                  .arg(fill.name(), Theme::primary().name())
                                  .arg(kMarkSize / 2));
@@ -113,7 +95,7 @@ void PasscodeScreen::updateMarks() {
 }
 
 int PasscodeScreen::filledMarks() const {
-  return static_cast<int>(entry_.size());
+  return static_cast<int>(state_->entry().size());
 }
 
 QString PasscodeScreen::message() const {

@@ -1,73 +1,68 @@
 #include "ui/screens/auth/register_selection_screen.h"
 
-#include <QScrollArea>
+#include <QListView>
 #include <QVBoxLayout>
 
 #include "services/register_service.h"
 #include "services/service_registry.h"
+#include "ui/common/clean_button.h"
 #include "ui/common/confirmation_alert.h"
+#include "ui/common/fetch_status.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
-#include "ui/screens/auth/sign_in_parts.h"
+#include "ui/models/card_delegate.h"
+#include "ui/models/observable_list_model.h"
 
 namespace kelvora {
 
-RegisterSelectionScreen::RegisterSelectionScreen(PageContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+namespace {
+constexpr int kCardWidth = 350;
+}
+
+RegisterSelectionScreen::RegisterSelectionScreen(PageContext& context, QWidget* parent) : QWidget(parent) {
+  state_ = new RegisterSelectionState(
+      context.services.get<RegisterService>(),
+      [this](const QString& question, std::function<void()> onYes) {
+        confirmationAlert(this, question, std::move(onYes));
+      },
+      this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(signin::titleBarWithClean(QStringLiteral("Register Selection"), context, this));
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* body = new QWidget(scroll);
-  list_ = new QVBoxLayout(body);
-  status_ = new signin::FetchStatus(
-      kFetchFailed, [this] { fetch(); }, body);
-  list_->addWidget(status_);
-  list_->addStretch();
-  scroll->setWidget(body);
-  layout->addWidget(scroll);
-  fetch();
+  layout->addWidget(titleBarWithClean(QStringLiteral("Register Selection"), context.services, this));
+  status_ = new FetchStatus(
+      kFetchFailed, [this] { state_->refresh(); }, this);
+  layout->addWidget(status_);
+
+  model_ = new ObservableListModel<RegisterModel>(state_->registers(), &RegisterSelectionState::rowData, this);
+  view_ = cardListView(
+      model_, new CardDelegate({.background = Theme::primary(), .titleColor = Qt::white, .titlePixelSize = 20}), this);
+  view_->setFixedWidth(kCardWidth);
+  layout->addWidget(view_, 1, Qt::AlignHCenter);
+  connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) { tapCard(index.row()); });
+
+  connect(&state_->fetch(), &ListFetch::phaseChanged, this, &RegisterSelectionScreen::showPhase);
+  connect(&state_->fetch(), &ListFetch::finished, this, [this] { Q_EMIT loaded(); });
+  state_->refresh();
+  showPhase(state_->fetch().phase());
 }
 
-void RegisterSelectionScreen::fetch() {
-  status_->loading();
-  // The staff secrets are hashed off the UI thread; the list shows when they are done.
-  context_.services.get<RegisterService>().getALlRegister().then(
-      this, [this](const std::optional<std::vector<RegisterModel>>& list) {
-        if (list) {
-          status_->loaded();
-          showRegisters(*list);
-        } else {
-          status_->failed();  // the registers shown so far stay
-        }
-        Q_EMIT loaded();
-      });
+int RegisterSelectionScreen::cardCount() const {
+  return model_->rowCount();
 }
 
-void RegisterSelectionScreen::showRegisters(std::vector<RegisterModel> registers) {
-  for (QWidget* c : cards_) c->deleteLater();
-  cards_.clear();
-  registers_ = std::move(registers);
-  for (std::size_t i = 0; i < registers_.size(); ++i) {
-    auto* card = signin::card(Theme::primary(), this, [this, i] { tapCard(static_cast<int>(i)); });
-    card->setFixedWidth(350);
-    auto* cardLayout = new QVBoxLayout(card);
-    cardLayout->addWidget(signin::label(QString::fromStdString(registers_[i].name), 20, Qt::white, card));
-    list_->insertWidget(list_->count() - 1, card, 0, Qt::AlignHCenter);
-    cards_.push_back(card);
+void RegisterSelectionScreen::showPhase(ListFetch::Phase phase) {
+  switch (phase) {
+    case ListFetch::Phase::Loading:
+      status_->loading();
+      break;
+    case ListFetch::Phase::Failed:
+      status_->failed();  // the registers shown so far stay
+      break;
+    case ListFetch::Phase::Idle:
+    case ListFetch::Phase::Loaded:
+      status_->loaded();
+      break;
   }
-}
-
-void RegisterSelectionScreen::tapCard(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= registers_.size()) return;
-  const RegisterModel reg = registers_[static_cast<std::size_t>(index)];
-  auto& service = context_.services.get<RegisterService>();
-  confirmationAlert(this,
-                    QStringLiteral("Do you really went to select Register (") + QString::fromStdString(reg.name) +
-                        QStringLiteral(") ?"),
-                    [&service, reg] { service.saveRegister(reg); });
 }
 
 }  // namespace kelvora

@@ -2,22 +2,31 @@
 
 #include <QWidget>
 
-#include "core/observable.h"
+#include "core/models/staff_model.h"
+#include "ui/screens/auth/staff_selection_state.h"
 #include "ui/shell/page_context.h"
 
 class QLabel;
-class QVBoxLayout;
+class QListView;
 
 namespace kelvora {
 
-// The account's staff (fetched on opening), one card each.
+template <class T>
+class ObservableListModel;
+
+// The account's staff (fetched each time the page shows), one card each. The widget only shows
+// StaffSelectionState.
 class StaffSelectionScreen : public QWidget {
   Q_OBJECT
  public:
   explicit StaffSelectionScreen(PageContext& context, QWidget* parent = nullptr);
+
+  StaffSelectionState& state() { return *state_; }
+  QListView* view() const { return view_; }
+  // The names shown, in list order.
   QStringList names() const;
   // "Loading staff…" while the fetch runs, a failure after it, empty otherwise.
-  QString status() const;
+  QString status() const { return state_->status(); }
 
  protected:
   // Fetches the staff list every time the screen is shown, not when it is built: behind the sign-in
@@ -25,15 +34,10 @@ class StaffSelectionScreen : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void rebuild();
-  void fetch();
-  PageContext& context_;
+  StaffSelectionState* state_ = nullptr;
+  ObservableListModel<StaffModel>* model_ = nullptr;
+  QListView* view_ = nullptr;
   QLabel* status_ = nullptr;
-  bool fetching_ = false;
-  QVBoxLayout* list_ = nullptr;
-  QList<QLabel*> labels_;
-  QList<QWidget*> cards_;
-  Subscription subscription_;
 };
 
 }  // namespace kelvora

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "ui/screens/auth/staff_sign_in_state.h"
 #include "ui/shell/page_context.h"
 
 namespace kelvora {
@@ -10,13 +11,15 @@ class AppForm;
 class CustomButton;
 class CustomTextFormField;
 
-// A staff member of the selected register signs in by user name and password.
+// A staff member of the selected register signs in by user name and password. The widget holds the
+// typed texts and shows StaffSignInState.
 class StaffSignInScreen : public QWidget {
   Q_OBJECT
  public:
-  static inline const QString kRefused = QStringLiteral("Please check username and password.");
+  static inline const QString kRefused = StaffSignInState::kRefused;
 
   explicit StaffSignInScreen(PageContext& context, QWidget* parent = nullptr);
+  StaffSignInState& state() { return *state_; }
   CustomTextFormField* userNameField() const { return userName_; }
   CustomTextFormField* passwordField() const { return password_; }
   CustomButton* signInButton() const { return signIn_; }
@@ -27,7 +30,7 @@ class StaffSignInScreen : public QWidget {
 
  private:
   void submit();
-  PageContext& context_;
+  StaffSignInState* state_ = nullptr;
   AppForm* form_ = nullptr;
   CustomTextFormField* userName_ = nullptr;
   CustomTextFormField* password_ = nullptr;

@@ -15,9 +15,9 @@
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/service_registry.h"
+#include "services/settings_service.h"
 #include "services/table_service.h"
 #include "services/timer_service.h"
-#include "store/record_store.h"
 #include "ui/common/app_dialog.h"
 #include "ui/common/banner_button.h"
 #include "ui/common/clean_button.h"
@@ -350,8 +350,8 @@ void OrderPlaceScreen::buildTopBar(QHBoxLayout* bar) {
   staff.padding = {14, 8, 10, 8};
   staff_ = new CustomButton(staff, topBar_);
   bar->addWidget(staff_);
-  RecordStore& store = context_.store;
-  bar->addWidget(new CleanButton([&store] { store.erase(); }, topBar_));
+  auto& settings = context_.services.get<SettingsService>();
+  bar->addWidget(new CleanButton([&settings] { settings.clearAllData(); }, topBar_));
 }
 
 void OrderPlaceScreen::refreshTopBar() {

@@ -19,15 +19,16 @@
 #include "services/tax_service.h"
 #include "services/timer_service.h"
 #include "ui/common/app_form.h"
+#include "ui/common/card.h"
 #include "ui/common/common_style.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/icons.h"
 #include "ui/common/input_filter.h"
+#include "ui/common/text_label.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
 #include "ui/common/toast.h"
-#include "ui/screens/auth/sign_in_parts.h"
 #include "ui/screens/shift/date_time_text.h"
 
 namespace kelvora {
@@ -78,7 +79,7 @@ ShiftEndScreen::ShiftEndScreen(PageContext& context, QWidget* parent) : QWidget(
   auto* cards = new QHBoxLayout(form_);
   layout->addWidget(form_, 1);
   auto makeCard = [&]() {
-    auto* card = signin::card(Qt::white, form_);
+    auto* card = new Card(Qt::white, form_);
     auto* grid = new QGridLayout(card);
     grid->setContentsMargins(16, 16, 16, 16);
     cards->addWidget(card, 1, Qt::AlignTop);
@@ -143,8 +144,8 @@ ShiftEndScreen::ShiftEndScreen(PageContext& context, QWidget* parent) : QWidget(
 
 QLabel* ShiftEndScreen::addRow(QGridLayout* grid, const QString& label) {
   const int row = grid->rowCount();
-  grid->addWidget(signin::label(label, 14, Qt::black, grid->parentWidget()), row, 0);
-  auto* value = signin::label({}, 14, Qt::black, grid->parentWidget(), true);
+  grid->addWidget(textLabel(label, 14, Qt::black, grid->parentWidget()), row, 0);
+  auto* value = textLabel({}, 14, Qt::black, grid->parentWidget(), true);
   value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   grid->addWidget(value, row, 1);
   values_.insert(label, value);

@@ -10,12 +10,14 @@
 #include "services/service_registry.h"
 #include "services/shift_service.h"
 #include "ui/common/app_form.h"
+#include "ui/common/card.h"
+#include "ui/common/clean_button.h"
 #include "ui/common/common_style.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/input_filter.h"
+#include "ui/common/text_label.h"
 #include "ui/common/title_bar.h"
-#include "ui/screens/auth/sign_in_parts.h"
 #include "ui/screens/shift/date_time_text.h"
 #include "ui/shell/navigator.h"
 
@@ -24,7 +26,7 @@ namespace kelvora {
 ShiftStartScreen::ShiftStartScreen(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(signin::titleBarWithClean(QStringLiteral("Opening Balance"), context, this));
+  layout->addWidget(titleBarWithClean(QStringLiteral("Opening Balance"), context.services, this));
   auto* body = new QWidget(this);
   stack_ = new QStackedLayout(body);
   layout->addWidget(body, 1);
@@ -48,7 +50,7 @@ ShiftStartScreen::ShiftStartScreen(PageContext& context, QWidget* parent) : QWid
   formLayout->addWidget(openingBalance_);
   notes_ = new CustomTextFormField(CommonStyle::inputDecoration(QStringLiteral("Notes")), form_);
   formLayout->addWidget(notes_);
-  formLayout->addWidget(signin::label(QStringLiteral("Start a new shift"), 18, Qt::black, form_, true));
+  formLayout->addWidget(textLabel(QStringLiteral("Start a new shift"), 18, Qt::black, form_, true));
   continue_ = new CustomButton(
       QStringLiteral("Continue"), true, [this] { submit(); }, form_);
   formLayout->addWidget(continue_);
@@ -60,12 +62,12 @@ ShiftStartScreen::ShiftStartScreen(PageContext& context, QWidget* parent) : QWid
   openPage_ = new QWidget(body);
   auto* openOuter = new QVBoxLayout(openPage_);
   openOuter->addStretch();
-  auto* card = signin::card(Qt::white, openPage_);
+  auto* card = new Card(Qt::white, openPage_);
   card->setFixedWidth(350);
   auto* cardLayout = new QVBoxLayout(card);
   cardLayout->setContentsMargins(20, 20, 20, 20);
-  cardLayout->addWidget(signin::label(QStringLiteral("A shift is open"), 18, Qt::black, card, true));
-  openShift_ = signin::label({}, 14, Qt::black, card);
+  cardLayout->addWidget(textLabel(QStringLiteral("A shift is open"), 18, Qt::black, card, true));
+  openShift_ = textLabel({}, 14, Qt::black, card);
   cardLayout->addWidget(openShift_);
   Navigator* navigator = &context.navigator;
   endShift_ = new CustomButton(
