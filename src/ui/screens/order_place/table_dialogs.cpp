@@ -3,6 +3,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <tuple>
+#include <utility>
+
 #include "ui/common/app_dialog.h"
 #include "ui/common/app_form.h"
 #include "ui/common/common_style.h"
@@ -49,6 +53,19 @@ QVBoxLayout* dialogFrame(QWidget* dialog, const QString& title, AppForm*& form) 
   return fields;
 }
 
+// The dialogs' last row: "Cancel" closes the dialog, "Save" submits its form.
+std::pair<CustomButton*, CustomButton*> cancelSaveRow(QWidget* dialog, AppForm* form, std::function<void()> save) {
+  auto* buttons = new QHBoxLayout();
+  auto* cancel = new CustomButton(
+      QStringLiteral("Cancel"), false, [dialog] { AppDialog::closeFrom(dialog); }, dialog);
+  auto* saveButton = new CustomButton(QStringLiteral("Save"), true, std::move(save), dialog);
+  buttons->addWidget(cancel, 1);
+  buttons->addWidget(saveButton, 1);
+  static_cast<QVBoxLayout*>(dialog->layout())->addLayout(buttons);
+  form->setSubmitButton(saveButton);
+  return {cancel, saveButton};
+}
+
 }  // namespace
 
 AddTableGroup::AddTableGroup(OrderPlaceState& state, QWidget* parent) : QWidget(parent), state_(state) {
@@ -63,15 +80,7 @@ AddTableGroup::AddTableGroup(OrderPlaceState& state, QWidget* parent) : QWidget(
   fields->addWidget(name_);
   count_ = makeCountField(QStringLiteral("Total Table Count"), form_);
   fields->addWidget(count_);
-  auto* buttons = new QHBoxLayout();
-  cancel_ = new CustomButton(
-      QStringLiteral("Cancel"), false, [this] { AppDialog::closeFrom(this); }, this);
-  save_ = new CustomButton(
-      QStringLiteral("Save"), true, [this] { save(); }, this);
-  buttons->addWidget(cancel_, 1);
-  buttons->addWidget(save_, 1);
-  static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
-  form_->setSubmitButton(save_);
+  std::tie(cancel_, save_) = cancelSaveRow(this, form_, [this] { save(); });
 }
 
 bool AddTableGroup::save() {
@@ -86,15 +95,7 @@ AddTable::AddTable(OrderPlaceState& state, std::string groupId, int tablesWhenOp
   auto* fields = dialogFrame(this, QStringLiteral("Add New Table"), form_);
   count_ = makeCountField(QStringLiteral("Table Count"), form_);
   fields->addWidget(count_);
-  auto* buttons = new QHBoxLayout();
-  cancel_ = new CustomButton(
-      QStringLiteral("Cancel"), false, [this] { AppDialog::closeFrom(this); }, this);
-  save_ = new CustomButton(
-      QStringLiteral("Save"), true, [this] { save(); }, this);
-  buttons->addWidget(cancel_, 1);
-  buttons->addWidget(save_, 1);
-  static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
-  form_->setSubmitButton(save_);
+  std::tie(cancel_, save_) = cancelSaveRow(this, form_, [this] { save(); });
 }
 
 bool AddTable::save() {
