@@ -16,6 +16,7 @@
 #include "core/clock.h"
 #include "net/api_manager.h"
 #include "services/new_branch_service.h"
+#include "services/product_service.h"
 #include "services/order_service.h"
 #include "services/serial_number_service.h"
 #include "services/table_service.h"
@@ -33,6 +34,10 @@
 #include "ui/screens/auth/passcode_screen.h"
 #include "ui/screens/auth/register_selection_screen.h"
 #include "ui/screens/auth/staff_sign_in_screen.h"
+#include "ui/order/item_options.h"
+#include "ui/screens/billing/billing_product_section.h"
+#include "ui/screens/billing/billing_screen.h"
+#include "ui/screens/billing/billing_state.h"
 #include "ui/screens/order_place/dine_in_manage.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/order_place/order_place_state.h"
@@ -249,9 +254,60 @@ class Walk {
     auto* view = home->dineIn()->cards()[0]->view();
     const QRect tile = view->visualRect(view->model()->index(1, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, tile.center());
-    require(qobject_cast<NotAvailablePage*>(gate.page()) != nullptr, "the table did not open the billing page");
-    shoot("18-billing-opened-from-a-table");
-    app.navigator().back();
+    auto* billing = qobject_cast<BillingScreen*>(gate.page());
+    require(billing != nullptr, "the table did not open the billing page");
+    billingWalk(app, billing);
+    app.navigator().replace(QStringLiteral("/order-place"), OrderType::DINE_IN);
+  }
+
+  // An order built on the billing screen: guests, lines with add-ons, a fired KOT, and its dialogs.
+  void billingWalk(App& app, BillingScreen* billing) {
+    auto& products = app.registry().get<ProductService>().productList;
+    require(waitUntil([&] { return products.size() > 6; }), "no catalogue on the billing screen");
+    BillingState& state = billing->state();
+    // The customer dialog asks one second after opening.
+    require(waitUntil([&] { return AppDialog::topmost(window_) != nullptr; }), "no customer dialog");
+    shoot("18-billing-customer");
+    AppDialog::topmost(window_)->done();
+    const ProductModel* withAddons = nullptr;
+    for (const auto& p : products) {
+      if (!p.addons.empty()) withAddons = &p;
+    }
+    state.addGuest();
+    for (std::size_t i = 0; i < 4; ++i) state.tapProduct(products[i], static_cast<int64_t>(i % 2 + 1));
+    ConfirmationAlert::setAutoAnswer(true);
+    state.fireAll();
+    require(waitUntil([&] { return state.order() && !state.order()->kotList.empty(); }), "nothing fired");
+    ConfirmationAlert::setAutoAnswer(std::nullopt);
+    state.selectGuest(state.order()->guestList[1].localId);
+    state.tapProduct(products[4]);
+    state.tapProduct(products[5], 2);
+    shoot("19-billing");
+    if (withAddons != nullptr) {
+      state.tapProduct(*withAddons);
+      auto* modifier = qobject_cast<SelectModifier*>(AppDialog::topmost(window_)->content());
+      require(modifier != nullptr, "no add-on dialog");
+      modifier->tapAddon(0, 0);
+      shoot("20-billing-add-ons");
+      QTest::mouseClick(modifier->doneButton(), Qt::LeftButton);
+    }
+    state.tapLine(state.order()->guestList[1].pds.back().id);
+    auto* pad = qobject_cast<SelectQtyWidget*>(AppDialog::topmost(window_)->content());
+    require(pad != nullptr, "no quantity pad");
+    pad->tapTile(3);
+    shoot("21-billing-quantity-pad");
+    QTest::mouseClick(pad->backButton(), Qt::LeftButton);
+    billing->openSettings();
+    shoot("22-billing-order-settings");
+    AppDialog::topmost(window_)->done();
+    billing->openFilterSheet();
+    shoot("23-billing-filter-sheet");
+    AppDialog::topmost(window_)->done();
+    state.swipe(true);
+    shoot("24-billing-category-overlay");
+    state.swipe(false);
+    QTest::keyClicks(billing->productSection()->searchField(), QStringLiteral("pa"));
+    shoot("25-billing-search");
   }
 
   void answerYes() {

@@ -8,6 +8,7 @@
 #include "ui/screens/auth/passcode_screen.h"
 #include "ui/screens/auth/register_selection_screen.h"
 #include "ui/screens/auth/staff_selection_screen.h"
+#include "ui/screens/billing/billing_screen.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
 #include "ui/screens/shift/shift_start_screen.h"
@@ -47,7 +48,7 @@ RouteEntry page(const char* route, const char* name, const char* title) {
 std::vector<RouteEntry> getPages() {
   return {
       page<OrderPlaceScreen>("/order-place", "OrderPlaceScreen", "Order Place"),
-      pending("/billing", "BillingScreen", "Billing"),
+      page<BillingScreen>("/billing", "BillingScreen", "Billing"),
       pending("/manage-product", "ManageProductScreen", "Manage Products"),
       pending("/manage-category", "ManageCategoryScreen", "Manage Categories"),
       pending("/payment", "PaymentScreen", "Payment"),
