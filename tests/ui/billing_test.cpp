@@ -51,6 +51,8 @@
 #include "ui/screens/billing/billing_state.h"
 #include "ui/screens/billing/category_sections.h"
 #include "ui/screens/billing/order_lines_model.h"
+#include "ui/screens/order_place/order_place_screen.h"
+#include "ui/screens/order_place/order_place_state.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
 
@@ -58,6 +60,7 @@ namespace kelvora {
 namespace {
 
 using fixtures::staffMap;
+using test::waitUntil;
 
 json::object addonMap(const std::string& id, double price) {
   return json::object{{"_id", id},          {"item_addon_name", id}, {"item_addon_type", "veg"},
@@ -575,6 +578,7 @@ TEST(BillingSettings, EveryActionOfThePanel) {
   EXPECT_EQ(t.dialog<SettingsSection>(), nullptr);
   // Position: the order panel moves to the left.
   settings()->positionSwitch()->setChecked(false);
+  QApplication::processEvents();
   EXPECT_FALSE(screen->state().orderPanelRight());
   EXPECT_LT(screen->orderPanel()->x(), screen->productSection()->x());
   // Add Notes: the panel closes and the notes dialog opens.
@@ -647,19 +651,20 @@ TEST(BillingEndToEnd, ADineInOrderForTwoGuestsWithAddonsFiredReachesTheVirtualPr
   t.registry->get<TableService>().addTableGroup("Ground Floor", {TableModel{"t1", "1", std::nullopt}});
   // From the floor: a tap on the free table opens the billing page of a new order seated there.
   ASSERT_TRUE(t.navigator->push(QStringLiteral("/order-place")));
-  const auto& tableGroups = t.registry->get<TableService>().tableGroups;
-  ASSERT_TRUE(t.navigator->currentPage());
-  {
-    // The home page's own action, as a tap on the table does it.
-    const TableModel table = tableGroups[0].tables[0];
-    auto order = t.orders().addOrder(PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, t.clock.now()));
-    t.registry->get<TableService>().updateTable(table.copyWith(order.localId));
-    order.guestList[0].contactNo = "5550100100";
-    t.orders().updateOrder(order);
-    t.navigator->push(QStringLiteral("/billing"), OrderId{order.localId});
-  }
+  auto* home = qobject_cast<OrderPlaceScreen*>(t.navigator->currentPage());
+  ASSERT_NE(home, nullptr);
+  home->state().openTable(t.registry->get<TableService>().tableGroups[0].tables[0]);
+  QApplication::processEvents();
   auto* screen = qobject_cast<BillingScreen*>(t.navigator->currentPage());
   ASSERT_NE(screen, nullptr);
+  // The customer dialog a second later.
+  test::SignalCounter asked(&screen->customerTimer(), &QTimer::timeout);
+  ASSERT_TRUE(asked.waitFor());
+  auto* customer = t.dialog<NewAddCustomer>();
+  ASSERT_NE(customer, nullptr);
+  QTest::keyClicks(customer->nameField()->lineEdit(), QStringLiteral("Rao Family"));
+  QTest::keyClicks(customer->phoneField()->lineEdit(), QStringLiteral("5550100123"));
+  QTest::mouseClick(customer->saveButton(), Qt::LeftButton);
   const std::string id = screen->state().localId();
   EXPECT_EQ(screen->state().placeName(), QStringLiteral("Ground Floor 1"));
   auto* panel = screen->orderPanel();
