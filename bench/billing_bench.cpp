@@ -96,7 +96,7 @@ struct Till {
                                                           10, 10, 1, true, 0.5, CourseType::MAIN_COURSE));
     }
     orderId = registry.get<OrderService>().addOrder(order).localId;
-    navigator = std::make_unique<Navigator>(registry, *store, getPages());
+    navigator = std::make_unique<Navigator>(registry, getPages());
     navigator->resize(1280, 800);
     navigator->show();
   }

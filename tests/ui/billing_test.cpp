@@ -132,7 +132,7 @@ struct Till {
     registry->runReadySteps();
     signIn();
     seedCatalogue();
-    navigator = std::make_unique<Navigator>(*registry, *store, getPages());
+    navigator = std::make_unique<Navigator>(*registry, getPages());
     window.resize(1280, 800);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
