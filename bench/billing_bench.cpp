@@ -47,19 +47,24 @@ using namespace kelvora;
 
 constexpr int kProducts = 20000;
 constexpr int kLines = 100;
-const char* const kDishes[] = {"Paneer Tikka", "Butter Chicken", "Dal Makhani", "Masala Dosa", "Veg Biryani",
+const char* const kDishes[] = {"Paneer Tikka", "Butter Chicken", "Dal Makhani", "Masala Dosa",  "Veg Biryani",
                                "Tomato Soup",  "Garlic Naan",    "Gulab Jamun", "Caesar Salad", "Fish Curry"};
 
 json::object productMap(int i) {
   const std::string id = "item-" + std::to_string(i + 1);
   return json::object{{"_id", id},
+                      {"status", true},
+                      {"item_image", json::array{}},
+                      {"items", json::array{}},
                       {"item_name", std::string(kDishes[i % 10]) + " #" + std::to_string(i + 1)},
                       {"item_cover_image", nullptr},
                       {"item_cource_main_course", true},
                       {"lunch", i % 2 == 0},
                       {"dinner", true},
                       {"items_varient", json::array{json::object{{"_id", id + "-v"},
+                                                                 {"status", true},
                                                                  {"item_varient_name", "Regular"},
+                                                                 {"item_varient_discount", 0},
                                                                  {"item_varient_price", 4 + i % 50},
                                                                  {"item_varient_mrp", 4 + i % 50}}}},
                       {"main_category_id", "cat-" + std::to_string(i % 12)},
@@ -87,13 +92,17 @@ struct Till {
     registry.runReadySteps();
     std::vector<ProductModel> products;
     products.reserve(kProducts);
-    for (int i = 0; i < kProducts; ++i) products.push_back(*ProductModel::fromMap(productMap(i)));
+    for (int i = 0; i < kProducts; ++i) {
+      auto read = ProductModel::fromMap(productMap(i));
+      if (!read) throw std::runtime_error(read.error().message());
+      products.push_back(*read);
+    }
     SeedForTest::of(registry.get<ProductService>().productList).assign(std::move(products));
     auto order = PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, clock.now());
     order.guestList[0].contactNo = "5550100100";
     for (int i = 0; i < kLines; ++i) {
-      order.guestList[0].pds.push_back(ProductQty::create("item-" + std::to_string(i + 1), "v", kDishes[i % 10], "",
-                                                          10, 10, 1, true, 0.5, CourseType::MAIN_COURSE));
+      order.guestList[0].pds.push_back(ProductQty::create("item-" + std::to_string(i + 1), "v", kDishes[i % 10], "", 10,
+                                                          10, 1, true, 0.5, CourseType::MAIN_COURSE));
     }
     orderId = registry.get<OrderService>().addOrder(order).localId;
     navigator = std::make_unique<Navigator>(registry, getPages());

@@ -30,9 +30,9 @@ TEST(ItemCode, ACodeASpaceAndADigitNameTheProductAndItsQuantity) {
       {"abc 3", ItemCodeEntry{"abc", 3}},
       {"ABC 3", ItemCodeEntry{"abc", 3}},
       {"ab c 0", ItemCodeEntry{"ab c", 0}},
-      {"ab3", std::nullopt},    // the digit must follow a space
-      {"abc ", std::nullopt},   // nothing after the space yet
-      {"abc 3x", std::nullopt}, // a letter at the end
+      {"ab3", std::nullopt},     // the digit must follow a space
+      {"abc ", std::nullopt},    // nothing after the space yet
+      {"abc 3x", std::nullopt},  // a letter at the end
       {"abc x", std::nullopt},
       {"3", std::nullopt},
       {" 3", std::nullopt},  // an empty code names no product

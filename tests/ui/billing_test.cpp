@@ -28,9 +28,11 @@
 #include "services/category_service.h"
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
+#include "services/printer_service.h"
 #include "services/product_service.h"
 #include "services/register_service.h"
 #include "services/service_registry.h"
+#include "services/settings_service.h"
 #include "services/shift_service.h"
 #include "services/table_service.h"
 #include "services/ticket_group_service.h"
@@ -63,9 +65,14 @@ using fixtures::staffMap;
 using test::waitUntil;
 
 json::object addonMap(const std::string& id, double price) {
-  return json::object{{"_id", id},          {"item_addon_name", id}, {"item_addon_type", "veg"},
-                      {"item_addon_price", price}, {"item_addon_discount", 0}, {"item_addon_mrp", price},
-                      {"tax_name", nullptr}, {"vendor_code", "X"}};
+  return json::object{{"_id", id},
+                      {"item_addon_name", id},
+                      {"item_addon_type", "veg"},
+                      {"item_addon_price", price},
+                      {"item_addon_discount", 0},
+                      {"item_addon_mrp", price},
+                      {"tax_name", nullptr},
+                      {"vendor_code", "X"}};
 }
 
 json::object productMap(const std::string& id, const std::string& name, const std::string& sku,
@@ -78,6 +85,9 @@ json::object productMap(const std::string& id, const std::string& name, const st
                                    {"item_addons_id", addonMap(id + "-addon-" + std::to_string(a), 10.0 * (a + 1))}});
   }
   return json::object{{"_id", id},
+                      {"status", true},
+                      {"item_image", json::array{}},
+                      {"items", json::array{}},
                       {"item_name", name},
                       {"item_cover_image", nullptr},
                       {"item_cource_starter", false},
@@ -88,11 +98,12 @@ json::object productMap(const std::string& id, const std::string& name, const st
                       {"lunch", lunch},
                       {"supper", false},
                       {"dinner", true},
-                      {"items_varient",
-                       json::array{json::object{{"_id", id + "-v"},
-                                                {"item_varient_name", "Regular"},
-                                                {"item_varient_price", 100},
-                                                {"item_varient_mrp", 100}}}},
+                      {"items_varient", json::array{json::object{{"_id", id + "-v"},
+                                                                 {"status", true},
+                                                                 {"item_varient_name", "Regular"},
+                                                                 {"item_varient_discount", 0},
+                                                                 {"item_varient_price", 100},
+                                                                 {"item_varient_mrp", 100}}}},
                       {"main_category_id", category},
                       {"item_sku", sku},
                       {"tax_total_percentage", 0},
@@ -166,7 +177,9 @@ struct Till {
                           productMap("p-soup", "Tomato Soup", "SP1", "c-starters", false),
                           productMap("p-pizza", "Pizza", "PZ", "c-mains", true, 3, 2),
                           productMap("p-naan", "Butter Naan", "NA", "c-mains", false)}) {
-      products.push_back(*ProductModel::fromMap(m));
+      auto read = ProductModel::fromMap(m);
+      if (!read) throw std::runtime_error(read.error().message());
+      products.push_back(*read);
     }
     test::seed(registry->get<ProductService>().productList).assign(products);
     std::vector<CategoryModel> categories;
@@ -176,9 +189,7 @@ struct Till {
     test::seed(registry->get<CategoryService>().categoryList).assign(categories);
   }
 
-  const ProductModel& product(const std::string& id) {
-    return *registry->get<ProductService>().findProduct(id);
-  }
+  const ProductModel& product(const std::string& id) { return *registry->get<ProductService>().findProduct(id); }
 
   PosOrderModel newOrder(OrderType type, const std::string& contact = "5550100100") {
     auto o = PosOrderModel::createWithWholeTable("S1", type, clock.now());
@@ -205,8 +216,8 @@ struct Till {
 
 // An order with one fired KOT and nothing unfired.
 PosOrderModel fired(Till& t, PosOrderModel o) {
-  o.guestList[0].firedPds = {ProductQty::create("p-soup", "v", "Tomato Soup", "", 100, 100, 1, true, 0,
-                                                CourseType::MAIN_COURSE)};
+  o.guestList[0].firedPds = {
+      ProductQty::create("p-soup", "v", "Tomato Soup", "", 100, 100, 1, true, 0, CourseType::MAIN_COURSE)};
   o.kotList = {KotModel::create("KOT 1", {}, {o.guestList[0]}, t.clock.now())};
   o.kotTime = t.clock.now();
   t.orders().updateOrder(o);
@@ -242,6 +253,24 @@ TEST(BillingOpening, AnOrderWithAContactNumberIsNotAsked) {
   test::SignalCounter fired(&screen->customerTimer(), &QTimer::timeout);
   ASSERT_TRUE(fired.waitFor());
   EXPECT_EQ(t.dialog<NewAddCustomer>(), nullptr);
+}
+
+TEST(BillingOpening, LeavingReplacesThePageWithTheHomeSectionOfTheOrder) {
+  Till t;
+  ASSERT_TRUE(t.navigator->push(QStringLiteral("/order-place")));
+  auto* screen = t.open(t.newOrder(OrderType::DELIVERY));
+  const int depth = t.navigator->depth();
+  t.window.activateWindow();
+  screen->productSection()->searchField()->setFocus();
+  QTest::keyClick(screen->productSection()->searchField(), Qt::Key_Escape);
+  EXPECT_EQ(t.navigator->currentRoute(), QStringLiteral("/order-place"));
+  EXPECT_EQ(orderTypeOf(t.navigator->entries().back().argument), OrderType::DELIVERY);
+  EXPECT_EQ(t.navigator->depth(), depth);  // replaced, not popped
+  // The place name does the same.
+  screen = t.open(t.newOrder(OrderType::TAKE_OUT));
+  EXPECT_EQ(screen->state().placeName(), QStringLiteral("Take Out"));
+  QTest::mouseClick(screen->orderPanel()->placeButton(), Qt::LeftButton);
+  EXPECT_EQ(orderTypeOf(t.navigator->entries().back().argument), OrderType::TAKE_OUT);
 }
 
 TEST(BillingProducts, ItemCodeEntries) {
@@ -337,8 +366,8 @@ TEST(BillingLock, LockingRefusesChangesAndUnlockingClearsThePrintedBill) {
   auto order = fired(t, t.newOrder(OrderType::DINE_IN));
   order.printBillTime = t.clock.now();
   order.splitGuestList = {SplitGuestModel::create("Split Guest 1", t.clock.now())};
-  order.guestList[0].pds = {ProductQty::create("p-soup", "v", "Tomato Soup", "", 100, 100, 1, true, 0,
-                                               CourseType::MAIN_COURSE)};
+  order.guestList[0].pds = {
+      ProductQty::create("p-soup", "v", "Tomato Soup", "", 100, 100, 1, true, 0, CourseType::MAIN_COURSE)};
   t.orders().updateOrder(order);
   auto* screen = t.open(order);
   ConfirmationAlert::ScopedAutoAnswer yes(true);
@@ -361,6 +390,41 @@ TEST(BillingLock, LockingRefusesChangesAndUnlockingClearsThePrintedBill) {
   QTest::mouseClick(screen->orderPanel()->lockButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return t.stored(order.localId).modify; }));
   EXPECT_EQ(ConfirmationAlert::askedMessages().last(), QStringLiteral("Do you want to unlock modify order?"));
+}
+
+TEST(BillingLock, PrintingTheBillLocksTheOrder) {
+  Till t;
+  std::vector<PreviewRequest> printed;
+  t.registry->get<PrintQueue>().setPreviewPresenter([&printed](std::vector<PreviewRequest> requests) {
+    printed.insert(printed.end(), requests.begin(), requests.end());
+  });
+  auto& printers = t.registry->get<PrinterService>();
+  printers.addPrinter(
+      PrinterModel::create("127.0.0.1:9", PrinterPaperSize::mm80, PrinterConnectionType::network, t.clock.now()));
+  const auto order = fired(t, t.newOrder(OrderType::TAKE_OUT));
+  auto* screen = t.open(order);
+  ConfirmationAlert::ScopedAutoAnswer yes(true);
+  // The account settings have not arrived: the bill cannot be built, says so, and the order stays open.
+  QTest::mouseClick(screen->orderPanel()->printBillButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !t.toast().isEmpty(); }));
+  EXPECT_TRUE(t.toast().startsWith(QStringLiteral("The bill was not printed"))) << t.toast().toStdString();
+  EXPECT_TRUE(t.stored(order.localId).modify);
+  EXPECT_FALSE(t.stored(order.localId).printBillTime);
+  EXPECT_TRUE(printed.empty());
+  json::object settings{{"iconLogoCaption", json::object{{"logo", ""}, {"caption", "Fresh every day"}}},
+                        {"clientUser", json::object{{"client_user_subdomain", "bistro"}}}};
+  test::seed(t.registry->get<SettingsService>().settings)
+      .set(std::make_shared<const json::object>(std::move(settings)));
+  ConfirmationAlert::clearAskedMessages();
+  QTest::mouseClick(screen->orderPanel()->printBillButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return t.stored(order.localId).printBillTime.has_value(); }));
+  EXPECT_EQ(ConfirmationAlert::askedMessages(), QStringList{QStringLiteral("Do you went to print bill?")});
+  EXPECT_FALSE(t.stored(order.localId).modify);
+  EXPECT_TRUE(screen->orderPanel()->printBillButton()->isHighlighted());
+  ASSERT_TRUE(waitUntil([&] { return !printed.empty(); }));
+  EXPECT_TRUE(printed[0].title.startsWith(QStringLiteral("Bill")));
+  screen->state().tapLine("any");
+  EXPECT_EQ(t.toast(), QString::fromLatin1(kUnlockFirstMessage));
 }
 
 TEST(BillingLock, TheLockOfAnAppOrderDoesNothing) {
@@ -625,7 +689,9 @@ TEST(BillingSettings, ChargesAndADiscountOfTheirOwnAreLeftToThePaymentSide) {
 TEST(BillingKots, TheStripShowsTheKotsNewestFirstAndOpensTheirDetails) {
   Till t;
   auto order = fired(t, t.newOrder(OrderType::DINE_IN));
-  auto second = KotModel::create("KOT 12", {}, {order.guestList[0]}, t.clock.now());
+  GuestModel copy = order.guestList[0];
+  copy.pds = copy.firedPds;  // what this KOT sent for the whole table
+  auto second = KotModel::create("KOT 12", {}, {copy}, t.clock.now());
   second.isComplete = true;
   order.kotList.push_back(second);
   t.orders().updateOrder(order);
@@ -639,6 +705,7 @@ TEST(BillingKots, TheStripShowsTheKotsNewestFirstAndOpensTheirDetails) {
   ASSERT_NE(details, nullptr);
   EXPECT_EQ(details->texts().first(), QStringLiteral("KOT 12"));
   EXPECT_TRUE(details->texts().contains(QStringLiteral("Guest Whole Table")));
+  EXPECT_TRUE(details->texts().contains(QStringLiteral("1 \tTomato Soup")));
 }
 
 TEST(BillingEndToEnd, ADineInOrderForTwoGuestsWithAddonsFiredReachesTheVirtualPrinter) {
@@ -646,8 +713,8 @@ TEST(BillingEndToEnd, ADineInOrderForTwoGuestsWithAddonsFiredReachesTheVirtualPr
   ASSERT_TRUE(printer.start()) << "kelvora-printer";
   Till t;
   auto& groups = t.registry->get<TicketGroupService>();
-  groups.updateTicketGroup(groups.getDefaultTicket().copyWith(PrinterModel::create(
-      printer.address(), PrinterPaperSize::mm80, PrinterConnectionType::network, t.clock.now())));
+  groups.updateTicketGroup(groups.getDefaultTicket().copyWith(
+      PrinterModel::create(printer.address(), PrinterPaperSize::mm80, PrinterConnectionType::network, t.clock.now())));
   t.registry->get<TableService>().addTableGroup("Ground Floor", {TableModel{"t1", "1", std::nullopt}});
   // From the floor: a tap on the free table opens the billing page of a new order seated there.
   ASSERT_TRUE(t.navigator->push(QStringLiteral("/order-place")));

@@ -51,8 +51,8 @@ std::string searchableName(const ProductModel& product) {
   return normalizedSearch(product.itemName);
 }
 
-bool productShown(const ProductModel& product, std::string_view categoryId, MenuType menu,
-                  std::string_view searchName, std::string_view normalizedSearchText) {
+bool productShown(const ProductModel& product, std::string_view categoryId, MenuType menu, std::string_view searchName,
+                  std::string_view normalizedSearchText) {
   if (!categoryId.empty() && product.categoryId != categoryId) return false;
   if (!product.servedAt(menu)) return false;
   return normalizedSearchText.empty() || searchName.find(normalizedSearchText) != std::string_view::npos;
@@ -109,7 +109,9 @@ PosOrderModel withLineQuantity(const PosOrderModel& order, std::string_view line
 }
 
 PosOrderModel withoutLine(const PosOrderModel& order, std::string_view lineId) {
-  auto drop = [&](std::vector<ProductQty>& lines) { std::erase_if(lines, [&](const ProductQty& l) { return l.id == lineId; }); };
+  auto drop = [&](std::vector<ProductQty>& lines) {
+    std::erase_if(lines, [&](const ProductQty& l) { return l.id == lineId; });
+  };
   std::vector<ProductQty> pds = order.pds;
   drop(pds);
   return withEachGuest(order, [&](GuestModel& g) { drop(g.pds); }).copyWith({.pds = std::move(pds)});
@@ -137,8 +139,7 @@ std::string kotChipText(const KotModel& kot) {
 }
 
 PosOrderModel withGuestSelected(const PosOrderModel& order, std::string_view guestId) {
-  const bool known =
-      std::ranges::any_of(order.guestList, [&](const GuestModel& g) { return g.localId == guestId; });
+  const bool known = std::ranges::any_of(order.guestList, [&](const GuestModel& g) { return g.localId == guestId; });
   if (!known) return order;
   return order.copyWith({.guestId = std::optional<std::string>(std::string(guestId))});
 }
@@ -248,8 +249,7 @@ bool AddonGroupModel::withinLimits() const {
 }
 
 std::string AddonGroupModel::header() const {
-  return groupName + " (Minimum " + std::to_string(minimumSelect) + " & Maximum " + std::to_string(maximumSelect) +
-         ")";
+  return groupName + " (Minimum " + std::to_string(minimumSelect) + " & Maximum " + std::to_string(maximumSelect) + ")";
 }
 
 bool AddonGroupModel::tap(std::size_t index) {

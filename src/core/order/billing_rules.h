@@ -40,8 +40,8 @@ std::string normalizedSearch(std::string_view text);
 // The product name as the search reads it (trimmed, lower-cased); worked out once per product.
 std::string searchableName(const ProductModel& product);
 // Whether the grid shows a product: category, then meal time, then the search text (already normalised).
-bool productShown(const ProductModel& product, std::string_view categoryId, MenuType menu,
-                  std::string_view searchName, std::string_view normalizedSearchText);
+bool productShown(const ProductModel& product, std::string_view categoryId, MenuType menu, std::string_view searchName,
+                  std::string_view normalizedSearchText);
 
 // "All", "Breakfast", ... for the meal-time chips.
 std::string menuTypeLabel(MenuType type);
@@ -88,9 +88,9 @@ bool asksForCustomer(const PosOrderModel& order);
 
 // The six kitchen-note flags in the order the notes dialogs show them.
 enum class KotNoteFlag { Takeaway, ForKids, LessSpicy, MediumSpicy, HighSpicy, LessSalt };
-inline constexpr std::array<KotNoteFlag, 6> kKotNoteFlags = {KotNoteFlag::Takeaway,    KotNoteFlag::ForKids,
-                                                             KotNoteFlag::LessSpicy,   KotNoteFlag::MediumSpicy,
-                                                             KotNoteFlag::HighSpicy,   KotNoteFlag::LessSalt};
+inline constexpr std::array<KotNoteFlag, 6> kKotNoteFlags = {KotNoteFlag::Takeaway,  KotNoteFlag::ForKids,
+                                                             KotNoteFlag::LessSpicy, KotNoteFlag::MediumSpicy,
+                                                             KotNoteFlag::HighSpicy, KotNoteFlag::LessSalt};
 std::string_view kotNoteFlagLabel(KotNoteFlag flag);  // "Take Out", "For Kids", ...
 bool kotNoteFlag(const KotNotesModel& notes, KotNoteFlag flag);
 KotNotesModel withKotNoteFlagToggled(const KotNotesModel& notes, KotNoteFlag flag);

@@ -131,7 +131,8 @@ SelectModifier::SelectModifier(const ProductModel& product, QWidget* parent)
   scroll->setWidget(body);
   scroll->setMinimumHeight(std::min(420, 60 + 120 * static_cast<int>(groups_->size())));
   outer->addWidget(scroll, 1);
-  done_ = new CustomButton(QStringLiteral("Done"), true, [this] { AppDialog::closeFrom(this, true); }, this);
+  done_ = new CustomButton(
+      QStringLiteral("Done"), true, [this] { AppDialog::closeFrom(this, true); }, this);
   done_->setPadding({16, 12, 16, 12});
   outer->addWidget(done_);
   refresh();
@@ -267,7 +268,8 @@ KotNoteTiles::KotNoteTiles(std::function<void(KotNoteFlag)> onTap, QWidget* pare
 }
 
 void KotNoteTiles::show(const KotNotesModel& notes) {
-  for (std::size_t i = 0; i < kKotNoteFlags.size(); ++i) tiles_[i]->setHighlighted(kotNoteFlag(notes, kKotNoteFlags[i]));
+  for (std::size_t i = 0; i < kKotNoteFlags.size(); ++i)
+    tiles_[i]->setHighlighted(kotNoteFlag(notes, kKotNoteFlags[i]));
 }
 
 CustomButton* KotNoteTiles::tile(KotNoteFlag flag) const {

@@ -143,6 +143,7 @@ class AddNewKotNotes : public QWidget {
   CustomButton* save_ = nullptr;
 };
 
-AppDialog* askGuestNotes(QWidget* parent, const KotNotesModel& notes, std::function<void(std::optional<KotNotesModel>)> done);
+AppDialog* askGuestNotes(QWidget* parent, const KotNotesModel& notes,
+                         std::function<void(std::optional<KotNotesModel>)> done);
 
 }  // namespace kelvora

@@ -63,8 +63,10 @@ UpdateGuest::UpdateGuest(const QString& name, const QString& contactNo, QWidget*
   fields->addWidget(contact_);
   layout->addWidget(form_);
   auto* row = new QHBoxLayout();
-  back_ = new CustomButton(QStringLiteral("Back"), false, [this] { AppDialog::closeFrom(this); }, this);
-  save_ = new CustomButton(QStringLiteral("Save"), true, [this] { save(); }, this);
+  back_ = new CustomButton(
+      QStringLiteral("Back"), false, [this] { AppDialog::closeFrom(this); }, this);
+  save_ = new CustomButton(
+      QStringLiteral("Save"), true, [this] { save(); }, this);
   row->addWidget(back_, 1);
   row->addWidget(save_, 1);
   layout->addLayout(row);
@@ -98,8 +100,7 @@ AppDialog* askGuestDetails(QWidget* parent, const QString& name, const QString& 
   });
 }
 
-NewAddCustomer::NewAddCustomer(OrderType type, std::vector<std::string> providers, QWidget* parent)
-    : QWidget(parent) {
+NewAddCustomer::NewAddCustomer(OrderType type, std::vector<std::string> providers, QWidget* parent) : QWidget(parent) {
   setFixedWidth(420);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 16, 20, 16);
@@ -133,7 +134,8 @@ NewAddCustomer::NewAddCustomer(OrderType type, std::vector<std::string> provider
   fields->addWidget(field(QStringLiteral("Email"), {}, form_, {}, {}, KeyboardType::Email));
   fields->addWidget(field(QStringLiteral("Tax / GST No"), {}, form_));
   layout->addWidget(form_);
-  save_ = new CustomButton(QStringLiteral("Save Customer"), true, [this] { save(); }, this);
+  save_ = new CustomButton(
+      QStringLiteral("Save Customer"), true, [this] { save(); }, this);
   save_->setPadding({16, 12, 16, 12});
   layout->addWidget(save_);
   form_->setSubmitButton(save_);

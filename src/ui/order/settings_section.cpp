@@ -59,8 +59,8 @@ void OrderSettingsState::discount() {
 }
 
 QString OrderSettingsState::serviceTaxQuestion(const PosOrderModel& order) {
-  return QStringLiteral("Do tou went to ") + (order.applyServiceTax ? QStringLiteral("remove") : QStringLiteral("add")) +
-         QStringLiteral(" service tax?");
+  return QStringLiteral("Do tou went to ") +
+         (order.applyServiceTax ? QStringLiteral("remove") : QStringLiteral("add")) + QStringLiteral(" service tax?");
 }
 
 void OrderSettingsState::serviceTax() {

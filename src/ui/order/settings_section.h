@@ -25,9 +25,9 @@ struct OrderSettingsHooks {
   std::function<void(const QString& route, const RouteArgument& argument)> replace;
   std::function<void(const QString& question, std::function<void(bool yes)> answer)> confirm;
   std::function<void(const QString& text)> toast;
-  std::function<void()> close;              // closes the panel's sheet
+  std::function<void()> close;                 // closes the panel's sheet
   std::function<void(bool right)> toggleSide;  // the billing screen's "Position"
-  std::function<void()> openNotes;          // "Add Notes", after the panel closed
+  std::function<void()> openNotes;             // "Add Notes", after the panel closed
   // The discount and charges dialogs of the payment side; empty while they are not available.
   std::function<void()> openDiscount;
   std::function<void()> openCharges;

@@ -58,8 +58,8 @@ QLineEdit* toolbarField(const QString& placeholder, QWidget* parent) {
   field->setClearButtonEnabled(true);
   field->setMinimumHeight(Theme::kMinTouchSize);
   field->setFont(Theme::font(16));
-  field->setStyleSheet(
-      QStringLiteral("QLineEdit { background: #F5F5F5; border: 1px solid #E0E0E0; border-radius: 8px; padding: 0 10px; }"));
+  field->setStyleSheet(QStringLiteral(
+      "QLineEdit { background: #F5F5F5; border: 1px solid #E0E0E0; border-radius: 8px; padding: 0 10px; }"));
   return field;
 }
 
@@ -72,9 +72,11 @@ BillingProductSection::BillingProductSection(BillingState& state, ImageCache* im
   layout->setSpacing(6);
   auto* bar = new QHBoxLayout();
   bar->setSpacing(6);
-  filter_ = new IconButton(filterIcon(), [this] { Q_EMIT filterSheetAsked(); }, this);
+  filter_ = new IconButton(
+      filterIcon(), [this] { Q_EMIT filterSheetAsked(); }, this);
   filter_->setToolTip(QStringLiteral("Filter"));
-  settings_ = new IconButton(gearIcon(), [this] { Q_EMIT settingsAsked(); }, this);
+  settings_ = new IconButton(
+      gearIcon(), [this] { Q_EMIT settingsAsked(); }, this);
   settings_->setToolTip(QStringLiteral("Order Settings"));
   refresh_ = new SpinningSyncButton(this);
   connect(refresh_, &QAbstractButton::clicked, this, [this] {

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 
 #include "core/order/billing_rules.h"
 #include "printing/image_cache.h"
@@ -132,6 +133,13 @@ BillingScreen::BillingScreen(PageContext& context, const RouteArgument& argument
     if (state_->order() && asksForCustomer(*state_->order())) openCustomerDialog();
   });
   customerTimer_.start();
+  // The back action replaces the page with the home page's section of the order; it never just pops.
+  for (QKeySequence key : {QKeySequence(Qt::Key_Back), QKeySequence(Qt::Key_Escape)}) {
+    auto* back = new QShortcut(key, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, this, [this] {
+      if (AppDialog::topmost(this) == nullptr) state_->leave();
+    });
+  }
   qApp->installEventFilter(this);
 }
 

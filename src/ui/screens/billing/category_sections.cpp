@@ -68,7 +68,8 @@ BillingCategorySection::BillingCategorySection(BillingState& state, QWidget* par
   list_->addStretch();
   scroll->setWidget(body);
   layout->addWidget(scroll, 1);
-  categories_ = state_.services().get<CategoryService>().categoryList.subscribe([this](const ListChange&) { rebuild(); });
+  categories_ =
+      state_.services().get<CategoryService>().categoryList.subscribe([this](const ListChange&) { rebuild(); });
   connect(&state_, &BillingState::filterChanged, this, [this] { refresh(); });
   rebuild();
 }
@@ -78,8 +79,8 @@ void BillingCategorySection::rebuild() {
   tiles_.clear();
   int at = 0;
   for (const auto& c : state_.services().get<CategoryService>().categoryList) {
-    auto* tile = chip(fromStd(capitalizeWords(c.name)), false, [this, c] { state_.tapCategory(c); },
-                      list_->parentWidget());
+    auto* tile = chip(
+        fromStd(capitalizeWords(c.name)), false, [this, c] { state_.tapCategory(c); }, list_->parentWidget());
     tile->setProperty("categoryId", QString::fromStdString(c.id));
     list_->insertWidget(at++, tile);
     tiles_.push_back(tile);
@@ -99,12 +100,13 @@ MenuTypeDialog::MenuTypeDialog(BillingState& state, QWidget* parent) : QWidget(p
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
   for (MenuType type : kAllMenuTypes) {
-    auto* b = chip(fromStd(menuTypeLabel(type)), type == state.selectedMenuType(),
-                   [this, &state, type] {
-                     state.changeMenuType(type);
-                     AppDialog::closeFrom(this, true);
-                   },
-                   this);
+    auto* b = chip(
+        fromStd(menuTypeLabel(type)), type == state.selectedMenuType(),
+        [this, &state, type] {
+          state.changeMenuType(type);
+          AppDialog::closeFrom(this, true);
+        },
+        this);
     buttons_.push_back(b);
     layout->addWidget(b);
   }
@@ -127,16 +129,18 @@ NewCategorySection::NewCategorySection(BillingState& state, QWidget* parent) : Q
   title->setFont(Theme::font(18, QFont::Bold));
   top->addWidget(title);
   top->addStretch();
-  top->addWidget(new IconButton(Icons::close(), [this] { AppDialog::closeFrom(this); }, this));
+  top->addWidget(new IconButton(
+      Icons::close(), [this] { AppDialog::closeFrom(this); }, this));
   layout->addLayout(top);
   auto* types = new QHBoxLayout();
   for (MenuType type : kAllMenuTypes) {
-    auto* c = chip(fromStd(menuTypeLabel(type)), type == state.selectedMenuType(),
-                   [this, &state, type] {
-                     state.tapMenuTypeChip(type);
-                     AppDialog::closeFrom(this, true);
-                   },
-                   this);
+    auto* c = chip(
+        fromStd(menuTypeLabel(type)), type == state.selectedMenuType(),
+        [this, &state, type] {
+          state.tapMenuTypeChip(type);
+          AppDialog::closeFrom(this, true);
+        },
+        this);
     menuTypes_.push_back(c);
     types->addWidget(c);
   }
@@ -152,21 +156,23 @@ NewCategorySection::NewCategorySection(BillingState& state, QWidget* parent) : Q
   auto* grid = new QGridLayout(body);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(6);
-  all_ = chip(QStringLiteral("All"), !state.selectedCategory(),
-              [this, &state] {
-                state.changeCategory(std::nullopt);
-                AppDialog::closeFrom(this, true);
-              },
-              body);
+  all_ = chip(
+      QStringLiteral("All"), !state.selectedCategory(),
+      [this, &state] {
+        state.changeCategory(std::nullopt);
+        AppDialog::closeFrom(this, true);
+      },
+      body);
   grid->addWidget(all_, 0, 0);
   int i = 1;
   for (const auto& c : state.services().get<CategoryService>().categoryList) {
-    auto* b = chip(fromStd(capitalizeWords(c.name)), isSelected(state, c),
-                   [this, &state, c] {
-                     state.tapCategory(c);
-                     AppDialog::closeFrom(this, true);
-                   },
-                   body);
+    auto* b = chip(
+        fromStd(capitalizeWords(c.name)), isSelected(state, c),
+        [this, &state, c] {
+          state.tapCategory(c);
+          AppDialog::closeFrom(this, true);
+        },
+        body);
     categories_.push_back(b);
     grid->addWidget(b, i / 5, i % 5);
     ++i;

@@ -105,7 +105,8 @@ void ProductTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->drawText(QRect(text.left(), text.top() + text.height() / 2, text.width(), text.height() / 2),
                 Qt::AlignLeft | Qt::AlignVCenter, fromStd(numToAmount(*price)));
   }
-  p->fillRect(QRect(tile.left(), tile.bottom() - 1, tile.width(), 2), QColor::fromRgba(product->isVeg ? kVeg : kNonVeg));
+  p->fillRect(QRect(tile.left(), tile.bottom() - 1, tile.width(), 2),
+              QColor::fromRgba(product->isVeg ? kVeg : kNonVeg));
   if (option.state & QStyle::State_MouseOver) {
     p->setPen(QPen(Theme::primary(), 1.5));
     p->setBrush(Qt::NoBrush);

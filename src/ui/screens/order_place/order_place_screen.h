@@ -11,8 +11,8 @@
 #include "core/models/order_type.h"
 #include "core/observable.h"
 #include "core/table/table_status.h"
-#include "ui/shell/page_context.h"
 #include "ui/common/spinning_sync_button.h"
+#include "ui/shell/page_context.h"
 #include "ui/shell/route_argument.h"
 
 class QHBoxLayout;
