@@ -135,9 +135,11 @@ struct Till {
     auto& registers = registry->get<RegisterService>();
     queue.setKotInfoProvider([&registers](const PosOrderModel&) -> std::optional<KotTicketInfo> {
       if (!registers.currentRegister.get() || !registers.posUser.get()) return std::nullopt;
-      return KotTicketInfo{.registerName = registers.currentRegister.get()->name,
-                           .registerCountId = "1",
-                           .staffName = registers.posUser.get()->billingUserName};
+      KotTicketInfo info;
+      info.registerName = registers.currentRegister.get()->name;
+      info.registerCountId = "1";
+      info.staffName = registers.posUser.get()->billingUserName;
+      return info;
     });
     registers.setRegisterWait(std::chrono::milliseconds(0));
     registry->runReadySteps();

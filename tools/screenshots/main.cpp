@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -270,19 +271,30 @@ class Walk {
     shoot("18-billing-customer");
     AppDialog::topmost(window_)->done();
     const ProductModel* withAddons = nullptr;
+    std::vector<const ProductModel*> plain;
     for (const auto& p : products) {
-      if (!p.addons.empty()) withAddons = &p;
+      if (!p.addons.empty())
+        withAddons = &p;
+      else if (!p.variants.empty())
+        plain.push_back(&p);
     }
+    require(plain.size() >= 6, "too few products without add-ons");
     state.addGuest();
-    for (std::size_t i = 0; i < 4; ++i) state.tapProduct(products[i], static_cast<int64_t>(i % 2 + 1));
+    for (std::size_t i = 0; i < 4; ++i) state.tapProduct(*plain[i], static_cast<int64_t>(i % 2 + 1));
     ConfirmationAlert::setAutoAnswer(true);
     state.fireAll();
     require(waitUntil([&] { return state.order() && !state.order()->kotList.empty(); }), "nothing fired");
     ConfirmationAlert::setAutoAnswer(std::nullopt);
+    // The ticket's preview (the walk prints nothing) is closed again.
+    require(waitUntil([&] { return window_->findChild<PrintPreviewScreen*>() != nullptr; }), "no KOT preview");
+    shoot("19-billing-kot-preview");
+    QPointer<PrintPreviewScreen> preview = window_->findChild<PrintPreviewScreen*>();
+    preview->goBack();
+    require(waitUntil([&] { return preview.isNull() || !preview->isVisible(); }), "the preview stays");
     state.selectGuest(state.order()->guestList[1].localId);
-    state.tapProduct(products[4]);
-    state.tapProduct(products[5], 2);
-    shoot("19-billing");
+    state.tapProduct(*plain[4]);
+    state.tapProduct(*plain[5], 2);
+    shoot("19-billing-order");
     if (withAddons != nullptr) {
       state.tapProduct(*withAddons);
       auto* modifier = qobject_cast<SelectModifier*>(AppDialog::topmost(window_)->content());
