@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -35,6 +36,17 @@ CustomButton* chip(const QString& label, bool on, std::function<void()> tap, QWi
   return new CustomButton(o, parent);
 }
 
+// The meal-time button opens a choice below it.
+QIcon downArrow() {
+  QPixmap pm(48, 48);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPolyline(QPolygonF{{12, 18}, {24, 30}, {36, 18}});
+  return QIcon(pm);
+}
+
 bool isSelected(const BillingState& state, const CategoryModel& c) {
   return state.selectedCategory() && state.selectedCategory()->id == c.id;
 }
@@ -55,6 +67,7 @@ BillingCategorySection::BillingCategorySection(BillingState& state, QWidget* par
   o.highlighted = true;
   o.onTap = [this] { Q_EMIT menuTypeDialogAsked(); };
   o.padding = {10, 12, 10, 12};
+  o.icon = downArrow();
   menuType_ = new CustomButton(o, this);
   layout->addWidget(menuType_);
   auto* scroll = new QScrollArea(this);
