@@ -467,6 +467,44 @@ TEST(BillingGuests, NumberedOnAndShownWithTheirLines) {
   EXPECT_EQ(panel->linesModel()->rows().size(), 4u);
 }
 
+TEST(BillingGuests, TheGuestListFollowsAnOrderRowByRow) {
+  const auto now = *parseIso8601("2026-12-15T12:00:00.000");
+  PosOrderModel order = withGuestAdded(PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, now), now);
+  for (int i = 0; i < 100; ++i) {
+    order.guestList[0].pds.push_back(
+        ProductQty::create("p" + std::to_string(i), "v", "Dish", "", 10, 10, 1, true, 0, CourseType::MAIN_COURSE));
+  }
+  OrderLinesModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  model.setRows(orderPanelRows(order));
+  ASSERT_EQ(model.rowCount(), 102);
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+  // A new line (shown first under its guest): one row inserted; the card's count repainted.
+  order.guestList[0].pds.push_back(
+      ProductQty::create("p-new", "v", "New", "", 10, 10, 1, true, 0, CourseType::MAIN_COURSE));
+  model.setRows(orderPanelRows(order));
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(removed.count(), 0);
+  // A changed quantity: one row repainted.
+  changed.clear();
+  order.guestList[0].pds[50].quantity = 4;
+  model.setRows(orderPanelRows(order));
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(inserted.count(), 1);
+  // Another guest selected: the whole table's lines go in one removal.
+  order.guestId = order.guestList[1].localId;
+  model.setRows(orderPanelRows(order));
+  EXPECT_EQ(removed.count(), 1);
+  EXPECT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(reset.count(), 0);
+  EXPECT_EQ(model.rows(), orderPanelRows(order));
+}
+
 TEST(BillingPayment, DropsGuestsWithoutFiredLinesAndCarriesTheOrder) {
   Till t;
   auto order = t.newOrder(OrderType::DINE_IN);
