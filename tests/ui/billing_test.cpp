@@ -275,6 +275,24 @@ TEST(BillingOpening, LeavingReplacesThePageWithTheHomeSectionOfTheOrder) {
   EXPECT_EQ(orderTypeOf(t.navigator->entries().back().argument), OrderType::TAKE_OUT);
 }
 
+TEST(BillingOpening, SwipesOpenTheCategoriesButNotAlongTheKotStrip) {
+  Till t;
+  auto* screen = t.open(fired(t, t.newOrder(OrderType::DINE_IN)));
+  auto swipe = [&](QWidget* on, int dx) {
+    const QPoint from = on->rect().center();
+    QTest::mousePress(on, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(on, Qt::LeftButton, {}, from + QPoint(dx, 0));
+  };
+  swipe(screen->orderPanel()->kotStrip(), 150);
+  EXPECT_FALSE(screen->state().categoryPanelOpen());
+  swipe(screen->orderPanel()->ageLabel(), 150);
+  EXPECT_TRUE(screen->state().categoryPanelOpen());
+  EXPECT_TRUE(screen->categoryBarrier()->isVisible());
+  // A tap beside the overlay closes it.
+  QTest::mouseClick(screen->categoryBarrier(), Qt::LeftButton);
+  EXPECT_FALSE(screen->state().categoryPanelOpen());
+}
+
 TEST(BillingProducts, ItemCodeEntries) {
   Till t;
   const auto order = t.newOrder(OrderType::TAKE_OUT);

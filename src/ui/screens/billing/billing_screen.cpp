@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -265,7 +266,12 @@ bool BillingScreen::eventFilter(QObject* watched, QEvent* event) {
   const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
   if (type == QEvent::MouseButtonPress) {
     swipeStart_ = global;
-    swiping_ = true;
+    // A drag along the KOT strip scrolls it, and one in a field selects text: neither is a swipe. The
+    // widget under the finger decides, also when the press is offered to its parents afterwards.
+    QWidget* hit = childAt(mapFromGlobal(global));
+    QWidget* strip = orderPanel_->kotStrip();
+    swiping_ =
+        hit == nullptr || (!(strip == hit || strip->isAncestorOf(hit)) && qobject_cast<QLineEdit*>(hit) == nullptr);
   } else if (swiping_) {
     swiping_ = false;
     const QPoint d = global - swipeStart_;
