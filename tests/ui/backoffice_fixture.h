@@ -28,7 +28,7 @@ struct Office {
     AppDialog::setTransitionDuration(0);
     t.registry.runReadySteps();
     queue = &t.registry.add<PrintQueue>(t.registry);
-    navigator = std::make_unique<Navigator>(t.registry, *t.store, getPages());
+    navigator = std::make_unique<Navigator>(t.registry, getPages());
   }
   PageContext& context() { return navigator->context(); }
 

@@ -13,11 +13,13 @@
 #include "services/ticket_product_service.h"
 #include "services/ticket_routing.h"
 #include "ui/backoffice_fixture.h"
+#include "ui/common/app_dialog.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/icon_button.h"
 #include "ui/screens/printers/add_printer.h"
+#include "ui/screens/printers/discover_ip_screen.h"
 #include "ui/screens/printers/printer_manage_screen.h"
 #include "ui/screens/printers/test_page_prints.h"
 #include "ui/screens/printers/ticket_group_dialogs.h"
@@ -271,6 +273,45 @@ TEST(SelectProductDialog, SearchIsTrimmedAndSavingRoutesTheChosenProducts) {
   toMain.state().toggle(0);
   toMain.save();
   EXPECT_EQ(map.ticketProductMap.find("p1"), nullptr);
+}
+
+TEST(DiscoverIp, ScansTheSubnetAndAddsAPrinterThatAnswers) {
+  test::PrinterProcess printer;
+  ASSERT_TRUE(printer.start());
+  Office o;
+  QWidget window;
+  window.resize(1280, 800);
+  auto* screen = new DiscoverIpScreen(o.context(), &window);
+  screen->resize(window.size());
+  window.show();
+  auto& state = screen->state();
+  EXPECT_FALSE(state.start(QStringLiteral("192.168"), QStringLiteral("9100")));
+  EXPECT_TRUE(state.status().startsWith("The subnet must be"));
+  EXPECT_FALSE(state.start(QStringLiteral("127.0.0"), QStringLiteral("70000")));
+  EXPECT_TRUE(state.status().startsWith("The port must be"));
+
+  const QString port = QString::fromStdString(printer.address()).section(':', -1);
+  screen->subnetField()->setText(QStringLiteral("127.0.0"));
+  screen->portField()->setText(port);
+  test::SignalCounter finished(&state.scanner(), &PortScanner::finished);
+  screen->scanButton()->click();
+  EXPECT_EQ(screen->scanButton()->label(), "Cancel");
+  EXPECT_LE(state.scanner().inFlight(), state.scanner().limits().concurrency);
+  ASSERT_TRUE(finished.waitFor(1));
+  EXPECT_EQ(screen->scanButton()->label(), "Scan");
+  ASSERT_EQ(state.found().size(), 1u);
+  EXPECT_EQ(state.found()[0], QString::fromStdString(printer.address()));
+  EXPECT_TRUE(screen->statusLabel()->text().startsWith("Scan finished: 1 printer found"));
+
+  screen->tapFound(0);
+  auto* dialog = AppDialog::topmost(&window);
+  ASSERT_NE(dialog, nullptr);
+  auto* add = qobject_cast<AddPrinter*>(dialog->content());
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->addressField()->text(), QString::fromStdString(printer.address()));
+  EXPECT_TRUE(add->save());
+  ASSERT_EQ(o.t.get<PrinterService>().printers.size(), 1u);
+  EXPECT_EQ(o.t.get<PrinterService>().printers[0].address, printer.address());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace kelvora {
 OrderHistoryModel::OrderHistoryModel(OrderHistorySource source, QObject* parent)
     : QAbstractTableModel(parent), source_(std::move(source)), headers_(orderHistoryHeaders(source_.withIsComplete)) {
   if (source_.withIsComplete) headers_.emplace_back("Actions");
+  eye_ = Icons::eye(Theme::error());
   reload();
 }
 
@@ -29,7 +30,7 @@ QVariant OrderHistoryModel::data(const QModelIndex& index, int role) const {
   const auto row = static_cast<std::size_t>(index.row());
   const int column = index.column();
   if (column == 0) {
-    if (role == Qt::DecorationRole) return Icons::eye(Theme::error());
+    if (role == Qt::DecorationRole) return eye_;
     return {};
   }
   const auto cells = orderHistoryCells(rows_[row], source_.withIsComplete);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -71,6 +72,7 @@ class OrderHistoryModel : public QAbstractTableModel {
   std::vector<bool> unreadable_;
   QString problem_;
   std::vector<std::string> headers_;
+  QIcon eye_;
 };
 
 }  // namespace kelvora
