@@ -281,6 +281,9 @@ class Walk {
     nav.push(QStringLiteral("/ongoing-order-list"));
     shoot("40-ongoing-order-list");
     nav.back();
+    // The back office's list shows what was uploaded.
+    auto upload = orders.orderSyncOnline();
+    waitUntil([&] { return upload.isFinished(); });
     nav.push(QStringLiteral("/order-list"));
     if (auto* list = qobject_cast<OrderListScreen*>(gate.page())) {
       waitUntil([&] { return !list->state().fetch().busy(); });

@@ -137,6 +137,8 @@ OrderHistoryPage::OrderHistoryPage(PageContext& context, OrderHistoryState::Kind
   table_->setColumnWidth(0, 52);
   const int widths[] = {150, 120, 250, 170, 140, 110, 110, 120, 140, 120, 120, 90};
   for (int c = 1; c < state_->model().columnCount(); ++c) table_->setColumnWidth(c, widths[c - 1]);
+  // The back office's list shows the 36-character local_id in full.
+  if (kind == OrderHistoryState::Kind::BackOffice) table_->setColumnWidth(1, 340);
   table_->setIconSize(QSize(22, 22));
   body->addWidget(table_, 1);
   layout->addLayout(body, 1);

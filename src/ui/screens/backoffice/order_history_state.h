@@ -30,7 +30,7 @@ class OrderHistoryState : public QObject {
     QString text;
     bool error = false;
   };
-  static constexpr std::size_t kChunk = 500;
+  static constexpr std::size_t kChunk = 100;  // about 2 MB of order text per turn of the event loop
 
   OrderHistoryState(ServiceRegistry& services, Kind kind, QObject* parent = nullptr);
 
