@@ -1,6 +1,7 @@
 // The back-office pages: the order history tables (amounts, paging, search, export, print, upload,
 // the back office's list), the product list with its ticket-group drop-down, the tax and category
 // lists, and the test screens.
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "ui/screens/backoffice/demo_screen.h"
 #include "ui/screens/backoffice/manage_product_screen.h"
 #include "ui/screens/backoffice/ongoing_order_list_screen.h"
+#include "ui/screens/backoffice/order_history_model.h"
 #include "ui/screens/backoffice/order_list_screen.h"
 #include "ui/screens/backoffice/other_screen.h"
 #include "ui/screens/backoffice/tax_list_screen.h"
@@ -112,6 +114,25 @@ TEST(OngoingOrderList, PagesThroughTheStoredOrdersAndSearches) {
   screen.searchField()->lineEdit()->clear();
   screen.state().setSearch({});
   EXPECT_EQ(model.total(), 26u);
+}
+
+TEST(OrderHistoryModelTest, AnOrderThatCannotBeReadIsShownAsSuchAndNamed) {
+  std::vector<PosOrderModel> orders{takeOut("S1", 1), takeOut("S2", 2), takeOut("S3", 3)};
+  OrderHistorySource source;
+  source.count = [&] { return orders.size(); };
+  source.read = [&](std::size_t first, std::size_t last) -> ReadResult<std::vector<PosOrderModel>> {
+    if (first <= 1 && last > 1) return std::unexpected(ReadError{"ORDER_LIST[1].guests[0]", "expected a map"});
+    return std::vector<PosOrderModel>(orders.begin() + static_cast<std::ptrdiff_t>(first),
+                                      orders.begin() + static_cast<std::ptrdiff_t>(last));
+  };
+  source.billNumber = BillNumberOf::CountId;
+  OrderHistoryModel model(source);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ASSERT_EQ(model.rowCount(), 3);
+  EXPECT_EQ(model.index(0, 1).data().toString(), "S1");
+  EXPECT_EQ(model.index(1, 1).data().toString(), "(unreadable)");
+  EXPECT_EQ(model.index(2, 1).data().toString(), "S3");
+  EXPECT_TRUE(model.readProblem().contains("ORDER_LIST[1].guests[0]")) << model.readProblem().toStdString();
 }
 
 TEST(OngoingOrderList, ExportWritesTheMatchingOrdersAsSafeCsvAndSaysWhere) {
