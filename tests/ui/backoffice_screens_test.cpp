@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json.h"
+#include "services/category_service.h"
 #include "services/order_service.h"
 #include "services/printer_service.h"
 #include "services/tax_service.h"
@@ -25,6 +26,7 @@
 #include "ui/common/fetch_status.h"
 #include "ui/common/icon_button.h"
 #include "ui/screens/backoffice/demo_screen.h"
+#include "ui/screens/backoffice/manage_category_screen.h"
 #include "ui/screens/backoffice/manage_product_screen.h"
 #include "ui/screens/backoffice/ongoing_order_list_screen.h"
 #include "ui/screens/backoffice/order_history_model.h"
@@ -321,6 +323,20 @@ TEST(TaxList, ShowsTheRateOrFlatAmountAndKeepsTheListWhenASyncFails) {
   EXPECT_EQ(ConfirmationAlert::askedMessages(), QStringList{"Do you really went to delete this tax?"});
   test::settle();
   EXPECT_EQ(o.t.get<TaxService>().serviceTaxList.size(), 2u);
+}
+
+TEST(ManageCategory, NumbersTheCategories) {
+  Office o;
+  std::vector<CategoryModel> categories(2);
+  categories[0].id = "c1";
+  categories[0].name = "Starters";
+  categories[1].id = "c2";
+  categories[1].name = "Soups";
+  test::seed(o.t.get<CategoryService>().categoryList).assign(categories);
+  ManageCategoryScreen screen(o.context());
+  ASSERT_EQ(screen.table()->model()->rowCount(), 2);
+  EXPECT_EQ(cell(screen.table(), 1, "Sl"), "2");
+  EXPECT_EQ(cell(screen.table(), 1, "Category Name"), "Soups");
 }
 
 TEST(OtherScreen, ListsTheMapAndAddsNumberedEntries) {

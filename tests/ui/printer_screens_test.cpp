@@ -20,6 +20,7 @@
 #include "ui/common/icon_button.h"
 #include "ui/screens/printers/add_printer.h"
 #include "ui/screens/printers/discover_ip_screen.h"
+#include "ui/screens/printers/discover_printer_screen.h"
 #include "ui/screens/printers/printer_manage_screen.h"
 #include "ui/screens/printers/test_page_prints.h"
 #include "ui/screens/printers/ticket_group_dialogs.h"
@@ -273,6 +274,21 @@ TEST(SelectProductDialog, SearchIsTrimmedAndSavingRoutesTheChosenProducts) {
   toMain.state().toggle(0);
   toMain.save();
   EXPECT_EQ(map.ticketProductMap.find("p1"), nullptr);
+}
+
+TEST(DiscoverPrinter, TheHostAndPortScannersOpenTheSubnetScan) {
+  Office o;
+  ASSERT_TRUE(o.navigator->push(QStringLiteral("/printer-manage")));
+  ASSERT_TRUE(o.navigator->push(QStringLiteral("/discover-printer")));
+  auto* screen = qobject_cast<DiscoverPrinterScreen*>(o.navigator->currentPage());
+  ASSERT_NE(screen, nullptr);
+  screen->portScanner()->click();
+  EXPECT_EQ(o.navigator->currentRoute(), "/discover-ip");
+  o.navigator->back();
+  screen = qobject_cast<DiscoverPrinterScreen*>(o.navigator->currentPage());
+  ASSERT_NE(screen, nullptr);
+  screen->hostScanner()->click();
+  EXPECT_EQ(o.navigator->currentRoute(), "/discover-ip");
 }
 
 TEST(DiscoverIp, ScansTheSubnetAndAddsAPrinterThatAnswers) {
