@@ -44,6 +44,7 @@
 #include "ui/screens/order_place/table_dialogs.h"
 #include "ui/screens/order_place/tile_view.h"
 #include "ui/screens/printers/printer_manage_screen.h"
+#include "ui/screens/printers/ticket_group_manage_screen.h"
 #include "ui/screens/printing/print_preview_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
 #include "ui/screens/shift/shift_start_screen.h"
@@ -312,6 +313,7 @@ class Walk {
     }
     nav.back();
     nav.push(QStringLiteral("/ticket-group-manage"));
+    if (auto* ticketGroups = qobject_cast<TicketGroupManageScreen*>(gate.page())) ticketGroups->state().select(bar.id);
     shoot("46-ticket-groups");
     nav.back();
     nav.push(QStringLiteral("/discover-ip"));

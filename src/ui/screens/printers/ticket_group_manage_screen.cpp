@@ -40,6 +40,22 @@ QIcon paletteIcon(uint32_t argb) {
   return QIcon(pixmap);
 }
 
+// A member's card with the delete icon at its end, on groups whose members can leave (BadgeRole set).
+class MemberDelegate : public CardDelegate {
+ public:
+  using CardDelegate::CardDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    CardDelegate::paint(painter, option, index);
+    if (!index.data(BadgeRole).toBool()) return;
+    const QRect card = cardRect(option.rect);
+    const QRect icon(card.right() - 16 - 24, card.center().y() - 12, 24, 24);
+    trash_.paint(painter, icon);
+  }
+
+ private:
+  QIcon trash_ = Icons::trash(Theme::error());
+};
+
 }  // namespace
 
 TicketGroupManageScreen::TicketGroupManageScreen(PageContext& context, QWidget* parent)
@@ -87,12 +103,11 @@ TicketGroupManageScreen::TicketGroupManageScreen(PageContext& context, QWidget* 
       state_->members(),
       [this](const ProductModel& p, int role) -> QVariant {
         if (role == TitleRole) return QString::fromStdString(p.itemName);
-        if (role == SubtitleRole && !state_->selectedIsDefault())
-          return QStringLiteral("Tap to remove from this group");
+        if (role == BadgeRole) return !state_->selectedIsDefault();
         return {};
       },
       this);
-  view_ = cardListView(model_, new CardDelegate({.background = Qt::white, .titlePixelSize = 18}), this);
+  view_ = cardListView(model_, new MemberDelegate({.background = Qt::white, .titlePixelSize = 18}), this);
   connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) { state_->removeMember(index.row()); });
   body->addWidget(view_, 1);
   layout->addLayout(body, 1);
@@ -126,7 +141,8 @@ void TicketGroupManageScreen::rebuildButtons() {
   hint_->setText(selected && selected->isDefault
                      ? QStringLiteral("Products without a group of their own print with %1.")
                            .arg(QString::fromStdString(selected->name))
-                     : QStringLiteral("Hold a group's button to remove the group."));
+                     : QStringLiteral("Tap a product to send it back to the default group; hold a group's button "
+                                      "to remove the group."));
   if (model_->rowCount() > 0) model_->changed(0, model_->rowCount() - 1);
 }
 
