@@ -9,6 +9,7 @@
 #include "ui/screens/auth/register_selection_screen.h"
 #include "ui/screens/auth/staff_selection_screen.h"
 #include "ui/screens/order_place/order_place_screen.h"
+#include "ui/screens/payment/payment_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
 #include "ui/screens/shift/shift_start_screen.h"
 #include "ui/screens/sync/download_screen.h"
@@ -50,7 +51,7 @@ std::vector<RouteEntry> getPages() {
       pending("/billing", "BillingScreen", "Billing"),
       pending("/manage-product", "ManageProductScreen", "Manage Products"),
       pending("/manage-category", "ManageCategoryScreen", "Manage Categories"),
-      pending("/payment", "PaymentScreen", "Payment"),
+      page<PaymentScreen>("/payment", "PaymentScreen", "Payment"),
       pending("/order-list", "OrderListScreen", "Order List"),
       page<ShiftStartScreen>("/shift-start", "ShiftStartScreen", "Shift Start"),
       page<ShiftEndScreen>("/shift-end", "ShiftEndScreen", "Shift End"),

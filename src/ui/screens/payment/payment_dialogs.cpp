@@ -101,9 +101,10 @@ NumberPad::NumberPad(QWidget* parent) : QWidget(parent) {
   tiles_->setGridSize(QSize(58, 58));
   tiles_->setFont(Theme::font(16, QFont::DemiBold));
   tiles_->setFixedHeight(290);
-  tiles_->setStyleSheet(QStringLiteral("QListView { background: white; border: none; }"
-                                       "QListView::item { background: #EEEEEE; border-radius: 4px; margin: 2px; }"
-                                       "QListView::item:selected { background: #388E3C; color: white; }"));
+  tiles_->setStyleSheet(
+      QStringLiteral("QListView { background: white; border: none; }"
+                     "QListView::item { background: #EEEEEE; border-radius: 4px; margin: 2px; }"
+                     "QListView::item:selected { background: #388E3C; color: white; }"));
   QStringList numbers;
   for (int i = 1; i <= 1000; ++i) numbers << QString::number(i);
   numbers_ = new QStringListModel(numbers, this);
@@ -125,7 +126,8 @@ NumberPad::NumberPad(QWidget* parent) : QWidget(parent) {
   };
   field_ = new CustomTextFormField(o, form_);
   fields->addWidget(field_);
-  connect(tiles_, &QListView::clicked, this, [this](const QModelIndex& index) { field_->setText(index.data().toString()); });
+  connect(tiles_, &QListView::clicked, this,
+          [this](const QModelIndex& index) { field_->setText(index.data().toString()); });
   std::tie(back_, save_) = buttonRow(this, form_, QStringLiteral("Back"), QStringLiteral("Save"), [this] { save(); });
 }
 
@@ -170,10 +172,11 @@ AddDiscount::AddDiscount(PaymentState& state, QWidget* parent) : QWidget(parent)
   percentage->setFont(Theme::font(16));
   auto* flat = new QLabel(QStringLiteral("Flat"), this);
   flat->setFont(Theme::font(16));
-  flat_ = new CustomButton(dialogButton(QString(), true, [this] {
-                             isFlat_ = !isFlat_;
-                             showSwitch();
-                           }),
+  flat_ = new CustomButton(dialogButton(QString(), true,
+                                        [this] {
+                                          isFlat_ = !isFlat_;
+                                          showSwitch();
+                                        }),
                            this);
   row->addWidget(percentage);
   row->addStretch();

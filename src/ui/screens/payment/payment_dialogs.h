@@ -19,7 +19,6 @@ class CustomButton;
 class CustomTextFormField;
 class PaymentState;
 
-
 // An amount field: digits, an optional point and at most two decimals as it is typed ("12.345" keeps
 // "12.34"); `wholePartRequired` needs a digit before the point. `validator` says what is wrong.
 CustomTextFormField* amountField(const QString& label, bool wholePartRequired, QWidget* parent);
