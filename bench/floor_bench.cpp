@@ -74,7 +74,7 @@ struct Floor {
       }
       tables.addTableGroup("Group " + std::to_string(g + 1), std::move(list));
     }
-    navigator = std::make_unique<Navigator>(registry, *store, getPages());
+    navigator = std::make_unique<Navigator>(registry, getPages());
     navigator->resize(1280, 800);
     navigator->push(QStringLiteral("/order-place"));
     screen = qobject_cast<OrderPlaceScreen*>(navigator->currentPage());

@@ -199,9 +199,6 @@ void OrderService::_handleStorage() {
   }
   rebuildIndex();
   orderList.assign(std::move(open));
-  listSubscription_ = orderList.subscribe([this](const ListChange& change) {
-    if (!selfChange_) listChanged(change);
-  });
 }
 
 void OrderService::rebuildIndex() {
@@ -312,9 +309,7 @@ PosOrderModel OrderService::addOrder(PosOrderModel order) {
   if (!storeInsert(index, order)) return order;
   if (!order.isPaid) {
     openAt_.push_back(index);
-    selfChange_ = true;
     orderList.add(order);
-    selfChange_ = false;
   }
   changed();
   return order;
@@ -335,8 +330,7 @@ void OrderService::updateOrder(const PosOrderModel& given) {
     if (!storeReplace(i, next)) continue;
     const std::size_t k = openPosition(i);
     const bool listed = k < openAt_.size() && openAt_[k] == i;
-    selfChange_ = true;
-    // Replacing by index notifies with that index, so only the changed order is written again.
+    // Replacing by index notifies with that index, so views repaint only the changed order.
     if (listed && !next.isPaid) {
       orderList.replaceAt(k, std::move(next));
     } else if (listed) {
@@ -346,7 +340,6 @@ void OrderService::updateOrder(const PosOrderModel& given) {
       openAt_.insert(openAt_.begin() + static_cast<std::ptrdiff_t>(k), i);
       orderList.insert(k, std::move(next));
     }
-    selfChange_ = false;
   }
   changed();
 }
@@ -359,44 +352,7 @@ void OrderService::removeOrder(std::string_view localId) {
   const bool listed = k < openAt_.size() && openAt_[k] == i;
   storeRemove(i);
   if (listed) {
-    selfChange_ = true;
     orderList.removeAt(k);
-    selfChange_ = false;
-  }
-  changed();
-}
-
-// Changes made to orderList by other code: stored at the matching place among the stored orders.
-void OrderService::listChanged(const ListChange& change) {
-  if (broken_ || !store_.holdsList(kOrderKey)) {
-    ensureStoredList();
-    changed();
-    return;
-  }
-  switch (change.kind) {
-    case ListChange::Kind::Inserted:
-      for (std::size_t k = change.index; k < change.index + change.count; ++k) {
-        const std::size_t i = k < openAt_.size() ? openAt_[k] : slots_.size();
-        if (!storeInsert(i, orderList[k])) continue;
-        openAt_.insert(openAt_.begin() + static_cast<std::ptrdiff_t>(k), i);
-      }
-      break;
-    case ListChange::Kind::Removed:
-      for (std::size_t n = 0; n < change.count; ++n) storeRemove(openAt_[change.index]);
-      break;
-    case ListChange::Kind::Replaced:
-      for (std::size_t k = change.index; k < change.index + change.count; ++k) storeReplace(openAt_[k], orderList[k]);
-      break;
-    case ListChange::Kind::Refresh:  // nothing changed
-      break;
-    case ListChange::Kind::Reset:
-      // The open orders are stored anew after the finished ones.
-      while (!openAt_.empty()) storeRemove(openAt_.back());
-      for (std::size_t k = 0; k < orderList.size(); ++k) {
-        const std::size_t i = slots_.size();
-        if (storeInsert(i, orderList[k])) openAt_.push_back(i);
-      }
-      break;
   }
   changed();
 }

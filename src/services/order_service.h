@@ -16,6 +16,7 @@
 #include "core/models/kot_model.h"
 #include "core/models/pos_order_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "core/read_error.h"
 #include "services/action_result.h"
 #include "services/fetch_result.h"
@@ -37,8 +38,7 @@ namespace kelvora {
 // every change to any stored order, so a history table knows when to read its rows again. A year
 // of orders therefore costs a few numbers per order in memory, not the orders themselves.
 //
-// Change orders through addOrder/updateOrder/removeOrder. Changes made to `orderList` directly are
-// stored too, at the matching place among the stored orders.
+// Orders change only through addOrder/updateOrder/removeOrder; the observables are read-only outside.
 class OrderService final : public Service {
  public:
   // Prints a new KOT with the order as it was before firing; started, not waited for.
@@ -53,9 +53,9 @@ class OrderService final : public Service {
   explicit OrderService(ServiceEnv env);
   void onReady() override;
 
-  ObservableList<PosOrderModel> orderList;    // the open orders, in creation order (see above)
-  ObservableList<PosOrderModel> dbOrderList;  // the branch's orders as last fetched; not stored
-  Observable<uint64_t> storedOrdersRevision;  // changes with every stored order change
+  OwnedList<OrderService, PosOrderModel> orderList;         // the open orders, in creation order (see above)
+  OwnedList<OrderService, PosOrderModel> dbOrderList;       // the branch's orders as last fetched; not stored
+  OwnedValue<OrderService, uint64_t> storedOrdersRevision;  // changes with every stored order change
 
   // Appends the order and returns it (a paid order stamped with its paid time when it has none).
   PosOrderModel addOrder(PosOrderModel order);
@@ -100,7 +100,7 @@ class OrderService final : public Service {
     std::size_t requests = 0;
     bool operator==(const UploadProgress&) const = default;
   };
-  Observable<UploadProgress> uploadProgress;
+  OwnedValue<OrderService, UploadProgress> uploadProgress;
 
   // GET "get_all_order_pos" into dbOrderList. A failed or unreadable answer keeps the previous list.
   QFuture<FetchResult<std::vector<PosOrderModel>>> getAllDbOrder();
@@ -144,7 +144,6 @@ class OrderService final : public Service {
   // The stored indices of the orders with this local_id, ascending (empty when none).
   std::vector<std::size_t> storedIndicesOf(std::string_view localId) const;
   std::size_t openPosition(std::size_t storedIndex) const;  // where it sits or would sit in orderList
-  void listChanged(const ListChange& change);               // changes made to orderList from outside
   void changed();
   bool ensureStoredList();
   void runUpload(std::shared_ptr<Upload> upload);
@@ -158,9 +157,7 @@ class OrderService final : public Service {
   // (hash of local_id, stored index), sorted: one compact entry per order instead of a map node, a key
   // copy and a list each; orders whose hashes meet are told apart by their slots' own local_id.
   std::vector<std::pair<uint64_t, std::size_t>> byLocalId_;
-  bool selfChange_ = false;
   bool broken_ = false;  // the stored list was unreadable: the first change writes the list anew
-  Subscription listSubscription_;
   std::size_t uploadMaxOrders_ = 200;
   std::size_t uploadMaxBytes_ = 4 * 1024 * 1024;
   bool uploadedLoaded_ = false;

@@ -9,6 +9,7 @@
 #include "core/models/pos_order_model.h"
 #include "core/models/table_model.h"
 #include "core/observable.h"
+#include "core/owned_observable.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -21,7 +22,7 @@ class TableService final : public Service {
   explicit TableService(ServiceEnv env);
   void onReady() override;
 
-  ObservableList<TableGroupModel> tableGroups;  // in creation order
+  OwnedList<TableService, TableGroupModel> tableGroups;  // in creation order
 
   // Appends a new group (new id, no dbId) and returns it.
   TableGroupModel addTableGroup(std::string name, std::vector<TableModel> tables);

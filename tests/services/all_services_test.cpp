@@ -100,7 +100,7 @@ TEST(AllServices, ARestartContinuesWhereTheTerminalStopped) {
     t.registry.runReadySteps();
     test::seed(t.registry.get<ShiftService>().shift)
         .set(std::make_shared<const ShiftModel>(startedShift("r9", "Counter 1", "Alice", 100, " ", t.clock.now())));
-    t.registry.get<OrderService>().orderList.add(
+    t.registry.get<OrderService>().addOrder(
         PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, t.clock.now()));
     test::seed(t.registry.get<NewBranchService>().selectedBranch)
         .set(std::make_shared<const BranchModel>(fixtures::makeBranch("b1")));

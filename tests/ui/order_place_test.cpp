@@ -80,7 +80,7 @@ struct Home {
     reg().setRegisterWait(std::chrono::milliseconds(0));
     registry->runReadySteps();
     signIn(flags, admin);
-    navigator = std::make_unique<Navigator>(*registry, *store, getPages());
+    navigator = std::make_unique<Navigator>(*registry, getPages());
     window.resize(1280, 800);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

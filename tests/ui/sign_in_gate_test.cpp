@@ -82,7 +82,7 @@ struct GateHarness {
     addAllServices(*registry, terminal.env());
     reg().setRegisterWait(std::chrono::milliseconds(0));
     if (runReadySteps) registry->runReadySteps();
-    navigator = std::make_unique<Navigator>(*registry, *store, routesWithAskingPage(actions));
+    navigator = std::make_unique<Navigator>(*registry, routesWithAskingPage(actions));
   }
   void showGate() {
     window.resize(1280, 800);

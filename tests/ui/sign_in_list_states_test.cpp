@@ -268,7 +268,7 @@ TEST(SignInFormStatesTest, RulesModeAndOneSignInAtATime) {
 // widgets, and a tap on a card asks about that card.
 struct Screens : Terminal {
   std::unique_ptr<Navigator> navigator;
-  Screens() { navigator = std::make_unique<Navigator>(registry, *store, getPages()); }
+  Screens() { navigator = std::make_unique<Navigator>(registry, getPages()); }
   ~Screens() { navigator.reset(); }
 };
 

@@ -57,7 +57,7 @@ struct Harness : test::TestTerminal {
       : TestTerminal(
             test::TerminalOptions{.now = *parseIso8601("2026-12-15T08:00:00.000"), .instantRegisterWait = true}) {
     registry.runReadySteps();
-    navigator = std::make_unique<Navigator>(registry, *store, getPages());
+    navigator = std::make_unique<Navigator>(registry, getPages());
   }
   ~Harness() override { navigator.reset(); }
   PageContext& context() { return navigator->context(); }

@@ -26,7 +26,7 @@ TEST_F(StaffSelectionFetchTest, TheListIsFetchedEachTimeThePageShowsWithTheSigne
   auto& registry = t.registry;
   auto& store = t.store;
   registry.runReadySteps();
-  Navigator navigator(registry, *store, getPages());
+  Navigator navigator(registry, getPages());
   ASSERT_TRUE(server().clearRequests());
 
   auto staffCalls = [&] {

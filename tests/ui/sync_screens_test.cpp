@@ -67,7 +67,7 @@ TEST(DownloadScreenUrl, TheSamplePictureSitsNextToTheApi) {
 TEST_F(SyncScreensTest, ShowsThePictureAndDownloadsItWithProgressLines) {
   ServiceRegistry registry;
   registry.add<OrderService>(env());
-  Navigator navigator(registry, *store_, getPages());
+  Navigator navigator(registry, getPages());
   QStringList log;
   DownloadScreen screen(navigator,
                         {.pictureUrl = DownloadScreen::samplePictureUrl(QString::fromStdString(server().apiUrl())),
@@ -103,7 +103,7 @@ TEST_F(SyncScreensTest, ShowsThePictureAndDownloadsItWithProgressLines) {
 TEST_F(SyncScreensTest, AFailedDownloadLeavesNoFileIsBusyMeanwhileAndSaysWhy) {
   ServiceRegistry registry;
   registry.add<OrderService>(env());
-  Navigator navigator(registry, *store_, getPages());
+  Navigator navigator(registry, getPages());
   ASSERT_TRUE(server().setFailure("*", "drop"));
   QStringList log;
   DownloadScreen screen(navigator,
@@ -130,7 +130,7 @@ TEST_F(SyncScreensTest, AFailedDownloadLeavesNoFileIsBusyMeanwhileAndSaysWhy) {
 TEST_F(SyncScreensTest, TheDownloadRouteBuildsTheScreen) {
   ServiceRegistry registry;
   registry.add<OrderService>(env());
-  Navigator navigator(registry, *store_, getPages());
+  Navigator navigator(registry, getPages());
   ASSERT_TRUE(navigator.push(QStringLiteral("/download")));
   auto* screen = qobject_cast<DownloadScreen*>(navigator.currentWidget());
   ASSERT_NE(screen, nullptr);

@@ -57,7 +57,7 @@ void App::start() {
   window_ = std::make_unique<QMainWindow>();
   window_->setWindowTitle(QString::fromLatin1(kTitle));
   window_->setMinimumSize(1024, 700);
-  navigator_ = std::make_unique<Navigator>(registry_, store_, getPages());
+  navigator_ = std::make_unique<Navigator>(registry_, getPages());
   // One gate for the whole window: behind an unmet step no page of the stack exists.
   gate_ = new AuthGuard(navigator_->context(), window_.get());
   window_->setCentralWidget(gate_);

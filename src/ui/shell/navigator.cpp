@@ -8,7 +8,7 @@ Q_LOGGING_CATEGORY(lcNav, "kelvora.ui")
 
 namespace kelvora {
 
-Navigator::Navigator(ServiceRegistry& services, RecordStore& /*store*/, std::vector<RouteEntry> routes, QWidget* parent)
+Navigator::Navigator(ServiceRegistry& services, std::vector<RouteEntry> routes, QWidget* parent)
     : QStackedWidget(parent), context_{services, *this} {
   for (auto& r : routes) table_.insert(r.name, std::move(r));
 }

@@ -14,8 +14,6 @@
 
 namespace kelvora {
 
-class RecordStore;
-
 // The stack of pages: push, replace and back by route name, with one argument per page. The stack is
 // kept as routes and arguments, so that the sign-in gate can destroy every page (and what it opened)
 // while a step is unmet and build them anew, with fresh state, once all steps are met.
@@ -31,7 +29,7 @@ class Navigator : public QStackedWidget {
     QPointer<QWidget> page;  // null while the pages are released
   };
 
-  Navigator(ServiceRegistry& services, RecordStore& store, std::vector<RouteEntry> routes, QWidget* parent = nullptr);
+  Navigator(ServiceRegistry& services, std::vector<RouteEntry> routes, QWidget* parent = nullptr);
 
   void setPageWrapper(PageWrapper wrapper) { wrapper_ = std::move(wrapper); }
 

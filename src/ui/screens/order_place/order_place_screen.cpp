@@ -261,7 +261,7 @@ OrderPlaceScreen::OrderPlaceScreen(PageContext& context, const RouteArgument& ar
   sections_->setAutoFillBackground(false);
   dineIn_ = new DineInManage(*state_, *floor_, now, sections_);
   sections_->addWidget(dineIn_);
-  const auto& orders = services.get<OrderService>().orderList;
+  const auto& orders = services.get<OrderService>().orderList.view();
   for (auto [type, newTile] : {std::pair{OrderType::TAKE_OUT, true}, std::pair{OrderType::DELIVERY, true},
                                std::pair{OrderType::APP_ORDER, false}}) {
     auto* section = new OrderSection(*state_, orders, type, newTile, now, sections_);
