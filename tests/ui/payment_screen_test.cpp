@@ -15,6 +15,8 @@
 #include "common/sign_in_fixtures.h"
 #include "core/date_time.h"
 #include "core/order/money.h"
+#include "core/print/bill_layout.h"
+#include "printing/document_renderer.h"
 #include "printing/print_queue.h"
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
@@ -77,13 +79,17 @@ struct Payment {
   std::vector<PreviewRequest> previews;
   std::unique_ptr<Navigator> navigator;
 
-  Payment() {
+  // `printerAddress`: where the bills go; with `previews` they stop at the preview, as a cashier who has
+  // not pressed print yet, otherwise they are sent at once.
+  explicit Payment(const std::string& printerAddress = "127.0.0.1:1", bool withPreviews = true) {
     AppDialog::setTransitionDuration(0);
     t.registry.runReadySteps();
     queue = &t.registry.add<PrintQueue>(t.registry);
-    queue->setPreviewPresenter([this](std::vector<PreviewRequest> requests) {
-      for (auto& r : requests) previews.push_back(std::move(r));
-    });
+    if (withPreviews) {
+      queue->setPreviewPresenter([this](std::vector<PreviewRequest> requests) {
+        for (auto& r : requests) previews.push_back(std::move(r));
+      });
+    }
     test::seed(t.get<NewBranchService>().selectedBranch)
         .set(std::make_shared<const BranchModel>(fixtures::makeBranch("b1", "Kelvora Bistro Central")));
     test::seed(t.get<RegisterService>().currentRegister)
@@ -95,8 +101,8 @@ struct Payment {
                           {"clientUser", json::object{{"client_user_subdomain", "bistro"}}}};
     test::seed(t.get<SettingsService>().settings).set(std::make_shared<const json::object>(std::move(settings)));
     t.get<PrinterService>().addPrinter(
-        PrinterModel::create("127.0.0.1:1", PrinterPaperSize::mm80, PrinterConnectionType::network, kNow));
-    navigator = std::make_unique<Navigator>(t.registry, *t.store, getPages());
+        PrinterModel::create(printerAddress, PrinterPaperSize::mm80, PrinterConnectionType::network, kNow));
+    navigator = std::make_unique<Navigator>(t.registry, getPages());
     navigator->resize(1280, 800);
     navigator->show();
   }
@@ -688,6 +694,61 @@ TEST(PaymentScreenTest, LeavingGoesBackOrHomeOnceAGuestHasPaid) {
   QTest::mouseClick(summary(s).headerCard(), Qt::LeftButton);
   EXPECT_EQ(p.navigator->routeStack(), (std::vector<QString>{"/billing", "/order-place"}));
   EXPECT_EQ(orderTypeOf(p.navigator->entries().back().argument), OrderType::TAKE_OUT);
+}
+
+// A person settles a two-guest table, one guest in cash and one by card, and the paid bills come out of
+// the virtual printer.
+TEST(PaymentScreenTest, ATwoGuestTableSettledWithCashAndCardPrintsOnTheVirtualPrinter) {
+  test::PrinterProcess printer;
+  ASSERT_TRUE(printer.start()) << "virtual printer";
+  Payment p(printer.address(), false);
+  std::vector<int> sent, failed;
+  QObject::connect(p.queue, &PrintQueue::jobSent, [&](int id) { sent.push_back(id); });
+  QObject::connect(p.queue, &PrintQueue::jobFailed, [&](int id, auto&&...) { failed.push_back(id); });
+  PosOrderModel order = table();
+  order.guestList.erase(order.guestList.begin());  // as billing hands a table over: guests with fired lines
+  p.add(order);
+  auto* s = p.open(order);
+  ConfirmationAlert::ScopedAutoAnswer yes(true);
+
+  // Guest 1 (40.00) pays 50 in cash.
+  QTest::mouseClick(s->productSection()->guestCard(order.guestList[0].localId), Qt::LeftButton);
+  EXPECT_EQ(summary(s).balanceBox()->text(), "Balance Due 40.00");
+  tenders(s).quickButtons()[3]->click();
+  EXPECT_EQ(summary(s).balanceBox()->text(), "Balance Payable -10.00");
+  summary(s).completeButton()->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(test::waitUntil([&] { return sent.size() + failed.size() == 1; }));
+
+  // Guest 2 (50.00) pays by card.
+  QTest::mouseClick(s->productSection()->guestCard(order.guestList[1].localId), Qt::LeftButton);
+  tenders(s).optionButton(PaymentOptionType::CARD)->click();
+  typeInto(tenders(s).cardTransactionField(), "TXN-4242");
+  typeInto(tenders(s).cardAmountField(), "50");
+  tenders(s).cardSubmitButton()->click();
+  EXPECT_EQ(summary(s).balanceBox()->text(), "Balance Payable 0.00");
+  summary(s).completeButton()->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(test::waitUntil([&] { return sent.size() + failed.size() == 2; }));
+  ASSERT_TRUE(failed.empty());
+  ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 2; })) << printer.log().toStdString();
+
+  const PosOrderModel paid = p.stored(order);
+  EXPECT_TRUE(paid.isPaid);
+  EXPECT_TRUE(p.orders().orderList.empty());
+  EXPECT_TRUE(summary(s).paidBox()->isVisible());
+
+  // The second page is the card guest's paid bill, as the bill layout draws it.
+  PosOrderModel billed = paid;
+  billed.guestList[1].isPaid = false;
+  billed.paidAt.reset();
+  const auto header = p.queue->billHeader(billed);
+  ASSERT_TRUE(header);
+  const PrintDocument bill = generateBill(billed, OrderPriceSummaryModel::fromOrder(billed, {}), *header);
+  EXPECT_TRUE(hasLine(bill, "Payment Type : Card"));
+  EXPECT_TRUE(hasLine(bill, "Status : Paid"));
+  const QImage expected = printedBitmap(renderDocument(bill, 1.6)).convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(printer.page(printer.pages()[1]).convertToFormat(QImage::Format_ARGB32), expected);
 }
 
 }  // namespace
