@@ -563,7 +563,7 @@ TEST(PaymentScreenTest, ChargesToggleOnTheOrderAndANewOneIsKept) {
   showAppDialog(s, dialog);
   QCoreApplication::processEvents();
   ASSERT_EQ(dialog->tiles().size(), 2u);
-  EXPECT_EQ(dialog->tiles()[0]->label(), "Packing\n10.00");
+  EXPECT_EQ(dialog->tiles()[0]->label(), "Packing  10.00");
   auto ids = [&] {
     std::vector<std::string> out;
     for (const auto& c : p.stored(order).otherCharges) out.push_back(c.id);

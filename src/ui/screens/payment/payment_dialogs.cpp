@@ -238,14 +238,15 @@ void OtherChargeSelection::rebuildTiles() {
   int i = 0;
   for (const OtherChargeModel& charge : state_.definedCharges()) {
     CustomButtonOptions o = dialogButton(
-        QString::fromStdString(charge.name) + QStringLiteral("\n") + QString::fromStdString(numToAmount(charge.value)),
+        QString::fromStdString(charge.name) + QStringLiteral("  ") + QString::fromStdString(numToAmount(charge.value)),
         state_.chargeApplied(charge.id), [this, charge] { state_.toggleCharge(charge); });
     o.width = 175;
+    o.padding = {8, 6, 8, 6};
+    o.fontSize = 15;
     auto* tile = new CustomButton(o, grid_);
     QFont bold = tile->font();
     bold.setBold(true);
     tile->setFont(bold);
-    tile->setMaximumHeight(70);
     grid->addWidget(tile, i / 2, i % 2);
     tiles_.push_back(tile);
     ++i;

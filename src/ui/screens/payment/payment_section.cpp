@@ -287,6 +287,11 @@ void PaymentSection::refresh() {
   noGuest_->setVisible(guest == nullptr);
   scroll_->setVisible(guest != nullptr);
   if (guest == nullptr) return;
+  if (guest->localId != shownGuest_) {
+    shownGuest_ = guest->localId;
+    cardFields_->reset();
+    onlineFields_->reset();
+  }
   for (auto& [option, button] : options_) button->setHighlighted(option == state_.option());
   stack_->setCurrentIndex(static_cast<int>(state_.option()));
   // A paid guest's tenders take no input.

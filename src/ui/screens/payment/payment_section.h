@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <map>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -59,6 +60,7 @@ class PaymentSection : public QWidget {
   void refresh();
 
   PaymentState& state_;
+  std::string shownGuest_;  // the forms start empty for another guest
   QLabel* noGuest_ = nullptr;
   QWidget* body_ = nullptr;
   QWidget* scroll_ = nullptr;
