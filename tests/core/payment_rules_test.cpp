@@ -179,5 +179,23 @@ TEST(Settlement, TheOrderIsPaidWithItsLastGuestOrItsWholeTable) {
   EXPECT_FALSE(isSettled(PosOrderModel::createWithWholeTable("S2", OrderType::TAKE_OUT, kNow)));
 }
 
+TEST(AppOrderPayLabel, PaidOnlineCashOnDeliveryOrToPay) {
+  const struct {
+    json::object appOrder;
+    const char* label;
+  } cases[] = {
+      {{{"order_payment_status", "success"}, {"order_payment_type", "card"}, {"order_grand_total", 42.5}},
+       "PAID 42.50"},
+      {{{"order_payment_status", "cash"}, {"order_grand_total", 18}}, "COD 18.00"},
+      {{{"order_payment_status", "pending"}, {"order_payment_type", "cash"}, {"order_grand_total", 18}}, "COD 18.00"},
+      {{{"order_payment_status", "pending"}, {"order_payment_type", "card"}, {"order_grand_total", 18}}, "PAY  18.00"},
+      {{{"order_payment_status", "failed"}}, "PAY  0.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(appOrderPayLabel(c.appOrder), c.label);
+  }
+}
+
 }  // namespace
 }  // namespace kelvora

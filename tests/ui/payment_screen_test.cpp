@@ -25,6 +25,7 @@
 #include "services/register_service.h"
 #include "services/settings_service.h"
 #include "ui/common/app_dialog.h"
+#include "ui/common/app_order_pay_button.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
@@ -694,6 +695,19 @@ TEST(PaymentScreenTest, LeavingGoesBackOrHomeOnceAGuestHasPaid) {
   QTest::mouseClick(summary(s).headerCard(), Qt::LeftButton);
   EXPECT_EQ(p.navigator->routeStack(), (std::vector<QString>{"/billing", "/order-place"}));
   EXPECT_EQ(orderTypeOf(p.navigator->entries().back().argument), OrderType::TAKE_OUT);
+}
+
+TEST(AppOrderPayButtonTest, ReadsTheAppOrdersPayment) {
+  PosOrderModel order = PosOrderModel::createWithWholeTable("S11", OrderType::APP_ORDER, kNow);
+  order.appOrder = json::object{{"order_payment_status", "pending"}, {"order_payment_type", "card"},
+                                {"order_grand_total", 31.5}};
+  AppOrderPayButton button(order);
+  EXPECT_EQ(button.label(), "PAY  31.50");
+  EXPECT_TRUE(button.isHighlighted());
+  button.click();  // no action
+  (*order.appOrder)["order_payment_status"] = "success";
+  button.setOrder(order);
+  EXPECT_EQ(button.label(), "PAID 31.50");
 }
 
 // A person settles a two-guest table, one guest in cash and one by card, and the paid bills come out of

@@ -151,4 +151,32 @@ PosOrderModel completeSelectedGuest(const PosOrderModel& order) {
   return next;
 }
 
+namespace {
+
+std::string textAt(const json::object& map, std::string_view key) {
+  const auto* v = map.if_contains(key);
+  return v && v->is_string() ? std::string(v->get_string()) : std::string();
+}
+
+double numberAt(const json::object& map, std::string_view key) {
+  const auto* v = map.if_contains(key);
+  if (v == nullptr) return 0;
+  if (v->is_double()) return v->get_double();
+  if (v->is_int64()) return static_cast<double>(v->get_int64());
+  if (v->is_uint64()) return static_cast<double>(v->get_uint64());
+  return 0;
+}
+
+}  // namespace
+
+std::string appOrderPayLabel(const json::object& appOrder) {
+  const std::string status = textAt(appOrder, "order_payment_status");
+  const std::string amount = numToAmount(numberAt(appOrder, "order_grand_total"));
+  if (status == "cash") return "COD " + amount;
+  if (status == "success") return "PAID " + amount;
+  // Cash on delivery is told by the payment type; its status stays "pending" until it is paid.
+  if (textAt(appOrder, "order_payment_type") == "cash") return "COD " + amount;
+  return "PAY  " + amount;
+}
+
 }  // namespace kelvora

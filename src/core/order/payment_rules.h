@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/date_time.h"
+#include "core/json.h"
 #include "core/models/guest_model.h"
 #include "core/models/other_charge_model.h"
 #include "core/models/pos_order_model.h"
@@ -72,5 +73,10 @@ bool isSettled(const PosOrderModel& order);
 // Completing the selected guest's payment: the guest is paid, and the order itself too when that
 // settles it. Unchanged without a selected guest.
 PosOrderModel completeSelectedGuest(const PosOrderModel& order);
+
+// The label of the app-order pay button, from the app order's map: "PAID " and the grand total when
+// paid online ("order_payment_status" "success"), "COD " when it is paid in cash on delivery (status or
+// payment type "cash"), otherwise "PAY  " (two spaces). A missing total reads 0.00.
+std::string appOrderPayLabel(const json::object& appOrder);
 
 }  // namespace kelvora
