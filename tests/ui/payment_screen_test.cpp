@@ -24,6 +24,8 @@
 #include "services/printer_service.h"
 #include "services/register_service.h"
 #include "services/settings_service.h"
+#include "store/record_store.h"
+#include "store/sqlite_db.h"
 #include "ui/common/app_dialog.h"
 #include "ui/common/app_order_pay_button.h"
 #include "ui/common/confirmation_alert.h"
@@ -75,14 +77,16 @@ PosOrderModel owing(double amount) {
 
 // A signed-in terminal with a billing printer whose bills are taken at the preview, the navigator shown.
 struct Payment {
-  test::TestTerminal t{test::TerminalOptions{.scriptedApi = true, .now = kNow}};
+  test::TestTerminal t;
   PrintQueue* queue = nullptr;
   std::vector<PreviewRequest> previews;
   std::unique_ptr<Navigator> navigator;
 
   // `printerAddress`: where the bills go; with `previews` they stop at the preview, as a cashier who has
   // not pressed print yet, otherwise they are sent at once.
-  explicit Payment(const std::string& printerAddress = "127.0.0.1:1", bool withPreviews = true) {
+  explicit Payment(const std::string& printerAddress = "127.0.0.1:1", bool withPreviews = true,
+                   RecordStoreOptions storeOptions = {})
+      : t(test::TerminalOptions{.scriptedApi = true, .now = kNow, .storeOptions = storeOptions}) {
     AppDialog::setTransitionDuration(0);
     t.registry.runReadySteps();
     queue = &t.registry.add<PrintQueue>(t.registry);
@@ -697,10 +701,42 @@ TEST(PaymentScreenTest, LeavingGoesBackOrHomeOnceAGuestHasPaid) {
   EXPECT_EQ(orderTypeOf(p.navigator->entries().back().argument), OrderType::TAKE_OUT);
 }
 
+// A settlement made while the record file is held by another program stays on the screen and in memory,
+// the terminal says that changes are not saved, and it reaches the file once the file is free again.
+TEST(PaymentScreenTest, ASettlementWhileTheFileIsBusyIsKeptAndStoredOnceItIsFree) {
+  Payment p("127.0.0.1:1", true, RecordStoreOptions{.busyWait = std::chrono::milliseconds(20)});
+  const auto order = p.add(owing(100));
+  ASSERT_TRUE(p.t.store->flush());
+  auto* s = p.open(order);
+  ASSERT_TRUE(p.t.store->flush());
+  auto other = SqliteDb::open(p.t.store->file().string());
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->exec("BEGIN IMMEDIATE"));
+  s->state().setCash(100);
+  ConfirmationAlert::ScopedAutoAnswer yes(true);
+  summary(s).completeButton()->click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(p.t.store->flush());
+  EXPECT_FALSE(p.t.store->health.get().saving);
+  EXPECT_TRUE(p.stored(order).isPaid);
+  EXPECT_TRUE(summary(s).paidBox()->isVisible());
+
+  ASSERT_TRUE(other->exec("COMMIT"));
+  ASSERT_TRUE(p.t.store->flush());
+  EXPECT_TRUE(p.t.store->health.get().saving);
+  const auto dump = RecordStore::dumpFile(p.t.store->file());
+  ASSERT_TRUE(dump);
+  const auto file = parseJson(*dump);
+  ASSERT_TRUE(file && file->is_object());
+  const auto& stored = file->as_object().at("ORDER_LIST").as_array().at(0).as_object();
+  EXPECT_TRUE(stored.at("is_paid").as_bool());
+  EXPECT_EQ(stored.at("guest_list").as_array().at(0).as_object().at("cash").to_number<double>(), 100);
+}
+
 TEST(AppOrderPayButtonTest, ReadsTheAppOrdersPayment) {
   PosOrderModel order = PosOrderModel::createWithWholeTable("S11", OrderType::APP_ORDER, kNow);
-  order.appOrder = json::object{{"order_payment_status", "pending"}, {"order_payment_type", "card"},
-                                {"order_grand_total", 31.5}};
+  order.appOrder =
+      json::object{{"order_payment_status", "pending"}, {"order_payment_type", "card"}, {"order_grand_total", 31.5}};
   AppOrderPayButton button(order);
   EXPECT_EQ(button.label(), "PAY  31.50");
   EXPECT_TRUE(button.isHighlighted());
