@@ -161,8 +161,7 @@ void PrintQueue::printBill(const PrintDocument& bill, const QString& title) {
   print(bill, printers->printers.items(), title);
 }
 
-void PrintQueue::generateAndPrintBill(const PosOrderModel& order, BillHeader header,
-                                      std::function<void()> handedOver) {
+void PrintQueue::generateAndPrintBill(const PosOrderModel& order, BillHeader header, std::function<void()> handedOver) {
   header.texts = billTexts_;
   std::vector<ServiceTaxModel> taxes;
   if (auto* tax = services_.find<TaxService>()) taxes = tax->serviceTaxList.items();
@@ -175,12 +174,11 @@ void PrintQueue::generateAndPrintBill(const PosOrderModel& order, BillHeader hea
     return;
   }
   // The logo first, so that the preview and the printout carry it; without it when it cannot be had.
-  imageCache_->whenSettled(header.logoUrl, this,
-                           [this, bill, title, handedOver = std::move(handedOver)](bool loaded) {
-                             if (!loaded) qCWarning(lcPrint) << title << "is printed without its logo";
-                             printBill(bill, title);
-                             if (handedOver) handedOver();
-                           });
+  imageCache_->whenSettled(header.logoUrl, this, [this, bill, title, handedOver = std::move(handedOver)](bool loaded) {
+    if (!loaded) qCWarning(lcPrint) << title << "is printed without its logo";
+    printBill(bill, title);
+    if (handedOver) handedOver();
+  });
 }
 
 std::expected<void, QString> PrintQueue::generateAndPrintBill(const PosOrderModel& order,

@@ -94,8 +94,7 @@ class PrintQueue : public QObject, public Service {
   // bill is not built and the message says why. The logo is fetched first (off the UI thread); when it
   // cannot be had the bill is printed without it. `handedOver` runs once the bill has gone to the
   // previews (or the printers), so that a screen can show it is busy until then.
-  std::expected<void, QString> generateAndPrintBill(const PosOrderModel& order,
-                                                    std::function<void()> handedOver = {});
+  std::expected<void, QString> generateAndPrintBill(const PosOrderModel& order, std::function<void()> handedOver = {});
   // The bill with a header the caller filled.
   void generateAndPrintBill(const PosOrderModel& order, BillHeader header, std::function<void()> handedOver = {});
   // The header the bill of `order` prints, or why it cannot be built.
