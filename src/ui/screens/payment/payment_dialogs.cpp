@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QStringListModel>
 #include <QVBoxLayout>
 
@@ -76,6 +77,31 @@ CustomTextFormField* textField(const QString& label, FieldValidator validator, Q
   o.validator = std::move(validator);
   return new CustomTextFormField(o, parent);
 }
+
+// An on/off switch: a track with a knob, green and to the right while on; a finger-sized target.
+class Switch : public QAbstractButton {
+ public:
+  explicit Switch(QWidget* parent) : QAbstractButton(parent) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(64, Theme::kMinTouchSize);
+  }
+  QSize sizeHint() const override { return {64, Theme::kMinTouchSize}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(6, (height() - 24) / 2.0, width() - 12, 24);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isChecked() ? Theme::primary().lighter(160) : QColor(0xBD, 0xBD, 0xBD));
+    p.drawRoundedRect(track, 12, 12);
+    const double x = isChecked() ? track.right() - 14 : track.left() + 14;
+    p.setBrush(isChecked() ? Theme::primary() : QColor(0xFA, 0xFA, 0xFA));
+    p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    p.drawEllipse(QPointF(x, track.center().y()), 13, 13);
+  }
+};
 
 }  // namespace
 
@@ -172,26 +198,17 @@ AddDiscount::AddDiscount(PaymentState& state, QWidget* parent) : QWidget(parent)
   percentage->setFont(Theme::font(16));
   auto* flat = new QLabel(QStringLiteral("Flat"), this);
   flat->setFont(Theme::font(16));
-  flat_ = new CustomButton(dialogButton(QString(), true,
-                                        [this] {
-                                          isFlat_ = !isFlat_;
-                                          showSwitch();
-                                        }),
-                           this);
+  flat_ = new Switch(this);
+  flat_->setChecked(true);
+  connect(flat_, &QAbstractButton::toggled, this, [this](bool on) { isFlat_ = on; });
   row->addWidget(percentage);
   row->addStretch();
   row->addWidget(flat_);
   row->addStretch();
   row->addWidget(flat);
   fields->addLayout(row);
-  showSwitch();
   std::tie(std::ignore, save_) =
       buttonRow(this, form_, QStringLiteral("Cancel"), QStringLiteral("Save"), [this] { AddDiscount::save(); });
-}
-
-void AddDiscount::showSwitch() {
-  flat_->setLabel(isFlat_ ? QStringLiteral("FLAT  \u25CF") : QStringLiteral("\u25CF  %"));
-  flat_->setHighlighted(isFlat_);
 }
 
 bool AddDiscount::save() {

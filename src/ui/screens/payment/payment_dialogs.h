@@ -9,6 +9,7 @@
 
 #include "core/observable.h"
 
+class QAbstractButton;
 class QListView;
 class QStringListModel;
 
@@ -55,18 +56,17 @@ class AddDiscount : public QWidget {
   explicit AddDiscount(PaymentState& state, QWidget* parent = nullptr);
   CustomTextFormField* nameField() const { return name_; }
   CustomTextFormField* valueField() const { return value_; }
-  CustomButton* flatSwitch() const { return flat_; }
+  QAbstractButton* flatSwitch() const { return flat_; }
   bool isFlat() const { return isFlat_; }
   CustomButton* saveButton() const { return save_; }
   bool save();
 
  private:
-  void showSwitch();
   PaymentState& state_;
   AppForm* form_ = nullptr;
   CustomTextFormField* name_ = nullptr;
   CustomTextFormField* value_ = nullptr;
-  CustomButton* flat_ = nullptr;
+  QAbstractButton* flat_ = nullptr;
   bool isFlat_ = true;
   CustomButton* save_ = nullptr;
 };
