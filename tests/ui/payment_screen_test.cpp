@@ -15,6 +15,7 @@
 #include "common/sign_in_fixtures.h"
 #include "core/date_time.h"
 #include "core/order/money.h"
+#include "core/order/payment_rules.h"
 #include "core/print/bill_layout.h"
 #include "printing/document_renderer.h"
 #include "printing/print_queue.h"
@@ -490,6 +491,12 @@ TEST(PaymentScreenTest, SplitIntoThreeSharesAndRemoveTheSplit) {
   EXPECT_EQ(shares.first(), "Split Guest 1 : 30.00");
   EXPECT_EQ(summary(s).headerText()->text(), "Whole Table, Guest 1, (Split 3)");
 
+  // A mistyped count cannot fill the order with shares.
+  s->state().splitBill(kMostSplitShares + 1);
+  ASSERT_NE(Toast::current(s), nullptr);
+  EXPECT_EQ(Toast::current(s)->text(), "A bill can be split into at most 100 shares.");
+  EXPECT_EQ(p.stored(order).splitGuestList.size(), 3u);
+
   ConfirmationAlert::ScopedAutoAnswer yes(true);
   auto* chip = qobject_cast<CustomButton*>(s->productSection()->removeSplitChip());
   ASSERT_NE(chip, nullptr);
@@ -516,6 +523,26 @@ TEST(PaymentScreenTest, AGuestsItemsGoToTheWholeTable) {
   EXPECT_EQ(moved.guestList[0].firedPds.size(), 2u);
   EXPECT_EQ(moved.guestList[2].cash, 5) << "payments stay where they are";
   EXPECT_EQ(s->productSection()->guestCards().size(), 2u) << "a guest without lines is no longer listed";
+}
+
+// A paid guest's lines stay on its paid bill: moving them to the whole table would bill them twice.
+TEST(PaymentScreenTest, APaidGuestsItemsStayWithIt) {
+  Payment p;
+  const auto order = p.add(table());
+  auto* s = p.open(order);
+  QTest::mouseClick(s->productSection()->guestCard(order.guestList[2].localId), Qt::LeftButton);
+  PosOrderModel paid = p.stored(order);
+  paid.guestList[2].cash = 50;
+  paid.guestList[2].isPaid = true;
+  p.orders().updateOrder(paid);
+  QMenu* menu = s->productSection()->buildMenu();
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_FALSE(menu->actions()[0]->isEnabled());
+  EXPECT_EQ(menu->actions()[1]->text(), "Update Guest Details");
+  EXPECT_FALSE(menu->actions()[1]->isEnabled()) << "guest details come with the customer list";
+  s->state().sendItemsToWholeTable();
+  EXPECT_EQ(p.stored(order).guestList[2].firedPds.size(), 1u);
+  menu->close();
 }
 
 TEST(PaymentScreenTest, DiscountIsFlatWithTheSwitchOnAndAPercentageWithItOff) {
