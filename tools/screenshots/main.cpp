@@ -18,8 +18,12 @@
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/other_charge_service.h"
+#include "services/printer_service.h"
+#include "services/product_service.h"
 #include "services/serial_number_service.h"
 #include "services/table_service.h"
+#include "services/ticket_group_service.h"
+#include "services/ticket_product_service.h"
 #include "services/timer_service.h"
 #include "store/record_store.h"
 #include "ui/common/app_dialog.h"
@@ -34,6 +38,7 @@
 #include "ui/screens/auth/passcode_screen.h"
 #include "ui/screens/auth/register_selection_screen.h"
 #include "ui/screens/auth/staff_sign_in_screen.h"
+#include "ui/screens/backoffice/order_list_screen.h"
 #include "ui/screens/order_place/dine_in_manage.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/order_place/order_place_state.h"
@@ -44,6 +49,8 @@
 #include "ui/screens/payment/payment_screen.h"
 #include "ui/screens/payment/payment_section.h"
 #include "ui/screens/payment/payment_state.h"
+#include "ui/screens/printers/printer_manage_screen.h"
+#include "ui/screens/printers/ticket_group_manage_screen.h"
 #include "ui/screens/printing/print_preview_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
 #include "ui/screens/shift/shift_start_screen.h"
@@ -259,6 +266,66 @@ class Walk {
     require(qobject_cast<NotAvailablePage*>(gate.page()) != nullptr, "the table did not open the billing page");
     shoot("18-billing-opened-from-a-table");
     app.navigator().back();
+    backOfficeWalk(app, gate);
+  }
+
+  // The back-office pages with the demo restaurant's data: order history, product and tax lists, printers,
+  // ticket groups and discovery.
+  void backOfficeWalk(App& app, AuthGuard& gate) {
+    auto& registry = app.registry();
+    auto& nav = app.navigator();
+    auto& orders = registry.get<OrderService>();
+    // Two of the take-out orders have been paid.
+    for (std::size_t i = 0, paid = 0; i < orders.orderList.size() && paid < 2; ++i) {
+      if (orders.orderList[i].orderType != OrderType::TAKE_OUT) continue;
+      auto order = orders.orderList[i];
+      order.guestList[0].firedPds = {
+          ProductQty::create("p", "v", "Margherita Pizza", "", 12.5, 12.5, 2, true, 0.63, CourseType::MAIN_COURSE, {})};
+      order.isPaid = true;
+      orders.updateOrder(order);
+      ++paid;
+      --i;  // the paid order left the open list
+    }
+    nav.push(QStringLiteral("/ongoing-order-list"));
+    shoot("40-ongoing-order-list");
+    nav.back();
+    // The back office's list shows what was uploaded.
+    auto upload = orders.orderSyncOnline();
+    waitUntil([&] { return upload.isFinished(); });
+    nav.push(QStringLiteral("/order-list"));
+    if (auto* list = qobject_cast<OrderListScreen*>(gate.page())) {
+      waitUntil([&] { return !list->state().fetch().busy(); });
+    }
+    shoot("41-all-order-list");
+    nav.back();
+
+    auto& products = registry.get<ProductService>();
+    auto& groups = registry.get<TicketGroupService>();
+    const auto bar = groups.addTicketGroup(0xFF8E24AA, "Bar");
+    if (products.productList.size() > 1) {
+      registry.get<TicketProductService>().addEntry(products.productList[1].id, bar.id);
+    }
+    nav.push(QStringLiteral("/manage-product"));
+    shoot("42-manage-product");
+    nav.back();
+    nav.push(QStringLiteral("/tax-list"));
+    shoot("43-tax-list");
+    nav.back();
+    nav.push(QStringLiteral("/printer-manage"));
+    shoot("44-printer-setup");
+    if (auto* printers = qobject_cast<PrinterManageScreen*>(gate.page())) {
+      QTest::mouseClick(printers->addPrinterButton(), Qt::LeftButton);
+      shoot("45-add-printer");
+      if (auto* dialog = AppDialog::topmost(window_)) dialog->done();
+    }
+    nav.back();
+    nav.push(QStringLiteral("/ticket-group-manage"));
+    if (auto* ticketGroups = qobject_cast<TicketGroupManageScreen*>(gate.page())) ticketGroups->state().select(bar.id);
+    shoot("46-ticket-groups");
+    nav.back();
+    nav.push(QStringLiteral("/discover-ip"));
+    shoot("47-discover-ip");
+    nav.back();
   }
 
   // The payment screen of a table of two guests: the whole table, a guest paying in cash, the card
