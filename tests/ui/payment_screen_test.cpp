@@ -441,6 +441,29 @@ TEST(PaymentScreenTest, ABillThatChangesWhileAskedIsNotCompleted) {
   closeDialogs();
 }
 
+// A settled order opened again (from its table) shows any guest's bill without being stored anew, so
+// that the back office is not sent it again.
+TEST(PaymentScreenTest, ASettledOrderIsViewedWithoutBeingChanged) {
+  Payment p;
+  PosOrderModel order = table();
+  order.guestId = order.guestList[1].localId;
+  for (auto& g : order.guestList) g.isPaid = true;
+  order.isPaid = true;
+  p.add(order);
+  const PosOrderModel stored = p.stored(order);
+  const uint64_t revision = p.orders().storedOrdersRevision.get();
+  auto* s = p.open(order);
+  EXPECT_EQ(s->state().order()->guestId, order.guestList[0].localId) << "opens on the whole table";
+  QTest::mouseClick(s->productSection()->guestCard(order.guestList[2].localId), Qt::LeftButton);
+  EXPECT_EQ(summary(s).headerText()->text(), "Guest 2");
+  EXPECT_TRUE(summary(s).paidBox()->isVisible());
+  summary(s).printButton()->click();
+  ASSERT_EQ(p.previews.size(), 1u);
+  EXPECT_TRUE(hasLine(p.previews[0].document, "Sub Total : 50.00")) << "the shown guest's bill";
+  EXPECT_EQ(p.orders().storedOrdersRevision.get(), revision);
+  EXPECT_EQ(p.stored(order), stored);
+}
+
 TEST(PaymentScreenTest, GuestTapsSelectAsThePaneSays) {
   Payment p;
   const auto order = p.add(table());

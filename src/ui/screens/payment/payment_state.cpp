@@ -53,6 +53,7 @@ PaymentState::PaymentState(ServiceRegistry& services, std::string localId, Payme
 
 void PaymentState::reload() {
   std::optional<PosOrderModel> next = services_.get<OrderService>().populate(localId_);
+  if (next && next->isPaid && shownSelection_) next = withSelection(*next, *shownSelection_);
   if (next == order_ && order_) return;
   order_ = std::move(next);
   summary_ = order_ ? OrderPriceSummaryModel::fromOrder(*order_, services_.get<TaxService>().serviceTaxList.items())
@@ -62,6 +63,16 @@ void PaymentState::reload() {
 
 void PaymentState::store(const PosOrderModel& order) {
   services_.get<OrderService>().updateOrder(order);
+}
+
+void PaymentState::select(std::optional<std::string> guestId) {
+  if (!order_) return;
+  if (order_->isPaid) {
+    shownSelection_ = std::move(guestId);
+    reload();
+    return;
+  }
+  store(withSelection(*order_, std::move(guestId)));
 }
 
 const GuestModel* PaymentState::selectedGuest() const {
@@ -84,7 +95,7 @@ void PaymentState::selectWholeTable() {
   if (!order_) return;
   const GuestModel* whole = wholeTableGuest(*order_);
   if (whole == nullptr || order_->guestId == whole->localId) return;
-  store(withSelection(*order_, whole->localId));
+  select(whole->localId);
 }
 
 std::vector<const GuestModel*> PaymentState::listedGuests() const {
@@ -95,7 +106,7 @@ void PaymentState::tapGuest(const std::string& guestId) {
   if (!order_) return;
   const auto next = guestSelectedByTap(*order_, guestId);
   if (next == order_->guestId) return;
-  store(withSelection(*order_, next));
+  select(next);
 }
 
 bool PaymentState::canSendToWholeTable() const {

@@ -124,6 +124,9 @@ class PaymentState : public QObject {
  private:
   void reload();
   void store(const PosOrderModel& order);
+  // Selecting a guest of a settled order only changes what this screen shows: storing it would change
+  // an order the back office already has, and send it again.
+  void select(std::optional<std::string> guestId);
   void changeGuest(GuestModel::Changes changes);
   bool hasPrinter() const;
   void print(const PosOrderModel& order);
@@ -133,6 +136,7 @@ class PaymentState : public QObject {
   std::string localId_;
   PaymentHooks hooks_;
   std::optional<PosOrderModel> order_;
+  std::optional<std::optional<std::string>> shownSelection_;  // of a settled order
   OrderPriceSummaryModel summary_;
   PaymentOptionType option_ = PaymentOptionType::CASH;
   bool printing_ = false;
