@@ -18,6 +18,7 @@
 #include "net/api_manager.h"
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
+#include "services/other_charge_service.h"
 #include "services/printer_service.h"
 #include "services/product_service.h"
 #include "services/serial_number_service.h"
@@ -48,6 +49,11 @@
 #include "ui/screens/order_place/order_place_state.h"
 #include "ui/screens/order_place/table_dialogs.h"
 #include "ui/screens/order_place/tile_view.h"
+#include "ui/screens/payment/payment_dialogs.h"
+#include "ui/screens/payment/payment_product_section.h"
+#include "ui/screens/payment/payment_screen.h"
+#include "ui/screens/payment/payment_section.h"
+#include "ui/screens/payment/payment_state.h"
 #include "ui/screens/printers/printer_manage_screen.h"
 #include "ui/screens/printers/ticket_group_manage_screen.h"
 #include "ui/screens/printing/print_preview_screen.h"
@@ -184,6 +190,7 @@ class Walk {
     require(home != nullptr, "the first page is not the order place screen");
     shoot("09-order-place-empty");
     homeWalk(app, gate, home, clock);
+    paymentWalk(app, gate, clock);
     home = qobject_cast<OrderPlaceScreen*>(gate.page());
     require(home != nullptr, "not back on the order place screen");
     home->staffMenu()->actions()[0]->trigger();  // "End Shift"
@@ -386,6 +393,67 @@ class Walk {
     nav.push(QStringLiteral("/discover-ip"));
     shoot("47-discover-ip");
     nav.back();
+  }
+
+  // The payment screen of a table of two guests: the whole table, a guest paying in cash, the card
+  // form, a paid guest, and the discount and charge dialogs.
+  void paymentWalk(App& app, AuthGuard& gate, const Clock& clock) {
+    auto& registry = app.registry();
+    auto& orders = registry.get<OrderService>();
+    const auto now = clock.now();
+    auto line = [](const char* name, int64_t qty, double price, double tax) {
+      return ProductQty::create(std::string("p-") + name, std::string("v-") + name, name, "", price, price, qty, true,
+                                tax, CourseType::MAIN_COURSE);
+    };
+    auto order = PosOrderModel::createWithWholeTable(registry.get<SerialNumberService>().generateBillNo(),
+                                                     OrderType::DINE_IN, now - std::chrono::minutes(48));
+    order.guestList[0].firedPds = {line("Garlic Naan", 2, 3.5, 0.18), line("Sparkling Water", 1, 4, 0.2)};
+    auto first = GuestModel::create("Guest 1", now);
+    first.firedPds = {line("Paneer Tikka", 1, 12.5, 0.63), line("Mango Lassi", 1, 4.5, 0.23)};
+    auto second = GuestModel::create("Guest 2", now);
+    second.firedPds = {line("Butter Chicken", 1, 15.9, 0.8), line("Jeera Rice", 1, 4.2, 0.21)};
+    order.guestList.push_back(first);
+    order.guestList.push_back(second);
+    order.kotTime = now;
+    orders.addOrder(order);
+    app.navigator().push(QStringLiteral("/payment"), OrderId{order.localId});
+    auto* payment = qobject_cast<PaymentScreen*>(gate.page());
+    require(payment != nullptr, "no payment screen");
+    settle();
+    shoot("19-payment-whole-table");
+    QTest::mouseClick(payment->productSection()->guestCard(second.localId), Qt::LeftButton);
+    QTest::mouseClick(payment->paymentSection()->quickButtons()[1], Qt::LeftButton);
+    shoot("20-payment-guest-cash");
+    QTest::mouseClick(payment->paymentSection()->optionButton(PaymentOptionType::CARD), Qt::LeftButton);
+    QTest::mouseClick(payment->paymentSection()->cardSubmitButton(), Qt::LeftButton);
+    shoot("21-payment-card-form-checked");
+    // Guest 2 settled (without the print preview that completing opens).
+    auto settled = *orders.populate(order.localId);
+    settled.guestList[2].cash = 30;
+    settled.guestList[2].isPaid = true;
+    orders.updateOrder(settled);
+    shoot("22-payment-guest-paid");
+    QTest::mouseClick(payment->productSection()->guestCard(first.localId), Qt::LeftButton);
+    QTest::mouseClick(payment->paymentSection()->optionButton(PaymentOptionType::OTHER), Qt::LeftButton);
+    QTest::mouseClick(payment->paymentSection()->discountButton(), Qt::LeftButton);
+    auto* discount = AppDialog::topmost(window_);
+    require(discount != nullptr, "no discount dialog");
+    auto* add = qobject_cast<AddDiscount*>(discount->content());
+    QTest::keyClicks(add->nameField()->lineEdit(), QStringLiteral("Regulars"));
+    QTest::keyClicks(add->valueField()->lineEdit(), QStringLiteral("10"));
+    shoot("23-payment-add-discount");
+    discount->done();
+    registry.get<OtherChargeService>().addOtherCharge("Service Charge", 5);
+    registry.get<OtherChargeService>().addOtherCharge("Packing", 1.5);
+    auto* charges = new OtherChargeSelection(payment->state());
+    showAppDialog(payment, charges);
+    settle();
+    QTest::mouseClick(charges->tiles()[0], Qt::LeftButton);
+    shoot("24-payment-other-charges");
+    AppDialog::topmost(window_)->done();
+    settle();
+    shoot("25-payment-charge-applied");
+    app.navigator().back();
   }
 
   void answerYes() {

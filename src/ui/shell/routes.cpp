@@ -17,6 +17,7 @@
 #include "ui/screens/backoffice/tax_list_screen.h"
 #include "ui/screens/billing/billing_screen.h"
 #include "ui/screens/order_place/order_place_screen.h"
+#include "ui/screens/payment/payment_screen.h"
 #include "ui/screens/printers/discover_ip_screen.h"
 #include "ui/screens/printers/discover_printer_screen.h"
 #include "ui/screens/printers/printer_manage_screen.h"
@@ -62,7 +63,7 @@ std::vector<RouteEntry> getPages() {
       page<BillingScreen>("/billing", "BillingScreen", "Billing"),
       page<ManageProductScreen>("/manage-product", "ManageProductScreen", "Manage Products"),
       page<ManageCategoryScreen>("/manage-category", "ManageCategoryScreen", "Manage Categories"),
-      pending("/payment", "PaymentScreen", "Payment"),
+      page<PaymentScreen>("/payment", "PaymentScreen", "Payment"),
       page<OrderListScreen>("/order-list", "OrderListScreen", "Order List"),
       page<ShiftStartScreen>("/shift-start", "ShiftStartScreen", "Shift Start"),
       page<ShiftEndScreen>("/shift-end", "ShiftEndScreen", "Shift End"),
