@@ -219,7 +219,7 @@ void BM_OpenQuantityPad(benchmark::State& state) {
   double worst = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    auto* dialog = askQuantity(screen, [](std::optional<int64_t>) {});
+    auto* dialog = selectQty(screen, [](std::optional<int64_t>) {});
     Till::settle();
     worst = std::max(worst, ms(std::chrono::steady_clock::now() - start));
     state.PauseTiming();

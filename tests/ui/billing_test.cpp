@@ -28,6 +28,7 @@
 #include "services/category_service.h"
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
+#include "services/other_charge_service.h"
 #include "services/printer_service.h"
 #include "services/product_service.h"
 #include "services/register_service.h"
@@ -38,12 +39,14 @@
 #include "services/ticket_group_service.h"
 #include "store/record_store.h"
 #include "ui/common/app_dialog.h"
+#include "ui/common/app_order_pay_button.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/toast.h"
 #include "ui/models/list_filter_proxy.h"
 #include "ui/order/item_options.h"
+#include "ui/order/order_charge_dialogs.h"
 #include "ui/order/order_dialogs.h"
 #include "ui/order/settings_section.h"
 #include "ui/screens/auth/auth_guard.h"
@@ -539,6 +542,29 @@ TEST(BillingPayment, DropsGuestsWithoutFiredLinesAndCarriesTheOrder) {
   EXPECT_EQ(orderIdOf(t.navigator->entries().back().argument), order.localId);
 }
 
+// An app order is paid through the app: "Pay" gives way to the app order's pay button.
+TEST(BillingPayment, AnAppOrderShowsTheAppPayButtonInsteadOfPay) {
+  Till t;
+  auto order = fired(t, t.newOrder(OrderType::APP_ORDER));
+  order.appOrder = json::object{{"_id", "app-1"}, {"order_payment_status", "cash"}, {"order_grand_total", 31.5}};
+  t.orders().updateOrder(order);
+  auto* screen = t.open(order);
+  auto* appPay = screen->orderPanel()->appPayButton();
+  ASSERT_NE(appPay, nullptr);
+  EXPECT_TRUE(appPay->isVisible());
+  EXPECT_FALSE(screen->orderPanel()->payButton()->isVisible());
+  EXPECT_EQ(appPay->label(), QStringLiteral("COD 31.50"));
+  QTest::mouseClick(appPay, Qt::LeftButton);
+  screen->state().pay();
+  EXPECT_EQ(t.navigator->currentRoute(), QStringLiteral("/billing"));
+  EXPECT_EQ(t.stored(order.localId), order) << "nothing is readied for payment";
+
+  // A plain order keeps "Pay".
+  auto* plain = t.open(fired(t, t.newOrder(OrderType::TAKE_OUT)));
+  EXPECT_TRUE(plain->orderPanel()->payButton()->isVisible());
+  EXPECT_FALSE(plain->orderPanel()->appPayButton()->isVisible());
+}
+
 TEST(BillingPayment, WithNoGuestSelectedAProductIsRefused) {
   Till t;
   auto order = fired(t, t.newOrder(OrderType::TAKE_OUT));
@@ -735,13 +761,59 @@ TEST(BillingSettings, EveryActionOfThePanel) {
   EXPECT_EQ(orderTypeOf(t.navigator->entries().back().argument), OrderType::DINE_IN);
 }
 
-TEST(BillingSettings, ChargesAndADiscountOfTheirOwnAreLeftToThePaymentSide) {
+// The panel's "Discount" and "Charges" open the same dialogs as the payment screen, and their Save or
+// tap changes the stored order.
+TEST(BillingSettings, DiscountAndChargesOpenTheirDialogsAndChangeTheStoredOrder) {
   Till t;
-  auto* screen = t.open(t.newOrder(OrderType::TAKE_OUT));
+  const auto order = t.newOrder(OrderType::TAKE_OUT);
+  auto* screen = t.open(order);
+  const auto packing = t.registry->get<OtherChargeService>().addOtherCharge("Packing", 10);
   screen->openSettings();
   auto* panel = t.dialog<SettingsSection>();
+  ASSERT_NE(panel, nullptr);
+  QTest::mouseClick(panel->button(QStringLiteral("Discount")), Qt::LeftButton);
+  auto* discount = t.dialog<AddDiscount>();
+  ASSERT_NE(discount, nullptr);
+  QTest::keyClicks(discount->nameField()->lineEdit(), QStringLiteral("Regulars"));
+  QTest::keyClicks(discount->valueField()->lineEdit(), QStringLiteral("10"));
+  QTest::mouseClick(discount->saveButton(), Qt::LeftButton);
+  const auto saved = t.stored(order.localId).discount;
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->name, "Regulars");
+  EXPECT_TRUE(saved->isFlat);
+  EXPECT_EQ(saved->value, 10);
+  EXPECT_EQ(t.dialog<SettingsSection>(), panel) << "Save closes the discount dialog only";
+  EXPECT_TRUE(panel->button(QStringLiteral("Discount"))->isHighlighted());
+
   QTest::mouseClick(panel->button(QStringLiteral("Charges")), Qt::LeftButton);
-  EXPECT_FALSE(t.toast().isEmpty());
+  auto* charges = t.dialog<OtherChargeSelection>();
+  ASSERT_NE(charges, nullptr);
+  ASSERT_EQ(charges->tiles().size(), 1u);
+  QTest::mouseClick(charges->tiles()[0], Qt::LeftButton);
+  ASSERT_EQ(t.stored(order.localId).otherCharges.size(), 1u);
+  EXPECT_EQ(t.stored(order.localId).otherCharges[0].id, packing.id);
+  QApplication::processEvents();
+  EXPECT_TRUE(charges->tiles()[0]->isHighlighted());
+  EXPECT_TRUE(panel->button(QStringLiteral("Charges"))->isHighlighted());
+  EXPECT_TRUE(t.toast().isEmpty());
+}
+
+// An order settled meanwhile takes no discount: the dialog says so and stays open.
+TEST(BillingSettings, ASettledOrderTakesNoDiscount) {
+  Till t;
+  const auto order = t.newOrder(OrderType::TAKE_OUT);
+  auto* screen = t.open(order);
+  screen->openSettings();
+  QTest::mouseClick(t.dialog<SettingsSection>()->button(QStringLiteral("Discount")), Qt::LeftButton);
+  auto* discount = t.dialog<AddDiscount>();
+  ASSERT_NE(discount, nullptr);
+  t.orders().updateOrder(t.stored(order.localId).copyWith({.isPaid = true}));
+  QTest::keyClicks(discount->nameField()->lineEdit(), QStringLiteral("Regulars"));
+  QTest::keyClicks(discount->valueField()->lineEdit(), QStringLiteral("10"));
+  EXPECT_FALSE(discount->save());
+  EXPECT_FALSE(t.stored(order.localId).discount);
+  EXPECT_EQ(t.dialog<AddDiscount>(), discount);
+  EXPECT_EQ(t.toast(), QStringLiteral("This order is settled: its bill can no longer change."));
 }
 
 TEST(BillingKots, TheStripShowsTheKotsNewestFirstAndOpensTheirDetails) {

@@ -2,6 +2,7 @@
 // summary's rows, balance and completion, the dialogs of the "OTHER" section, and an order that is
 // settled with its last guest.
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -32,7 +33,11 @@
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
+#include "ui/common/icon_button.h"
 #include "ui/common/toast.h"
+#include "ui/order/item_options.h"
+#include "ui/order/order_charge_dialogs.h"
+#include "ui/order/settings_section.h"
 #include "ui/screens/payment/payment_dialogs.h"
 #include "ui/screens/payment/payment_product_section.h"
 #include "ui/screens/payment/payment_screen.h"
@@ -499,9 +504,9 @@ TEST(PaymentScreenTest, SplitIntoThreeSharesAndRemoveTheSplit) {
   EXPECT_EQ(entries, (QStringList{"Update Guest Details", "Split Bill"}));
   menu->actions()[1]->trigger();
   menu->close();
-  auto* pad = openDialog<NumberPad>();
+  auto* pad = openDialog<SelectQtyWidget>();
   ASSERT_NE(pad, nullptr);
-  pad->tiles()->clicked(pad->tiles()->model()->index(2, 0));  // 3
+  pad->grid()->clicked(pad->grid()->model()->index(2, 0));  // 3
   EXPECT_EQ(pad->field()->text(), "3");
   pad->saveButton()->click();
   QCoreApplication::processEvents();
@@ -548,16 +553,22 @@ TEST(PaymentScreenTest, AGuestsItemsGoToTheWholeTable) {
   EXPECT_EQ(s->productSection()->guestCards().size(), 2u) << "a guest without lines is no longer listed";
 }
 
-// A paid guest's lines stay on its paid bill: moving them to the whole table would bill them twice.
-TEST(PaymentScreenTest, APaidGuestsItemsStayWithIt) {
-  Payment p;
-  const auto order = p.add(table());
+// The table opened, Guest 2 selected and paid in cash.
+PaymentScreen* openOnPaidGuest2(Payment& p, const PosOrderModel& order) {
   auto* s = p.open(order);
   QTest::mouseClick(s->productSection()->guestCard(order.guestList[2].localId), Qt::LeftButton);
   PosOrderModel paid = p.stored(order);
   paid.guestList[2].cash = 50;
   paid.guestList[2].isPaid = true;
   p.orders().updateOrder(paid);
+  return s;
+}
+
+// A paid guest's lines stay on its paid bill: moving them to the whole table would bill them twice.
+TEST(PaymentScreenTest, APaidGuestsItemsStayWithIt) {
+  Payment p;
+  const auto order = p.add(table());
+  auto* s = openOnPaidGuest2(p, order);
   QMenu* menu = s->productSection()->buildMenu();
   ASSERT_EQ(menu->actions().size(), 2);
   EXPECT_FALSE(menu->actions()[0]->isEnabled());
@@ -614,7 +625,7 @@ TEST(PaymentScreenTest, ChargesToggleOnTheOrderAndANewOneIsKept) {
   auto& charges = p.t.get<OtherChargeService>();
   const auto packing = charges.addOtherCharge("Packing", 10);
   const auto tip = charges.addOtherCharge("Tip", 5);
-  auto* dialog = new OtherChargeSelection(s->state());
+  auto* dialog = new OtherChargeSelection(s->state().adjustments());
   showAppDialog(s, dialog);
   QCoreApplication::processEvents();
   ASSERT_EQ(dialog->tiles().size(), 2u);
@@ -647,6 +658,70 @@ TEST(PaymentScreenTest, ChargesToggleOnTheOrderAndANewOneIsKept) {
   EXPECT_EQ(charges.otherChargeList[2].value, 0.5);
   EXPECT_EQ(ids().front(), charges.otherChargeList[2].id);
   EXPECT_EQ(AppDialog::topmost(), nullptr) << "Add closes the dialog";
+}
+
+// The summary's settings icon opens the order settings panel; its discount and charges dialogs change
+// the stored order; "Position" belongs to the billing screen's order panel and is not offered here.
+TEST(PaymentScreenTest, TheSettingsIconOpensTheOrderSettingsPanel) {
+  Payment p;
+  const auto order = p.add(owing(150));
+  auto* s = p.open(order);
+  const auto packing = p.t.get<OtherChargeService>().addOtherCharge("Packing", 10);
+  auto* icon = summary(s).settingsButton();
+  ASSERT_TRUE(icon->isVisible());
+  QTest::mouseClick(icon, Qt::LeftButton);
+  auto* panel = openDialog<SettingsSection>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->positionSwitch()->isVisible());
+
+  panel->button(QStringLiteral("Discount"))->click();
+  auto* discount = openDialog<AddDiscount>();
+  ASSERT_NE(discount, nullptr);
+  typeInto(discount->nameField(), "Regulars");
+  typeInto(discount->valueField(), "10");
+  discount->flatSwitch()->click();  // a percentage
+  discount->saveButton()->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(p.stored(order).discount);
+  EXPECT_FALSE(p.stored(order).discount->isFlat);
+  EXPECT_TRUE(summary(s).rowTexts().contains("Discount / Gift Voucher @10% : 15.00"))
+      << summary(s).rowTexts().join('\n').toStdString();
+  EXPECT_EQ(openDialog<SettingsSection>(), panel);
+
+  panel->button(QStringLiteral("Charges"))->click();
+  auto* charges = openDialog<OtherChargeSelection>();
+  ASSERT_NE(charges, nullptr);
+  charges->tiles()[0]->click();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(p.stored(order).otherCharges.size(), 1u);
+  EXPECT_EQ(p.stored(order).otherCharges[0].id, packing.id);
+  EXPECT_TRUE(summary(s).rowTexts().contains("Packing : 10.00"));
+
+  // Rounded Bill: stored, and the panel closes.
+  closeDialogs();
+  QTest::mouseClick(icon, Qt::LeftButton);
+  openDialog<SettingsSection>()->roundedSwitch()->setChecked(true);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(p.stored(order).roundedBill);
+  EXPECT_EQ(openDialog<SettingsSection>(), nullptr);
+}
+
+// A paid guest's bill does not change: the panel's discount dialog refuses and says so.
+TEST(PaymentScreenTest, APaidGuestsBillTakesNoDiscountFromThePanel) {
+  Payment p;
+  const auto order = p.add(table());
+  auto* s = openOnPaidGuest2(p, order);
+  s->openSettings();
+  openDialog<SettingsSection>()->button(QStringLiteral("Discount"))->click();
+  auto* discount = openDialog<AddDiscount>();
+  ASSERT_NE(discount, nullptr);
+  typeInto(discount->nameField(), "Regulars");
+  typeInto(discount->valueField(), "10");
+  EXPECT_FALSE(discount->save());
+  EXPECT_FALSE(p.stored(order).discount);
+  ASSERT_NE(Toast::current(s), nullptr);
+  EXPECT_EQ(Toast::current(s)->text(), "This guest is paid: its bill can no longer change.");
+  closeDialogs();
 }
 
 TEST(PaymentScreenTest, ACreditReplacesTheEarlierOne) {

@@ -445,7 +445,7 @@ class Walk {
     discount->done();
     registry.get<OtherChargeService>().addOtherCharge("Service Charge", 5);
     registry.get<OtherChargeService>().addOtherCharge("Packing", 1.5);
-    auto* charges = new OtherChargeSelection(payment->state());
+    auto* charges = new OtherChargeSelection(payment->state().adjustments());
     showAppDialog(payment, charges);
     settle();
     QTest::mouseClick(charges->tiles()[0], Qt::LeftButton);

@@ -238,7 +238,7 @@ std::optional<int64_t> SelectQtyWidget::save() {
   return readQtyText(field_->text().toStdString());
 }
 
-AppDialog* askQuantity(QWidget* parent, std::function<void(std::optional<int64_t>)> done) {
+AppDialog* selectQty(QWidget* parent, std::function<void(std::optional<int64_t>)> done) {
   return showAppDialog(parent, new SelectQtyWidget(), [done = std::move(done)](const QVariant& result) {
     if (result.isValid())
       done(result.toLongLong());

@@ -82,7 +82,7 @@ class SelectQtyWidget : public QWidget {
 };
 
 // Opens the quantity pad; `done` gets the number, or none for "Back".
-AppDialog* askQuantity(QWidget* parent, std::function<void(std::optional<int64_t>)> done);
+AppDialog* selectQty(QWidget* parent, std::function<void(std::optional<int64_t>)> done);
 
 // The six option tiles of the notes dialogs.
 class KotNoteTiles : public QWidget {

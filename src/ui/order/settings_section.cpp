@@ -11,8 +11,15 @@
 #include "services/order_service.h"
 #include "services/service_registry.h"
 #include "services/table_service.h"
+#include "ui/common/app_dialog.h"
+#include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/theme.h"
+#include "ui/common/toast.h"
+#include "ui/order/item_options.h"
+#include "ui/order/order_adjustments.h"
+#include "ui/order/order_charge_dialogs.h"
+#include "ui/shell/navigator.h"
 
 namespace kelvora {
 
@@ -52,10 +59,7 @@ void OrderSettingsState::discount() {
     });
     return;
   }
-  if (hooks_.openDiscount)
-    hooks_.openDiscount();
-  else
-    say(QStringLiteral("Discounts are given on the payment screen"));
+  if (hooks_.openDiscount) hooks_.openDiscount();
 }
 
 QString OrderSettingsState::serviceTaxQuestion(const PosOrderModel& order) {
@@ -74,10 +78,7 @@ void OrderSettingsState::serviceTax() {
 }
 
 void OrderSettingsState::charges() {
-  if (hooks_.openCharges)
-    hooks_.openCharges();
-  else
-    say(QStringLiteral("Charges are added on the payment screen"));
+  if (hooks_.openCharges) hooks_.openCharges();
 }
 
 void OrderSettingsState::payEntireBill() {
@@ -154,6 +155,7 @@ class TintedColumn : public QWidget {
 SettingsSection::SettingsSection(ServiceRegistry& services, std::string localId, bool orderPanelRight,
                                  OrderSettingsHooks hooks, QWidget* parent)
     : QWidget(parent) {
+  const bool offersPosition = static_cast<bool>(hooks.toggleSide);
   state_ = new OrderSettingsState(services, std::move(localId), std::move(hooks), this);
   setFixedHeight(300);
   setMinimumWidth(900);
@@ -202,6 +204,8 @@ SettingsSection::SettingsSection(ServiceRegistry& services, std::string localId,
     return box;
   };
   position_ = makeSwitch(QStringLiteral("Position"), orderPanelRight);
+  // Only a screen with an order panel to move offers it.
+  position_->setVisible(offersPosition);
   connect(position_, &QCheckBox::toggled, this, [s](bool on) { s->position(on); });
   rounded_ = makeSwitch(QStringLiteral("Rounded Bill"), state_->order() ? state_->order()->roundedBill : true);
   connect(rounded_, &QCheckBox::toggled, this, [s](bool on) { s->roundedBill(on); });
@@ -225,6 +229,47 @@ void SettingsSection::refresh() {
   button(QStringLiteral("Charges"))->setHighlighted(!order->otherCharges.empty());
   const QSignalBlocker block(rounded_);
   rounded_->setChecked(order->roundedBill);
+}
+
+AppDialog* showOrderSettings(QWidget* screen, ServiceRegistry& services, Navigator& navigator, std::string localId,
+                             bool orderPanelRight, std::function<void(bool right)> toggleSide,
+                             OrderAdjustments* adjustments) {
+  Navigator* nav = &navigator;
+  auto toast = [screen = QPointer<QWidget>(screen)](const QString& text) {
+    if (screen) showToast(screen, text);
+  };
+  // The sheet is known once shown; the hooks reach it through this.
+  auto sheet = std::make_shared<QPointer<AppDialog>>();
+  OrderSettingsHooks hooks;
+  hooks.push = [nav](const QString& route, const RouteArgument& arg) { nav->push(route, arg); };
+  hooks.replace = [nav](const QString& route, const RouteArgument& arg) { nav->replace(route, arg); };
+  hooks.confirm = [screen](const QString& question, std::function<void(bool)> answer) {
+    confirmationAlert(screen, question, {}, std::move(answer));
+  };
+  hooks.toast = toast;
+  hooks.close = [sheet] {
+    if (*sheet) (*sheet)->done();
+  };
+  hooks.toggleSide = std::move(toggleSide);
+  hooks.openNotes = [screen, &services, localId] {
+    showAppDialog(screen, new AddKotNotes(services.get<OrderService>(), localId));
+  };
+  QPointer<OrderAdjustments> shared(adjustments);
+  hooks.openDiscount = [screen, &services, localId, toast, shared] {
+    if (shared)
+      showAppDialog(screen, new AddDiscount(*shared));
+    else
+      openDiscountDialog(screen, services, localId, toast);
+  };
+  hooks.openCharges = [screen, &services, localId, toast, shared] {
+    if (shared)
+      showAppDialog(screen, new OtherChargeSelection(*shared));
+    else
+      openChargesDialog(screen, services, localId, toast);
+  };
+  auto* panel = new SettingsSection(services, std::move(localId), orderPanelRight, std::move(hooks));
+  *sheet = showAppDialog(screen, panel);
+  return *sheet;
 }
 
 }  // namespace kelvora

@@ -16,7 +16,10 @@ class QCheckBox;
 
 namespace kelvora {
 
+class AppDialog;
 class CustomButton;
+class Navigator;
+class OrderAdjustments;
 class ServiceRegistry;
 
 // What the order settings panel asks of the screen that opened it.
@@ -26,11 +29,10 @@ struct OrderSettingsHooks {
   std::function<void(const QString& question, std::function<void(bool yes)> answer)> confirm;
   std::function<void(const QString& text)> toast;
   std::function<void()> close;                 // closes the panel's sheet
-  std::function<void(bool right)> toggleSide;  // the billing screen's "Position"
+  std::function<void(bool right)> toggleSide;  // the billing screen's "Position"; empty: not offered
   std::function<void()> openNotes;             // "Add Notes", after the panel closed
-  // The discount and charges dialogs of the payment side; empty while they are not available.
-  std::function<void()> openDiscount;
-  std::function<void()> openCharges;
+  std::function<void()> openDiscount;          // the discount dialog for the order
+  std::function<void()> openCharges;           // the charges dialog for the order
 };
 
 // The order-wide actions of the settings panel, without a widget; each works on the stored order.
@@ -87,5 +89,13 @@ class SettingsSection : public QWidget {
   QCheckBox* position_ = nullptr;
   QCheckBox* rounded_ = nullptr;
 };
+
+// Shows the panel for the order `localId` in a sheet over `screen`, every hook wired: the navigator's
+// routes, questions, toasts, the discount, charges and notes dialogs. `toggleSide` is the screen's own
+// "Position" (empty on a screen without an order panel, where the switch is not shown). The discount and
+// charges dialogs work on `adjustments` when given (the screen's own rules), else on their own.
+AppDialog* showOrderSettings(QWidget* screen, ServiceRegistry& services, Navigator& navigator, std::string localId,
+                             bool orderPanelRight, std::function<void(bool right)> toggleSide,
+                             OrderAdjustments* adjustments = nullptr);
 
 }  // namespace kelvora

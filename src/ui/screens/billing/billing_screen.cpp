@@ -86,7 +86,7 @@ BillingScreen::BillingScreen(PageContext& context, const RouteArgument& argument
                               std::function<void(std::optional<std::vector<AddonsModel>>)> done) {
     askAddons(this, product, std::move(done));
   };
-  hooks.askQuantity = [this](std::function<void(std::optional<int64_t>)> done) { askQuantity(this, std::move(done)); };
+  hooks.askQuantity = [this](std::function<void(std::optional<int64_t>)> done) { selectQty(this, std::move(done)); };
   state_ = new BillingState(services, orderIdOf(argument).value_or(std::string()), std::move(hooks), this);
 
   images_ = new ImageCache(gridImageLimits(), this);
@@ -186,22 +186,8 @@ AppDialog* BillingScreen::openMenuTypeDialog() {
 
 AppDialog* BillingScreen::openSettings() {
   if (!state_->order()) return nullptr;
-  Navigator* nav = &context_.navigator;
-  OrderSettingsHooks hooks;
-  hooks.push = [nav](const QString& route, const RouteArgument& arg) { nav->push(route, arg); };
-  hooks.replace = [nav](const QString& route, const RouteArgument& arg) { nav->replace(route, arg); };
-  hooks.confirm = [this](const QString& question, std::function<void(bool)> answer) {
-    confirmationAlert(this, question, {}, std::move(answer));
-  };
-  hooks.toast = [this](const QString& text) { showToast(this, text); };
-  hooks.close = [this] {
-    if (settingsSheet_) settingsSheet_->done();
-  };
-  hooks.toggleSide = [this](bool right) { state_->toggleSide(right); };
-  hooks.openNotes = [this] { openOrderNotes(); };
-  auto* panel = new SettingsSection(context_.services, state_->localId(), state_->orderPanelRight(), std::move(hooks));
-  settingsSheet_ = showAppDialog(this, panel);
-  return settingsSheet_;
+  return showOrderSettings(this, context_.services, context_.navigator, state_->localId(), state_->orderPanelRight(),
+                           [this](bool right) { state_->toggleSide(right); });
 }
 
 AppDialog* BillingScreen::openKot(int index) {

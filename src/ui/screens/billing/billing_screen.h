@@ -71,7 +71,6 @@ class BillingScreen : public QWidget {
   QTimer customerTimer_;
   QPoint swipeStart_;
   bool swiping_ = false;
-  QPointer<AppDialog> settingsSheet_;
   std::vector<Subscription> subscriptions_;
 };
 

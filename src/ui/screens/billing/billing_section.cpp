@@ -11,6 +11,7 @@
 #include "core/order/billing_rules.h"
 #include "services/customer_service.h"
 #include "services/service_registry.h"
+#include "ui/common/app_order_pay_button.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/theme.h"
 #include "ui/order/order_line_painter.h"
@@ -217,6 +218,11 @@ BillingSection::BillingSection(BillingState& state, QWidget* parent) : QWidget(p
   printBill_ = button(QStringLiteral("Print Bill"), [s] { s->printBill(); });
   fireAll_ = button(QStringLiteral("Fire All"), [s] { s->fireAll(); });
   pay_ = button(QStringLiteral("Pay "), [s] { s->pay(); });
+  // An app order is settled by its own steps: its button only says how it is paid.
+  appPay_ = new AppOrderPayButton(PosOrderModel{}, this);
+  appPay_->setPadding({10, 14, 10, 14});
+  appPay_->setFont(Theme::font(16, QFont::DemiBold));
+  bottom->addWidget(appPay_, 1);
   layout->addLayout(bottom);
 
   connect(&state_, &BillingState::orderChanged, this, [this] { refresh(); });
@@ -290,6 +296,9 @@ void BillingSection::refresh() {
   }
   pay_->setLabel(state_.payLabel());
   pay_->setHighlighted(true);
+  pay_->setVisible(!state_.isAppOrder());
+  appPay_->setVisible(state_.isAppOrder());
+  if (state_.isAppOrder()) appPay_->setOrder(*order);
   lock_->update();
   addGuest_->update();
   place_->update();

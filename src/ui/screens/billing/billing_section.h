@@ -13,6 +13,7 @@ class QScrollArea;
 
 namespace kelvora {
 
+class AppOrderPayButton;
 class BillingState;
 class CustomButton;
 class OrderLinesModel;
@@ -36,6 +37,8 @@ class BillingSection : public QWidget {
   CustomButton* printBillButton() const { return printBill_; }
   CustomButton* fireAllButton() const { return fireAll_; }
   CustomButton* payButton() const { return pay_; }
+  // Shown instead of "Pay" for an order from the app.
+  AppOrderPayButton* appPayButton() const { return appPay_; }
   // How many times the panel was brought up to date with the order (a benchmark figure).
   int refreshes() const { return refreshes_; }
 
@@ -64,6 +67,7 @@ class BillingSection : public QWidget {
   CustomButton* printBill_ = nullptr;
   CustomButton* fireAll_ = nullptr;
   CustomButton* pay_ = nullptr;
+  AppOrderPayButton* appPay_ = nullptr;
   int refreshes_ = 0;
 };
 

@@ -303,7 +303,8 @@ void BillingState::printBill() {
 
 void BillingState::pay() {
   follow();
-  if (!order_) return;
+  // An app order has no pay action here: the app settles it.
+  if (!order_ || order_->appOrder) return;
   if (const auto refusal = billRefusal(*order_)) return say(*refusal);
   if (!change([](const PosOrderModel& o) { return readyForPayment(o); })) return;
   if (hooks_.push) hooks_.push(QStringLiteral("/payment"), OrderId{localId_});

@@ -13,7 +13,7 @@
 #include "ui/common/custom_button.h"
 #include "ui/common/icon_button.h"
 #include "ui/common/theme.h"
-#include "ui/screens/payment/payment_dialogs.h"
+#include "ui/order/item_options.h"
 #include "ui/screens/payment/payment_state.h"
 
 namespace kelvora {

@@ -9,6 +9,7 @@
 #include "services/service_registry.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/toast.h"
+#include "ui/order/settings_section.h"
 #include "ui/screens/payment/payment_product_section.h"
 #include "ui/screens/payment/payment_section.h"
 #include "ui/screens/payment/payment_state.h"
@@ -56,7 +57,8 @@ PaymentScreen::PaymentScreen(PageContext& context, const RouteArgument& argument
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   products_ = new PaymentProductSection(*state_, this);
-  summary_ = new PaymentSummarySection(*state_, {}, this);
+  summary_ = new PaymentSummarySection(
+      *state_, [this] { openSettings(); }, this);
   tenders_ = new PaymentSection(*state_, this);
   row->addWidget(products_);
   row->addWidget(divider(this));
@@ -71,5 +73,12 @@ PaymentScreen::PaymentScreen(PageContext& context, const RouteArgument& argument
 }
 
 PaymentScreen::~PaymentScreen() = default;
+
+AppDialog* PaymentScreen::openSettings() {
+  if (!state_->order()) return nullptr;
+  // This screen has no order panel to move: "Position" is the billing screen's.
+  return showOrderSettings(this, context_.services, context_.navigator, state_->localId(), true, {},
+                           &state_->adjustments());
+}
 
 }  // namespace kelvora

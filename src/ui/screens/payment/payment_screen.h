@@ -7,6 +7,7 @@
 
 namespace kelvora {
 
+class AppDialog;
 class PaymentProductSection;
 class PaymentSection;
 class PaymentState;
@@ -24,6 +25,8 @@ class PaymentScreen : public QWidget {
   PaymentProductSection* productSection() const { return products_; }
   PaymentSummarySection* summarySection() const { return summary_; }
   PaymentSection* paymentSection() const { return tenders_; }
+  // The order settings panel for the order, in a sheet (the summary's settings icon).
+  AppDialog* openSettings();
 
  private:
   PageContext& context_;

@@ -16,6 +16,7 @@
 #include "ui/common/icon_button.h"
 #include "ui/common/theme.h"
 #include "ui/common/toast.h"
+#include "ui/order/item_options.h"
 #include "ui/screens/payment/payment_dialogs.h"
 #include "ui/screens/payment/payment_state.h"
 
@@ -270,7 +271,7 @@ QWidget* PaymentSection::buildOther() {
       [this] { state_.tapCredit([this] { showAppDialog(this, new AddCreditTender(state_)); }); }, page);
   discount_ = tenderButton(
       QStringLiteral("Discount"),
-      [this] { state_.tapDiscount([this] { showAppDialog(this, new AddDiscount(state_)); }); }, page);
+      [this] { state_.tapDiscount([this] { showAppDialog(this, new AddDiscount(state_.adjustments())); }); }, page);
   payout_ = tenderButton(
       QStringLiteral("Payout"),
       [this, toast] { showAppDialog(this, new AddCreditData(QStringLiteral("Add Payout"), toast)); }, page);

@@ -9,10 +9,10 @@
 #include "core/order/money.h"
 #include "core/order/payment_rules.h"
 #include "services/order_service.h"
-#include "services/other_charge_service.h"
 #include "services/printer_service.h"
 #include "services/service_registry.h"
 #include "services/tax_service.h"
+#include "ui/order/order_adjustments.h"
 
 namespace kelvora {
 
@@ -45,6 +45,13 @@ QString paymentOptionName(PaymentOptionType type) {
 PaymentState::PaymentState(ServiceRegistry& services, std::string localId, PaymentHooks hooks, QObject* parent)
     : QObject(parent), services_(services), localId_(std::move(localId)), hooks_(std::move(hooks)) {
   reload();
+  adjustments_ = new OrderAdjustments(
+      services_, localId_, hooks_.toast,
+      [this](const PosOrderModel&) -> std::optional<QString> {
+        if (inert()) return QStringLiteral("This guest is paid: its bill can no longer change.");
+        return std::nullopt;
+      },
+      this);
   auto& orders = services_.get<OrderService>();
   // Every stored change, open or finished, moves this revision: a paid order leaves the open list.
   subscriptions_.push_back(orders.storedOrdersRevision.subscribe([this](const auto&) { reload(); }));
@@ -206,9 +213,7 @@ std::optional<QString> PaymentState::checkProvider(const QString& text) {
 }
 
 std::optional<QString> PaymentState::checkAmount(const QString& text) {
-  if (text.isEmpty()) return QStringLiteral("Required");
-  if (!parseAmount(text.toStdString())) return QStringLiteral("Enter an amount");
-  return std::nullopt;
+  return OrderAdjustments::checkAmount(text);
 }
 
 bool PaymentState::submitCard(const QString& transactionNumber, const QString& amount) {
@@ -260,30 +265,6 @@ void PaymentState::tapDiscount(const std::function<void()>& open) {
   hooks_.confirm(QStringLiteral("Do you went to remove discount?"), [this] {
     if (!inert()) store(order_->copyWith({.discount = std::optional<DiscountModel>()}));
   });
-}
-
-void PaymentState::applyDiscount(const QString& name, bool isFlat, double value) {
-  if (inert()) return;
-  store(order_->copyWith({.discount = DiscountModel::create(name.toStdString(), isFlat, value)}));
-}
-
-const ObservableList<OtherChargeModel>& PaymentState::definedCharges() const {
-  return services_.get<OtherChargeService>().otherChargeList.view();
-}
-
-bool PaymentState::chargeApplied(const std::string& chargeId) const {
-  return order_ && hasCharge(*order_, chargeId);
-}
-
-void PaymentState::toggleCharge(const OtherChargeModel& charge) {
-  if (inert()) return;
-  store(order_->copyWith({.otherCharges = toggledCharges(order_->otherCharges, charge)}));
-}
-
-void PaymentState::addCharge(const QString& name, double value) {
-  if (inert()) return;
-  const OtherChargeModel charge = services_.get<OtherChargeService>().addOtherCharge(name.toStdString(), value);
-  if (order_ && !hasCharge(*order_, charge.id)) toggleCharge(charge);
 }
 
 // Summary pane.

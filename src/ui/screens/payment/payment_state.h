@@ -17,6 +17,7 @@
 
 namespace kelvora {
 
+class OrderAdjustments;
 class ServiceRegistry;
 
 // The tender sections, in the order of their buttons.
@@ -92,13 +93,9 @@ class PaymentState : public QObject {
   void tapCredit(const std::function<void()>& open);
   void applyCredit(double amount, const QString& note);
   void tapDiscount(const std::function<void()>& open);
-  void applyDiscount(const QString& name, bool isFlat, double value);
-  // The charges the terminal offers, and whether one is on the order.
-  const ObservableList<OtherChargeModel>& definedCharges() const;
-  bool chargeApplied(const std::string& chargeId) const;
-  void toggleCharge(const OtherChargeModel& charge);
-  // A new charge, kept for later orders and put on this one.
-  void addCharge(const QString& name, double value);
+  // The order's discount and charges, as the discount and charge dialogs change them; they take nothing
+  // while the selected guest is paid.
+  OrderAdjustments& adjustments() const { return *adjustments_; }
 
   // Summary pane.
   QString headerText() const;
@@ -140,6 +137,7 @@ class PaymentState : public QObject {
   OrderPriceSummaryModel summary_;
   PaymentOptionType option_ = PaymentOptionType::CASH;
   bool printing_ = false;
+  OrderAdjustments* adjustments_ = nullptr;
   std::vector<Subscription> subscriptions_;
 };
 
