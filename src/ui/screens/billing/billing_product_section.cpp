@@ -1,5 +1,8 @@
 #include "ui/screens/billing/billing_product_section.h"
 
+#include <algorithm>
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -131,6 +134,7 @@ BillingProductSection::BillingProductSection(BillingState& state, ImageCache* im
     connect(images, &ImageCache::loaded, grid_->viewport(), [this](const QString&) { grid_->viewport()->update(); });
   }
   layout->addWidget(grid_, 1);
+  grid_->viewport()->installEventFilter(this);
 
   connect(search_, &QLineEdit::textChanged, this, [s](const QString& text) { s->setSearchText(text); });
   connect(itemCode_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -139,6 +143,22 @@ BillingProductSection::BillingProductSection(BillingState& state, ImageCache* im
   });
   connect(&state_, &BillingState::filterChanged, this, [this] { refilter(); });
   refilter();
+}
+
+bool BillingProductSection::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_->viewport() && event->type() == QEvent::Resize) fitColumns();
+  return QWidget::eventFilter(watched, event);
+}
+
+void BillingProductSection::fitColumns() {
+  // As many columns of at least the tile's width as fit, each widened to share the whole row.
+  const int width = grid_->viewport()->width();
+  const int cell = ProductTileDelegate::kTileWidth + ProductTileDelegate::kGap;
+  const int columns = std::max(1, width / cell);
+  const int fitted = std::max(cell, width / columns);
+  if (fitted == delegate_->cellWidth()) return;
+  delegate_->setCellWidth(fitted);
+  grid_->setGridSize({fitted, ProductTileDelegate::kTileHeight + ProductTileDelegate::kGap});
 }
 
 void BillingProductSection::refilter() {

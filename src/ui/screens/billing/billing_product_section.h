@@ -42,8 +42,12 @@ class BillingProductSection : public QWidget {
   void settingsAsked();
   void refreshAsked();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void refilter();
+  void fitColumns();
 
   BillingState& state_;
   ObservableListModel<ProductModel>* model_ = nullptr;

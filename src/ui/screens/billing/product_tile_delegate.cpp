@@ -1,5 +1,7 @@
 #include "ui/screens/billing/product_tile_delegate.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -65,7 +67,7 @@ void ProductTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   ++paintCount_;
   p->save();
   p->setRenderHint(QPainter::Antialiasing);
-  const QRect tile(option.rect.left() + kGap / 2, option.rect.top() + kGap / 2, kTileWidth, kTileHeight);
+  const QRect tile(option.rect.left() + kGap / 2, option.rect.top() + kGap / 2, cellWidth_ - kGap, kTileHeight);
   QPainterPath clip;
   clip.addRoundedRect(QRectF(tile), 8, 8);
   p->fillPath(clip, Qt::white);
@@ -115,8 +117,15 @@ void ProductTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   p->restore();
 }
 
+void ProductTileDelegate::setCellWidth(int width) {
+  width = std::max(width, kTileWidth / 2 + kGap);
+  if (width == cellWidth_) return;
+  cellWidth_ = width;
+  scaled_.clear();
+}
+
 QSize ProductTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-  return {kTileWidth + kGap, kTileHeight + kGap};
+  return {cellWidth_, kTileHeight + kGap};
 }
 
 }  // namespace kelvora

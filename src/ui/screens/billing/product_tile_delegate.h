@@ -32,6 +32,10 @@ class ProductTileDelegate : public QStyledItemDelegate {
 
   // The placeholder picture (a plate), drawn once per size.
   static QPixmap placeholder(QSize size);
+  // The width of a grid cell: the grid spreads its columns over the whole width, so no strip is left
+  // empty beside the last column. Scaled pictures are dropped when it changes.
+  void setCellWidth(int width);
+  int cellWidth() const { return cellWidth_; }
   // Tiles painted so far (a benchmark figure).
   long long paintCount() const { return paintCount_; }
 
@@ -41,6 +45,7 @@ class ProductTileDelegate : public QStyledItemDelegate {
   mutable QCache<QString, QPixmap> scaled_{400};
   QSet<QString> failed_;  // not asked for again while this grid lives: an unreachable host is not hammered
   mutable long long paintCount_ = 0;
+  int cellWidth_ = kTileWidth + kGap;
 };
 
 }  // namespace kelvora
