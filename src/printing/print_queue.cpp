@@ -161,7 +161,7 @@ void PrintQueue::printBill(const PrintDocument& bill, const QString& title) {
   print(bill, printers->printers.items(), title);
 }
 
-void PrintQueue::generateAndPrintBill(const PosOrderModel& order, BillHeader header) {
+void PrintQueue::generateAndPrintBill(const PosOrderModel& order, BillHeader header, std::function<void()> handedOver) {
   header.texts = billTexts_;
   std::vector<ServiceTaxModel> taxes;
   if (auto* tax = services_.find<TaxService>()) taxes = tax->serviceTaxList.items();
@@ -170,22 +170,25 @@ void PrintQueue::generateAndPrintBill(const PosOrderModel& order, BillHeader hea
   const QString title = QStringLiteral("Bill ") + QString::fromStdString(order.countId);
   if (header.logoUrl.empty()) {
     printBill(bill, title);
+    if (handedOver) handedOver();
     return;
   }
   // The logo first, so that the preview and the printout carry it; without it when it cannot be had.
-  imageCache_->whenSettled(header.logoUrl, this, [this, bill, title](bool loaded) {
+  imageCache_->whenSettled(header.logoUrl, this, [this, bill, title, handedOver = std::move(handedOver)](bool loaded) {
     if (!loaded) qCWarning(lcPrint) << title << "is printed without its logo";
     printBill(bill, title);
+    if (handedOver) handedOver();
   });
 }
 
-std::expected<void, QString> PrintQueue::generateAndPrintBill(const PosOrderModel& order) {
+std::expected<void, QString> PrintQueue::generateAndPrintBill(const PosOrderModel& order,
+                                                              std::function<void()> handedOver) {
   auto header = billHeader(order);
   if (!header) {
     qCWarning(lcPrint) << header.error();
     return std::unexpected(header.error());
   }
-  generateAndPrintBill(order, std::move(*header));
+  generateAndPrintBill(order, std::move(*header), std::move(handedOver));
   return {};
 }
 

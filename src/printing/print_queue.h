@@ -92,10 +92,11 @@ class PrintQueue : public QObject, public Service {
   // branch, the signed-in register and staff member, the account settings ("iconLogoCaption",
   // "clientUser"), the order's table and the service taxes itself; without any of the first four the
   // bill is not built and the message says why. The logo is fetched first (off the UI thread); when it
-  // cannot be had the bill is printed without it.
-  std::expected<void, QString> generateAndPrintBill(const PosOrderModel& order);
+  // cannot be had the bill is printed without it. `handedOver` runs once the bill has gone to the
+  // previews (or the printers), so that a screen can show it is busy until then.
+  std::expected<void, QString> generateAndPrintBill(const PosOrderModel& order, std::function<void()> handedOver = {});
   // The bill with a header the caller filled.
-  void generateAndPrintBill(const PosOrderModel& order, BillHeader header);
+  void generateAndPrintBill(const PosOrderModel& order, BillHeader header, std::function<void()> handedOver = {});
   // The header the bill of `order` prints, or why it cannot be built.
   std::expected<BillHeader, QString> billHeader(const PosOrderModel& order) const;
   // The report of the current shift with the shift end screen's figures, on every billing printer; not

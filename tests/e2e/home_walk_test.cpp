@@ -26,6 +26,8 @@
 #include "ui/screens/auth/passcode_screen.h"
 #include "ui/screens/auth/register_selection_screen.h"
 #include "ui/screens/auth/staff_sign_in_screen.h"
+#include "ui/screens/billing/billing_screen.h"
+#include "ui/screens/billing/billing_state.h"
 #include "ui/screens/order_place/dine_in_manage.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/order_place/order_section.h"
@@ -115,9 +117,9 @@ TEST_F(HomeWalk, FromTheHomePageIntoNewDineInTakeOutAndDeliveryOrders) {
   ASSERT_EQ(orders.orderList.size(), 1u);
   const auto dineIn = orders.orderList[0];
   EXPECT_EQ(dineIn.orderType, OrderType::DINE_IN);
-  auto* billing = qobject_cast<NotAvailablePage*>(guard->page());
+  auto* billing = qobject_cast<BillingScreen*>(guard->page());
   ASSERT_NE(billing, nullptr);
-  EXPECT_EQ(orderIdOf(billing->argument()), dineIn.localId);
+  EXPECT_EQ(billing->state().localId(), dineIn.localId);
   const auto place = app.registry().get<TableService>().tableByOrderId(dineIn.localId);
   ASSERT_TRUE(place);
   EXPECT_EQ(place->table.name, "3");
@@ -135,7 +137,9 @@ TEST_F(HomeWalk, FromTheHomePageIntoNewDineInTakeOutAndDeliveryOrders) {
     ASSERT_EQ(nav.currentRoute(), "/billing");
     const auto& made = orders.orderList[orders.orderList.size() - 1];
     EXPECT_EQ(made.orderType, type);
-    EXPECT_EQ(orderIdOf(qobject_cast<NotAvailablePage*>(guard->page())->argument()), made.localId);
+    auto* opened = qobject_cast<BillingScreen*>(guard->page());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->state().localId(), made.localId);
     nav.back();
     home = qobject_cast<OrderPlaceScreen*>(guard->page());
     EXPECT_EQ(home->section(type)->orderCount(), 1);

@@ -213,12 +213,12 @@ TEST(NotBuiltPages, ShowTheirTitleAndLeadToTheBuiltPages) {
   GateHarness h;
   h.everyStep();
   ASSERT_TRUE(h.navigator->push(QStringLiteral("/order-place")));
-  ASSERT_TRUE(h.navigator->push(QStringLiteral("/billing"), OrderId{"o-1"}));
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/course-manage"), OrderId{"o-1"}));
   h.showGate();
   auto* page = qobject_cast<NotAvailablePage*>(h.gate->page());
   ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->message().startsWith(QStringLiteral("Billing"))) << page->message().toStdString();
-  // The stand-in keeps the order it was opened for, as the billing screen will take it.
+  EXPECT_TRUE(page->message().startsWith(QStringLiteral("Course Management"))) << page->message().toStdString();
+  // The stand-in keeps the order it was opened for, as the course screen will take it.
   EXPECT_EQ(page->argument(), RouteArgument(OrderId{"o-1"}));
   for (auto* label : page->findChildren<QLabel*>()) {
     EXPECT_FALSE(label->text().contains(QStringLiteral("Screen"))) << label->text().toStdString();

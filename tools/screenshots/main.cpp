@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,8 +18,13 @@
 #include "net/api_manager.h"
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
+#include "services/other_charge_service.h"
+#include "services/printer_service.h"
+#include "services/product_service.h"
 #include "services/serial_number_service.h"
 #include "services/table_service.h"
+#include "services/ticket_group_service.h"
+#include "services/ticket_product_service.h"
 #include "services/timer_service.h"
 #include "store/record_store.h"
 #include "ui/common/app_dialog.h"
@@ -27,17 +33,29 @@
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/theme.h"
 #include "ui/common/toast.h"
+#include "ui/order/item_options.h"
 #include "ui/screens/auth/admin_sign_in_screen.h"
 #include "ui/screens/auth/auth_guard.h"
 #include "ui/screens/auth/branch_list_screen.h"
 #include "ui/screens/auth/passcode_screen.h"
 #include "ui/screens/auth/register_selection_screen.h"
 #include "ui/screens/auth/staff_sign_in_screen.h"
+#include "ui/screens/backoffice/order_list_screen.h"
+#include "ui/screens/billing/billing_product_section.h"
+#include "ui/screens/billing/billing_screen.h"
+#include "ui/screens/billing/billing_state.h"
 #include "ui/screens/order_place/dine_in_manage.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/order_place/order_place_state.h"
 #include "ui/screens/order_place/table_dialogs.h"
 #include "ui/screens/order_place/tile_view.h"
+#include "ui/screens/payment/payment_dialogs.h"
+#include "ui/screens/payment/payment_product_section.h"
+#include "ui/screens/payment/payment_screen.h"
+#include "ui/screens/payment/payment_section.h"
+#include "ui/screens/payment/payment_state.h"
+#include "ui/screens/printers/printer_manage_screen.h"
+#include "ui/screens/printers/ticket_group_manage_screen.h"
 #include "ui/screens/printing/print_preview_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
 #include "ui/screens/shift/shift_start_screen.h"
@@ -172,6 +190,7 @@ class Walk {
     require(home != nullptr, "the first page is not the order place screen");
     shoot("09-order-place-empty");
     homeWalk(app, gate, home, clock);
+    paymentWalk(app, gate, clock);
     home = qobject_cast<OrderPlaceScreen*>(gate.page());
     require(home != nullptr, "not back on the order place screen");
     home->staffMenu()->actions()[0]->trigger();  // "End Shift"
@@ -249,8 +268,191 @@ class Walk {
     auto* view = home->dineIn()->cards()[0]->view();
     const QRect tile = view->visualRect(view->model()->index(1, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, tile.center());
-    require(qobject_cast<NotAvailablePage*>(gate.page()) != nullptr, "the table did not open the billing page");
-    shoot("18-billing-opened-from-a-table");
+    auto* billing = qobject_cast<BillingScreen*>(gate.page());
+    require(billing != nullptr, "the table did not open the billing page");
+    billingWalk(app, billing);
+    app.navigator().back();
+    backOfficeWalk(app, gate);
+  }
+
+  // An order built on the billing screen: guests, lines with add-ons, a fired KOT, and its dialogs.
+  void billingWalk(App& app, BillingScreen* billing) {
+    auto& products = app.registry().get<ProductService>().productList;
+    require(waitUntil([&] { return products.size() > 6; }), "no catalogue on the billing screen");
+    BillingState& state = billing->state();
+    // The customer dialog asks one second after opening.
+    require(waitUntil([&] { return AppDialog::topmost(window_) != nullptr; }), "no customer dialog");
+    shoot("18-billing-customer");
+    AppDialog::topmost(window_)->done();
+    const ProductModel* withAddons = nullptr;
+    std::vector<const ProductModel*> plain;
+    for (const auto& p : products) {
+      if (!p.addons.empty())
+        withAddons = &p;
+      else if (!p.variants.empty())
+        plain.push_back(&p);
+    }
+    require(plain.size() >= 6, "too few products without add-ons");
+    state.addGuest();
+    for (std::size_t i = 0; i < 4; ++i) state.tapProduct(*plain[i], static_cast<int64_t>(i % 2 + 1));
+    ConfirmationAlert::setAutoAnswer(true);
+    state.fireAll();
+    require(waitUntil([&] { return state.order() && !state.order()->kotList.empty(); }), "nothing fired");
+    ConfirmationAlert::setAutoAnswer(std::nullopt);
+    // The ticket's preview (the walk prints nothing) is closed again.
+    require(waitUntil([&] { return window_->findChild<PrintPreviewScreen*>() != nullptr; }), "no KOT preview");
+    shoot("19-billing-kot-preview");
+    QPointer<PrintPreviewScreen> preview = window_->findChild<PrintPreviewScreen*>();
+    preview->goBack();
+    require(waitUntil([&] { return preview.isNull() || !preview->isVisible(); }), "the preview stays");
+    state.selectGuest(state.order()->guestList[1].localId);
+    state.tapProduct(*plain[4]);
+    state.tapProduct(*plain[5], 2);
+    shoot("19-billing-order");
+    if (withAddons != nullptr) {
+      state.tapProduct(*withAddons);
+      auto* modifier = qobject_cast<SelectModifier*>(AppDialog::topmost(window_)->content());
+      require(modifier != nullptr, "no add-on dialog");
+      modifier->tapAddon(0, 0);
+      shoot("20-billing-add-ons");
+      QTest::mouseClick(modifier->doneButton(), Qt::LeftButton);
+    }
+    state.tapLine(state.order()->guestList[1].pds.back().id);
+    auto* pad = qobject_cast<SelectQtyWidget*>(AppDialog::topmost(window_)->content());
+    require(pad != nullptr, "no quantity pad");
+    pad->tapTile(3);
+    shoot("21-billing-quantity-pad");
+    QTest::mouseClick(pad->backButton(), Qt::LeftButton);
+    billing->openSettings();
+    shoot("22-billing-order-settings");
+    AppDialog::topmost(window_)->done();
+    billing->openFilterSheet();
+    shoot("23-billing-filter-sheet");
+    AppDialog::topmost(window_)->done();
+    state.swipe(true);
+    shoot("24-billing-category-overlay");
+    state.swipe(false);
+    QTest::keyClicks(billing->productSection()->searchField(), QStringLiteral("pa"));
+    shoot("25-billing-search");
+  }
+
+  // The back-office pages with the demo restaurant's data: order history, product and tax lists, printers,
+  // ticket groups and discovery.
+  void backOfficeWalk(App& app, AuthGuard& gate) {
+    auto& registry = app.registry();
+    auto& nav = app.navigator();
+    auto& orders = registry.get<OrderService>();
+    // Two of the take-out orders have been paid.
+    for (std::size_t i = 0, paid = 0; i < orders.orderList.size() && paid < 2; ++i) {
+      if (orders.orderList[i].orderType != OrderType::TAKE_OUT) continue;
+      auto order = orders.orderList[i];
+      order.guestList[0].firedPds = {
+          ProductQty::create("p", "v", "Margherita Pizza", "", 12.5, 12.5, 2, true, 0.63, CourseType::MAIN_COURSE, {})};
+      order.isPaid = true;
+      orders.updateOrder(order);
+      ++paid;
+      --i;  // the paid order left the open list
+    }
+    nav.push(QStringLiteral("/ongoing-order-list"));
+    shoot("40-ongoing-order-list");
+    nav.back();
+    // The back office's list shows what was uploaded.
+    auto upload = orders.orderSyncOnline();
+    waitUntil([&] { return upload.isFinished(); });
+    nav.push(QStringLiteral("/order-list"));
+    if (auto* list = qobject_cast<OrderListScreen*>(gate.page())) {
+      waitUntil([&] { return !list->state().fetch().busy(); });
+    }
+    shoot("41-all-order-list");
+    nav.back();
+
+    auto& products = registry.get<ProductService>();
+    auto& groups = registry.get<TicketGroupService>();
+    const auto bar = groups.addTicketGroup(0xFF8E24AA, "Bar");
+    if (products.productList.size() > 1) {
+      registry.get<TicketProductService>().addEntry(products.productList[1].id, bar.id);
+    }
+    nav.push(QStringLiteral("/manage-product"));
+    shoot("42-manage-product");
+    nav.back();
+    nav.push(QStringLiteral("/tax-list"));
+    shoot("43-tax-list");
+    nav.back();
+    nav.push(QStringLiteral("/printer-manage"));
+    shoot("44-printer-setup");
+    if (auto* printers = qobject_cast<PrinterManageScreen*>(gate.page())) {
+      QTest::mouseClick(printers->addPrinterButton(), Qt::LeftButton);
+      shoot("45-add-printer");
+      if (auto* dialog = AppDialog::topmost(window_)) dialog->done();
+    }
+    nav.back();
+    nav.push(QStringLiteral("/ticket-group-manage"));
+    if (auto* ticketGroups = qobject_cast<TicketGroupManageScreen*>(gate.page())) ticketGroups->state().select(bar.id);
+    shoot("46-ticket-groups");
+    nav.back();
+    nav.push(QStringLiteral("/discover-ip"));
+    shoot("47-discover-ip");
+    nav.back();
+  }
+
+  // The payment screen of a table of two guests: the whole table, a guest paying in cash, the card
+  // form, a paid guest, and the discount and charge dialogs.
+  void paymentWalk(App& app, AuthGuard& gate, const Clock& clock) {
+    auto& registry = app.registry();
+    auto& orders = registry.get<OrderService>();
+    const auto now = clock.now();
+    auto line = [](const char* name, int64_t qty, double price, double tax) {
+      return ProductQty::create(std::string("p-") + name, std::string("v-") + name, name, "", price, price, qty, true,
+                                tax, CourseType::MAIN_COURSE);
+    };
+    auto order = PosOrderModel::createWithWholeTable(registry.get<SerialNumberService>().generateBillNo(),
+                                                     OrderType::DINE_IN, now - std::chrono::minutes(48));
+    order.guestList[0].firedPds = {line("Garlic Naan", 2, 3.5, 0.18), line("Sparkling Water", 1, 4, 0.2)};
+    auto first = GuestModel::create("Guest 1", now);
+    first.firedPds = {line("Paneer Tikka", 1, 12.5, 0.63), line("Mango Lassi", 1, 4.5, 0.23)};
+    auto second = GuestModel::create("Guest 2", now);
+    second.firedPds = {line("Butter Chicken", 1, 15.9, 0.8), line("Jeera Rice", 1, 4.2, 0.21)};
+    order.guestList.push_back(first);
+    order.guestList.push_back(second);
+    order.kotTime = now;
+    orders.addOrder(order);
+    app.navigator().push(QStringLiteral("/payment"), OrderId{order.localId});
+    auto* payment = qobject_cast<PaymentScreen*>(gate.page());
+    require(payment != nullptr, "no payment screen");
+    settle();
+    shoot("19-payment-whole-table");
+    QTest::mouseClick(payment->productSection()->guestCard(second.localId), Qt::LeftButton);
+    QTest::mouseClick(payment->paymentSection()->quickButtons()[1], Qt::LeftButton);
+    shoot("20-payment-guest-cash");
+    QTest::mouseClick(payment->paymentSection()->optionButton(PaymentOptionType::CARD), Qt::LeftButton);
+    QTest::mouseClick(payment->paymentSection()->cardSubmitButton(), Qt::LeftButton);
+    shoot("21-payment-card-form-checked");
+    // Guest 2 settled (without the print preview that completing opens).
+    auto settled = *orders.populate(order.localId);
+    settled.guestList[2].cash = 30;
+    settled.guestList[2].isPaid = true;
+    orders.updateOrder(settled);
+    shoot("22-payment-guest-paid");
+    QTest::mouseClick(payment->productSection()->guestCard(first.localId), Qt::LeftButton);
+    QTest::mouseClick(payment->paymentSection()->optionButton(PaymentOptionType::OTHER), Qt::LeftButton);
+    QTest::mouseClick(payment->paymentSection()->discountButton(), Qt::LeftButton);
+    auto* discount = AppDialog::topmost(window_);
+    require(discount != nullptr, "no discount dialog");
+    auto* add = qobject_cast<AddDiscount*>(discount->content());
+    QTest::keyClicks(add->nameField()->lineEdit(), QStringLiteral("Regulars"));
+    QTest::keyClicks(add->valueField()->lineEdit(), QStringLiteral("10"));
+    shoot("23-payment-add-discount");
+    discount->done();
+    registry.get<OtherChargeService>().addOtherCharge("Service Charge", 5);
+    registry.get<OtherChargeService>().addOtherCharge("Packing", 1.5);
+    auto* charges = new OtherChargeSelection(payment->state());
+    showAppDialog(payment, charges);
+    settle();
+    QTest::mouseClick(charges->tiles()[0], Qt::LeftButton);
+    shoot("24-payment-other-charges");
+    AppDialog::topmost(window_)->done();
+    settle();
+    shoot("25-payment-charge-applied");
     app.navigator().back();
   }
 

@@ -8,7 +8,20 @@
 #include "ui/screens/auth/passcode_screen.h"
 #include "ui/screens/auth/register_selection_screen.h"
 #include "ui/screens/auth/staff_selection_screen.h"
+#include "ui/screens/backoffice/demo_screen.h"
+#include "ui/screens/backoffice/manage_category_screen.h"
+#include "ui/screens/backoffice/manage_product_screen.h"
+#include "ui/screens/backoffice/ongoing_order_list_screen.h"
+#include "ui/screens/backoffice/order_list_screen.h"
+#include "ui/screens/backoffice/other_screen.h"
+#include "ui/screens/backoffice/tax_list_screen.h"
+#include "ui/screens/billing/billing_screen.h"
 #include "ui/screens/order_place/order_place_screen.h"
+#include "ui/screens/payment/payment_screen.h"
+#include "ui/screens/printers/discover_ip_screen.h"
+#include "ui/screens/printers/discover_printer_screen.h"
+#include "ui/screens/printers/printer_manage_screen.h"
+#include "ui/screens/printers/ticket_group_manage_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
 #include "ui/screens/shift/shift_start_screen.h"
 #include "ui/screens/sync/download_screen.h"
@@ -47,29 +60,29 @@ RouteEntry page(const char* route, const char* name, const char* title) {
 std::vector<RouteEntry> getPages() {
   return {
       page<OrderPlaceScreen>("/order-place", "OrderPlaceScreen", "Order Place"),
-      pending("/billing", "BillingScreen", "Billing"),
-      pending("/manage-product", "ManageProductScreen", "Manage Products"),
-      pending("/manage-category", "ManageCategoryScreen", "Manage Categories"),
-      pending("/payment", "PaymentScreen", "Payment"),
-      pending("/order-list", "OrderListScreen", "Order List"),
+      page<BillingScreen>("/billing", "BillingScreen", "Billing"),
+      page<ManageProductScreen>("/manage-product", "ManageProductScreen", "Manage Products"),
+      page<ManageCategoryScreen>("/manage-category", "ManageCategoryScreen", "Manage Categories"),
+      page<PaymentScreen>("/payment", "PaymentScreen", "Payment"),
+      page<OrderListScreen>("/order-list", "OrderListScreen", "Order List"),
       page<ShiftStartScreen>("/shift-start", "ShiftStartScreen", "Shift Start"),
       page<ShiftEndScreen>("/shift-end", "ShiftEndScreen", "Shift End"),
       page<RegisterSelectionScreen>("/register-selection", "RegisterSelectionScreen", "Register Selection"),
       page<StaffSelectionScreen>("/staff-selection", "StaffSelectionScreen", "Staff Selection"),
       page<PasscodeScreen>("/passcode", "PasscodeScreen", "Passcode"),
-      pending("/tax-list", "TaxListScreen", "Tax List"),
-      pending("/ongoing-order-list", "OngoingOrderListScreen", "Ongoing Orders"),
+      page<TaxListScreen>("/tax-list", "TaxListScreen", "Tax List"),
+      page<OngoingOrderListScreen>("/ongoing-order-list", "OngoingOrderListScreen", "Ongoing Orders"),
       pending("/course-manage", "CourseManageScreen", "Course Management"),
       pending("/kitchen-display", "KitchenDisplayScreen", "Kitchen Display"),
-      pending("/ticket-group-manage", "TicketGroupManageScreen", "Ticket Groups"),
-      pending("/other-screen", "OtherScreen", "Other Settings"),
-      pending("/printer-manage", "PrinterManageScreen", "Printers"),
+      page<TicketGroupManageScreen>("/ticket-group-manage", "TicketGroupManageScreen", "Ticket Groups"),
+      page<OtherScreen>("/other-screen", "OtherScreen", "Other Settings"),
+      page<PrinterManageScreen>("/printer-manage", "PrinterManageScreen", "Printers"),
       page<BranchScreen>("/branch", "BranchScreen", "Branch Manage"),
       page<AddBranchScreen>("/add-branch", "AddBranchScreen", "Add Branch"),
-      pending("/demo", "DemoScreen", "Demo"),
+      page<DemoScreen>("/demo", "DemoScreen", "Demo"),
       page<AdminSignInScreen>("/admin-sign-in", "AdminSignInScreen", "Account Sign-In"),
-      pending("/discover-ip", "DiscoverIpScreen", "Discover Printer Address"),
-      pending("/discover-printer", "DiscoverPrinterScreen", "Discover Printers"),
+      page<DiscoverIpScreen>("/discover-ip", "DiscoverIpScreen", "Discover Printer Address"),
+      page<DiscoverPrinterScreen>("/discover-printer", "DiscoverPrinterScreen", "Discover Printers"),
       pending("/kot", "KotScreen", "Kitchen Order Tickets"),
       page<DownloadScreen>("/download", "DownloadScreen", "Download"),
       pending("/marketplace", "MarketplaceScreen", "Marketplace"),

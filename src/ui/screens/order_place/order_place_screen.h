@@ -11,6 +11,7 @@
 #include "core/models/order_type.h"
 #include "core/observable.h"
 #include "core/table/table_status.h"
+#include "ui/common/spinning_sync_button.h"
 #include "ui/shell/page_context.h"
 #include "ui/shell/route_argument.h"
 
@@ -30,25 +31,6 @@ class MainDrawer;
 class OrderPlaceState;
 class OrderSection;
 struct TableModel;
-
-// The sync icon that makes one full turn (1.3 s) from the start at every tap.
-class SpinningSyncButton : public QAbstractButton {
-  Q_OBJECT
- public:
-  static constexpr int kTurnMs = 1300;
-  explicit SpinningSyncButton(QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {48, 48}; }
-  QVariantAnimation* turn() const { return turn_; }
-  // Starts the turn from 0, also while one is running.
-  void spin();
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QVariantAnimation* turn_;
-  double angle_ = 0;
-};
 
 // The home page: order-type buttons, the section of the selected type (the dine-in floor, take-out,
 // delivery, app orders, other), the printer warning, the top bar with the status legend, and the drawer.

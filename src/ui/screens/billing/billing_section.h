@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <vector>
+
+#include "core/observable.h"
+
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+
+namespace kelvora {
+
+class BillingState;
+class CustomButton;
+class OrderLinesModel;
+class OrderLinesView;
+
+// The order panel: header (lock, add guest, place, age), the KOT strip, the guests with their unfired
+// lines, and "Print Bill", "Fire All", "Pay".
+class BillingSection : public QWidget {
+  Q_OBJECT
+ public:
+  BillingSection(BillingState& state, QWidget* parent = nullptr);
+
+  QAbstractButton* lockButton() const { return lock_; }
+  QAbstractButton* addGuestButton() const { return addGuest_; }
+  QAbstractButton* placeButton() const { return place_; }
+  QLabel* ageLabel() const { return age_; }
+  QWidget* kotStrip() const { return kotStrip_; }
+  std::vector<QAbstractButton*> kotChips() const { return kotChips_; }
+  OrderLinesModel* linesModel() const { return model_; }
+  OrderLinesView* linesView() const { return view_; }
+  CustomButton* printBillButton() const { return printBill_; }
+  CustomButton* fireAllButton() const { return fireAll_; }
+  CustomButton* payButton() const { return pay_; }
+  // How many times the panel was brought up to date with the order (a benchmark figure).
+  int refreshes() const { return refreshes_; }
+
+  void refresh();
+  void refreshAge();
+
+ Q_SIGNALS:
+  void kotChipTapped(int index);
+  void guestMenuAsked(const QString& guestId, QPoint globalPos);
+
+ private:
+  void rowTapped(int row, QPoint pos);
+  void rebuildKotStrip();
+
+  BillingState& state_;
+  QAbstractButton* lock_ = nullptr;
+  QAbstractButton* addGuest_ = nullptr;
+  QAbstractButton* place_ = nullptr;
+  QLabel* age_ = nullptr;
+  QWidget* kotStrip_ = nullptr;
+  QHBoxLayout* kotRow_ = nullptr;
+  std::vector<QAbstractButton*> kotChips_;
+  std::vector<std::string> kotKeys_;
+  OrderLinesModel* model_ = nullptr;
+  OrderLinesView* view_ = nullptr;
+  CustomButton* printBill_ = nullptr;
+  CustomButton* fireAll_ = nullptr;
+  CustomButton* pay_ = nullptr;
+  int refreshes_ = 0;
+};
+
+}  // namespace kelvora
