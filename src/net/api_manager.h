@@ -31,9 +31,11 @@ struct ApiRequestOptions {
 };
 
 // The only road to the back office. Calls are asynchronous on the calling (UI) thread: `request`
-// returns at once, and the future finishes on that thread when the answer or the error is in;
-// attach continuations with `future.then(context, ...)` so they run on the context's thread and are
-// dropped with it. Holds no state between requests besides its settings.
+// returns at once, and the future finishes on that thread when the answer or the error is in (or is
+// cancelled when the client goes first). Attach continuations with `future.then(context, ...)` only
+// where the context outlives the future: Qt asserts that it still lives when the future ends, so an
+// owner that may go first follows the future through a guard it ends before its context (the
+// services' FutureGuard). Holds no state between requests besides its settings.
 class ApiManager {
  public:
   using LogSink = std::function<void(const std::string&)>;

@@ -40,7 +40,7 @@ QFuture<AdminService::SignInResult> AdminService::signInWithPhonePassword(const 
 }
 
 QFuture<AdminService::SignInResult> AdminService::signIn(const char* endpoint, json::object body, bool showLog) {
-  return api_.request(endpoint, RequestType::post, {std::move(body), showLog})
+  return futures_.track(api_.request(endpoint, RequestType::post, {std::move(body), showLog}))
       .then(&context_, [this](const ApiResult& result) -> SignInResult {
         constexpr std::string_view kNotSignedIn = "the terminal is not signed in";
         if (!result) return std::unexpected(callFailure(result, kNotSignedIn)->message);

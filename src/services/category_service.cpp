@@ -26,7 +26,7 @@ void CategoryService::_handleStorage() {
 }
 
 QFuture<FetchResult<std::vector<CategoryModel>>> CategoryService::getAndSetAllMainCategory() {
-  return api_.request(kEndpoint, RequestType::get).then(&context_, [this](const ApiResult& result) {
+  return futures_.track(api_.request(kEndpoint, RequestType::get)).then(&context_, [this](const ApiResult& result) {
     auto categories = readResponseList<CategoryModel>(result, kEndpoint);
     if (!categories) {
       qCInfo(lcCatalogue) << "category fetch failed:" << categories.error().message.c_str();

@@ -11,6 +11,7 @@
 #include "core/observable.h"
 #include "core/owned_observable.h"
 #include "services/fetch_result.h"
+#include "services/future_guard.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -35,6 +36,7 @@ class CategoryService final : public Service {
   ApiManager& api_;
   StoredList<CategoryModel> categoryListStorage_;
   QObject context_;
+  FutureGuard futures_;  // after the context: its futures end before it
 };
 
 }  // namespace kelvora

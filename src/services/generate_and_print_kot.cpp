@@ -54,7 +54,8 @@ void fire(OrderService& orders, SerialNumberService& serialNumbers, const std::s
     finish(promise, std::move(result));
     return;
   }
-  report(std::string(id->get_string()))
+  orders.futures()
+      .track(report(std::string(id->get_string())))
       .then(orders.context(),
             [promise, result](bool agreed) mutable {
               result.appOrderInProcess = agreed;

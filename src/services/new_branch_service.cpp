@@ -25,7 +25,7 @@ void NewBranchService::setBranch(const BranchModel& branch) {
 }
 
 QFuture<std::optional<std::vector<BranchModel>>> NewBranchService::getAndSetAllBranch() {
-  return api_.request("get_branch_by_user_client_id", RequestType::get)
+  return futures_.track(api_.request("get_branch_by_user_client_id", RequestType::get))
       .then(&context_, [this](const ApiResult& result) -> std::optional<std::vector<BranchModel>> {
         if (!result) return std::nullopt;
         auto data = result->data();

@@ -10,6 +10,7 @@
 #include "core/models/branch_model.h"
 #include "core/observable.h"
 #include "core/owned_observable.h"
+#include "services/future_guard.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -34,6 +35,7 @@ class NewBranchService final : public Service {
   void _handleStorage();
   ApiManager& api_;
   QObject context_;
+  FutureGuard futures_;  // after the context: its futures end before it
   StoredRecord<BranchModel> selectedBranchStorage_;
 };
 

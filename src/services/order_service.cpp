@@ -571,7 +571,9 @@ void OrderService::runUpload(std::shared_ptr<Upload> upload) {
     return;
   }
   ++upload->requests;
-  api_.request("add_many_order_pos", RequestType::post, {.data = json::object{{"orderPosArray", std::move(batch)}}})
+  futures_
+      .track(api_.request("add_many_order_pos", RequestType::post,
+                          {.data = json::object{{"orderPosArray", std::move(batch)}}}))
       .then(&context_, [this, upload, sending = std::move(sending), finish](const ApiResult& result) {
         // A refusal is a failure like a lost connection: the orders stay here and go with the next upload.
         const std::string consequence = upload->sent == 0
@@ -606,15 +608,16 @@ void OrderService::runUpload(std::shared_ptr<Upload> upload) {
 }
 
 QFuture<FetchResult<std::vector<PosOrderModel>>> OrderService::getAllDbOrder() {
-  return api_.request("get_all_order_pos", RequestType::get).then(&context_, [this](const ApiResult& result) {
-    auto orders = readResponseList<PosOrderModel>(result, "get_all_order_pos");
-    if (!orders) {
-      qCInfo(lcSync) << "order download failed:" << orders.error().message.c_str();
-      return orders;
-    }
-    dbOrderList.assign(*orders);
-    return orders;
-  });
+  return futures_.track(api_.request("get_all_order_pos", RequestType::get))
+      .then(&context_, [this](const ApiResult& result) {
+        auto orders = readResponseList<PosOrderModel>(result, "get_all_order_pos");
+        if (!orders) {
+          qCInfo(lcSync) << "order download failed:" << orders.error().message.c_str();
+          return orders;
+        }
+        dbOrderList.assign(*orders);
+        return orders;
+      });
 }
 
 const std::string& OrderService::apiBaseUrl() const {

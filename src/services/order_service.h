@@ -20,6 +20,7 @@
 #include "core/read_error.h"
 #include "services/action_result.h"
 #include "services/fetch_result.h"
+#include "services/future_guard.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -116,6 +117,8 @@ class OrderService final : public Service {
   const std::string& apiBaseUrl() const;
   // Continuations of this service's asynchronous work run on the UI thread and end with the service.
   QObject* context() { return &context_; }
+  // Futures whose continuations run against context(): followed through here, they end before it.
+  FutureGuard& futures() { return futures_; }
 
  private:
   // What memory keeps of each stored order, in stored order; also the element's summary in the store.
@@ -170,6 +173,7 @@ class OrderService final : public Service {
   KotPrinter kotPrinter_;
   AppOrderInProcessReporter inProcessReporter_;
   QObject context_;
+  FutureGuard futures_;  // after the context: its futures end before it
 };
 
 }  // namespace kelvora

@@ -26,7 +26,7 @@ void ProductService::_handleStorage() {
 }
 
 QFuture<FetchResult<std::vector<ProductModel>>> ProductService::getAndSetAllProduct() {
-  return api_.request(kEndpoint, RequestType::get).then(&context_, [this](const ApiResult& result) {
+  return futures_.track(api_.request(kEndpoint, RequestType::get)).then(&context_, [this](const ApiResult& result) {
     auto products = readResponseList<ProductModel>(result, kEndpoint);
     if (!products) {
       qCInfo(lcCatalogue) << "product fetch failed:" << products.error().message.c_str();

@@ -12,6 +12,7 @@
 #include "core/observable.h"
 #include "core/owned_observable.h"
 #include "services/fetch_result.h"
+#include "services/future_guard.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -39,6 +40,7 @@ class ProductService final : public Service {
   ListIdIndex<ProductModel> productsById_{productList, [](const ProductModel& p) { return p.id; }};
   StoredList<ProductModel> productListStorage_;
   QObject context_;
+  FutureGuard futures_;  // after the context: its futures end before it
 };
 
 }  // namespace kelvora

@@ -63,24 +63,25 @@ void RegisterService::_handleStorage() {
 }
 
 QFuture<std::optional<std::vector<RegisterModel>>> RegisterService::getALlRegister() {
-  return api_.request("get_all_register_pos", RequestType::get, {{}, true})
+  return futures_.track(api_.request("get_all_register_pos", RequestType::get, {{}, true}))
       .then(&context_,
-            [](const ApiResult& result) -> QFuture<std::optional<std::vector<RegisterModel>>> {
+            [this](const ApiResult& result) -> QFuture<std::optional<std::vector<RegisterModel>>> {
               if (!result) return QtFuture::makeReadyFuture(std::optional<std::vector<RegisterModel>>());
               auto data = result->data();
               if (!data || !data->is_array()) {
                 return QtFuture::makeReadyFuture(std::optional<std::vector<RegisterModel>>());
               }
-              return QtConcurrent::run([list = std::move(data->get_array())] { return buildRegisters(list); });
+              return futures_.track(
+                  QtConcurrent::run([list = std::move(data->get_array())] { return buildRegisters(list); }));
             })
       .unwrap();
 }
 
 QFuture<void> RegisterService::getRegisterById(std::optional<std::string> id) {
   std::string wanted = id ? *id : (currentRegister.get() ? currentRegister.get()->id : std::string());
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  auto future = promise->future();
+  // The timer's functor may outlive the service: it holds the promise weakly, the guard strongly.
+  const std::weak_ptr<QPromise<void>> promise = futures_.promise<void>();
+  auto future = promise.lock()->future();
   QTimer::singleShot(registerWait_, &context_, [this, wanted = std::move(wanted), promise] {
     getALlRegister().then(&context_, [this, wanted, promise](const std::optional<std::vector<RegisterModel>>& list) {
       bool found = false;
@@ -96,7 +97,7 @@ QFuture<void> RegisterService::getRegisterById(std::optional<std::string> id) {
         if (!found && storedRegister_ && currentRegister.get() == storedRegister_) currentRegister.set(nullptr);
       }
       storedRegister_.reset();
-      promise->finish();
+      if (auto p = promise.lock()) p->finish();
     });
   });
   return future;
@@ -114,14 +115,15 @@ QFuture<bool> RegisterService::posUserSignIn(const std::string& password, const 
   const RegisterPtr reg = currentRegister.get();
   if (!reg) return QtFuture::makeReadyFuture(false);
   // Verifying a hash is costly: the candidates are checked off the UI thread.
-  return QtConcurrent::run([reg, password, userName]() -> StaffPtr {
-           for (const auto& staff : reg->billingUsers) {
-             if (staff.billingUserUserName == userName && staff.checkPassword(password)) {
-               return std::make_shared<const StaffModel>(staff);
-             }
-           }
-           return nullptr;
-         })
+  return futures_
+      .track(QtConcurrent::run([reg, password, userName]() -> StaffPtr {
+        for (const auto& staff : reg->billingUsers) {
+          if (staff.billingUserUserName == userName && staff.checkPassword(password)) {
+            return std::make_shared<const StaffModel>(staff);
+          }
+        }
+        return nullptr;
+      }))
       .then(&context_, [this](const StaffPtr& staff) {
         if (!staff) return false;
         posUser.set(staff);
@@ -136,7 +138,7 @@ void RegisterService::removePosUser() {
 QFuture<std::optional<std::string>> RegisterService::passcodeSignIn(const std::string& passcode) {
   const StaffPtr staff = posUser.get();
   if (!staff) return QtFuture::makeReadyFuture(std::optional<std::string>(kPasscodeRefused));
-  return QtConcurrent::run([staff, passcode] { return staff->checkPasscode(passcode); })
+  return futures_.track(QtConcurrent::run([staff, passcode] { return staff->checkPasscode(passcode); }))
       .then(&context_, [this, staff](bool matches) -> std::optional<std::string> {
         // A staff member signed out meanwhile is not unlocked for.
         if (!matches || posUser.get() != staff) return kPasscodeRefused;

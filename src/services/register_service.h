@@ -15,6 +15,7 @@
 #include "core/models/staff_model.h"
 #include "core/observable.h"
 #include "core/owned_observable.h"
+#include "services/future_guard.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -72,6 +73,7 @@ class RegisterService final : public Service {
   ApiManager& api_;
   const Clock& clock_;
   QObject context_;
+  FutureGuard futures_;  // after the context: its futures end before it
   StoredRecord<RegisterModel> registerStorage_;
   std::optional<std::string> storedRegisterId_;
   RegisterPtr storedRegister_;

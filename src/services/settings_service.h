@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "core/observable.h"
 #include "core/owned_observable.h"
+#include "services/future_guard.h"
 #include "services/service.h"
 
 namespace kelvora {
@@ -33,6 +34,7 @@ class SettingsService final : public Service {
   RecordStore& store_;
   ApiManager& api_;
   QObject context_;
+  FutureGuard futures_;  // after the context: its futures end before it
 };
 
 }  // namespace kelvora

@@ -30,12 +30,12 @@ bool ShiftService::startShift(const RegisterModel& reg, const StaffModel& staff,
 QFuture<ActionResult> ShiftService::endShift(ShiftModel ended, RegisterService& registerService) {
   static constexpr std::string_view kStaysOpen = "the shift stays open";
   QFuture<ActionResult> uploaded = orderUpload_ ? orderUpload_() : QtFuture::makeReadyFuture(ActionResult{});
-  return uploaded
+  return futures_.track(uploaded)
       .then(&context_,
             [this, ended = std::move(ended)](const ActionResult& upload) -> QFuture<ActionResult> {
               if (!upload)
                 return QtFuture::makeReadyFuture(ActionResult(std::unexpected(retold(upload.error(), kStaysOpen))));
-              return api_.request("update_shift_summary", RequestType::post, {ended.toMap(), false})
+              return futures_.track(api_.request("update_shift_summary", RequestType::post, {ended.toMap(), false}))
                   .then(&context_, [](const ApiResult& result) -> ActionResult {
                     // A summary the back office did not file is not an ended shift either.
                     if (auto failure = callFailure(result, kStaysOpen)) return std::unexpected(std::move(*failure));

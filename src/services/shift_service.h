@@ -13,6 +13,7 @@
 #include "core/observable.h"
 #include "core/owned_observable.h"
 #include "services/action_result.h"
+#include "services/future_guard.h"
 #include "services/service.h"
 #include "store/stored_value.h"
 
@@ -52,6 +53,7 @@ class ShiftService final : public Service {
   ApiManager& api_;
   const Clock& clock_;
   QObject context_;
+  FutureGuard futures_;  // after the context: its futures end before it
   OrderUpload orderUpload_;
   std::function<void()> signInExpired_;
   StoredRecord<ShiftModel> shiftStorage_;

@@ -34,13 +34,14 @@ StaffList buildStaff(const json::array& list) {
 StaffService::StaffService(ServiceEnv env) : api_(env.api) {}
 
 QFuture<StaffList> StaffService::getAllStaff() {
-  return api_.request("get_all_" + lowerCase("BILLING_USER"), RequestType::get)
+  return futures_.track(api_.request("get_all_" + lowerCase("BILLING_USER"), RequestType::get))
       .then(&context_,
-            [](const ApiResult& result) -> QFuture<StaffList> {
+            [this](const ApiResult& result) -> QFuture<StaffList> {
               if (!result) return QtFuture::makeReadyFuture(StaffList());
               auto data = result->data();
               if (!data || !data->is_array()) return QtFuture::makeReadyFuture(StaffList());
-              return QtConcurrent::run([list = std::move(data->get_array())] { return buildStaff(list); });
+              return futures_.track(
+                  QtConcurrent::run([list = std::move(data->get_array())] { return buildStaff(list); }));
             })
       .unwrap()
       .then(&context_, [this](const StaffList& list) {

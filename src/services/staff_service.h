@@ -9,6 +9,7 @@
 #include "core/models/staff_model.h"
 #include "core/observable.h"
 #include "core/owned_observable.h"
+#include "services/future_guard.h"
 #include "services/service.h"
 
 namespace kelvora {
@@ -27,6 +28,7 @@ class StaffService final : public Service {
  private:
   ApiManager& api_;
   QObject context_;
+  FutureGuard futures_;  // after the context: its futures end before it
 };
 
 }  // namespace kelvora

@@ -12,7 +12,7 @@ constexpr std::string_view kEndpoint = "get_all_service_tax";
 TaxService::TaxService(ServiceEnv env) : api_(env.api) {}
 
 QFuture<FetchResult<std::vector<ServiceTaxModel>>> TaxService::getAllServiceTax() {
-  return api_.request(kEndpoint, RequestType::get).then(&context_, [this](const ApiResult& result) {
+  return futures_.track(api_.request(kEndpoint, RequestType::get)).then(&context_, [this](const ApiResult& result) {
     auto taxes = readResponseList<ServiceTaxModel>(result, kEndpoint);
     if (!taxes) {
       qCInfo(lcCatalogue) << "service tax fetch failed:" << taxes.error().message.c_str();

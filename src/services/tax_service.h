@@ -9,6 +9,7 @@
 #include "core/observable.h"
 #include "core/owned_observable.h"
 #include "services/fetch_result.h"
+#include "services/future_guard.h"
 #include "services/service.h"
 
 namespace kelvora {
@@ -26,6 +27,7 @@ class TaxService final : public Service {
  private:
   ApiManager& api_;
   QObject context_;
+  FutureGuard futures_;  // after the context: its futures end before it
 };
 
 }  // namespace kelvora

@@ -26,20 +26,23 @@ ReadResult<bool> checkAddonMap(const json::object& map) {
 }  // namespace
 
 ReadResult<AddonsModel> AddonsModel::fromMap(const json::object& map) {
-  // Within a bulk read, an add-on equal to one read before is that one: already checked, shared.
+  // Within a bulk read, an add-on that writes the same text as one read before is that one: already
+  // checked, shared. The text is written once either way; it is the source a new add-on keeps.
   BulkReadScope::Caches* caches = BulkReadScope::current();
-  std::vector<std::pair<json::object, std::shared_ptr<const void>>>* known = nullptr;
+  std::vector<std::shared_ptr<const void>>* known = nullptr;
+  SourceMap source(map);
   if (const json::value* id = map.if_contains("_id"); caches != nullptr && id != nullptr && id->is_string()) {
     known = &caches->addonsById[std::string(id->get_string())];
-    for (const auto& [seen, body] : *known) {
-      if (sameJsonText(seen, map)) return AddonsModel(std::static_pointer_cast<const Body>(body));
+    for (const auto& seen : *known) {
+      auto body = std::static_pointer_cast<const Body>(seen);
+      if (body->source.text() == source.text()) return AddonsModel(std::move(body));
     }
   }
   KELVORA_CHECK(checkAddonMap(map));
   auto body = std::make_shared<const Body>(Body{std::string(map.at("_id").get_string()),
                                                 std::string(map.at("item_addon_name").get_string()),
-                                                map.at("item_addon_price").to_number<double>(), SourceMap(map)});
-  if (known != nullptr) known->emplace_back(ownedCopy(map), body);
+                                                map.at("item_addon_price").to_number<double>(), std::move(source)});
+  if (known != nullptr) known->push_back(body);
   return AddonsModel(std::move(body));
 }
 

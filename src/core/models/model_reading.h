@@ -31,9 +31,9 @@ class BulkReadScope {
   BulkReadScope& operator=(const BulkReadScope&) = delete;
 
   struct Caches {
-    // Add-ons read so far, by their "_id": each map as read (to compare) and the shared body of the
-    // AddonsModel read from it.
-    std::unordered_map<std::string, std::vector<std::pair<json::object, std::shared_ptr<const void>>>> addonsById;
+    // Add-ons read so far, by their "_id": the shared bodies of the AddonsModels read, each holding the
+    // text of its map, which is what an add-on read later is compared by.
+    std::unordered_map<std::string, std::vector<std::shared_ptr<const void>>> addonsById;
     std::unordered_map<std::string, std::optional<TimePoint>> hourStarts;
   };
   static Caches* current();

@@ -7,13 +7,14 @@ bool ListFetch::start(const std::function<QFuture<bool>()>& fetch) {
   ++started_;
   setPhase(Phase::Loading);
   // A failed or cancelled future counts as a failed fetch; nothing runs once this state is gone.
-  fetch()
+  futures_.track(fetch())
       .then(this,
             [this](bool ok) {
               setPhase(ok ? Phase::Loaded : Phase::Failed);
               Q_EMIT finished(ok);
             })
       .onCanceled(this, [this] {
+        if (closing_) return;
         setPhase(Phase::Failed);
         Q_EMIT finished(false);
       });

@@ -30,7 +30,7 @@ bool AdminSignInState::signIn(const QString& emailOrPhone, const QString& passwo
   auto future = emailMode_ ? service_.signInWithEmailPassword(id, password.toStdString())
                            : service_.signInWithPhonePassword(password.toStdString(), id);
   setBusy(true);
-  future.then(this, [this](const AdminService::SignInResult& result) {
+  futures_.track(future).then(this, [this](const AdminService::SignInResult& result) {
     setBusy(false);
     Q_EMIT finished(result.has_value(), result ? QString() : QString::fromStdString(result.error()));
   });

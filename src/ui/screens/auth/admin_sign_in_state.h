@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "services/future_guard.h"
+
 namespace kelvora {
 
 class AdminService;
@@ -38,6 +40,7 @@ class AdminSignInState : public QObject {
  private:
   void setBusy(bool busy);
   AdminService& service_;
+  FutureGuard futures_;  // the service's answers this state waits on; cancelled when it goes
   bool emailMode_ = true;
   bool busy_ = false;
 };

@@ -15,7 +15,7 @@ const ObservableList<BranchModel>& BranchListState::branches() const {
 }
 
 void BranchListState::refresh() {
-  fetch_.start([this] { return listArrived(service_.getAndSetAllBranch(), this); });
+  fetch_.start([this] { return listArrived(service_.getAndSetAllBranch()); });
 }
 
 void BranchListState::choose(int row) {

@@ -20,14 +20,15 @@ void PasscodeState::setEntry(QString entry) {
   entry_ = std::move(entry);
   Q_EMIT entryChanged(entry_);
   if (entry_.size() != kDigits) return;
-  service_.passcodeSignIn(entry_.toStdString()).then(this, [this](const std::optional<std::string>& refused) {
-    const QString text = refused ? QString::fromStdString(*refused) : QString();
-    if (refused && text != message_) {
-      message_ = text;
-      Q_EMIT messageChanged(message_);
-    }
-    Q_EMIT tried(text);
-  });
+  futures_.track(service_.passcodeSignIn(entry_.toStdString()))
+      .then(this, [this](const std::optional<std::string>& refused) {
+        const QString text = refused ? QString::fromStdString(*refused) : QString();
+        if (refused && text != message_) {
+          message_ = text;
+          Q_EMIT messageChanged(message_);
+        }
+        Q_EMIT tried(text);
+      });
 }
 
 }  // namespace kelvora

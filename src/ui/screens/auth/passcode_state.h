@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "services/future_guard.h"
+
 namespace kelvora {
 
 class RegisterService;
@@ -36,6 +38,7 @@ class PasscodeState : public QObject {
   RegisterService& service_;
   QString entry_;
   QString message_;
+  FutureGuard futures_;  // the service's answers this state waits on; cancelled when it goes
 };
 
 }  // namespace kelvora

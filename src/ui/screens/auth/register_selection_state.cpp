@@ -13,10 +13,11 @@ RegisterSelectionState::RegisterSelectionState(RegisterService& service, Confirm
 void RegisterSelectionState::refresh() {
   // The staff secrets are hashed off the UI thread; the list changes when they are done.
   fetch_.start([this] {
-    return service_.getALlRegister().then(this, [this](const std::optional<std::vector<RegisterModel>>& list) {
-      if (list) registers_.assign(*list);  // a failure keeps the registers shown so far
-      return list.has_value();
-    });
+    return futures_.track(service_.getALlRegister())
+        .then(this, [this](const std::optional<std::vector<RegisterModel>>& list) {
+          if (list) registers_.assign(*list);  // a failure keeps the registers shown so far
+          return list.has_value();
+        });
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/models/register_model.h"
 #include "core/observable.h"
+#include "services/future_guard.h"
 #include "ui/models/confirm_choice.h"
 #include "ui/models/list_fetch.h"
 
@@ -38,7 +39,8 @@ class RegisterSelectionState : public QObject {
   RegisterService& service_;
   ConfirmChoice confirm_;
   ObservableList<RegisterModel> registers_;
-  ListFetch fetch_;
+  FutureGuard futures_;  // the service's answers this state waits on; cancelled when it goes
+  ListFetch fetch_;      // after the guard: it ends first, quietly
 };
 
 }  // namespace kelvora

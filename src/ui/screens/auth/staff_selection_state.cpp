@@ -13,7 +13,7 @@ const ObservableList<StaffModel>& StaffSelectionState::staff() const {
 }
 
 void StaffSelectionState::refresh() {
-  fetch_.start([this] { return listArrived(service_.getAllStaff(), this); });
+  fetch_.start([this] { return listArrived(service_.getAllStaff()); });
 }
 
 QString StaffSelectionState::status() const {
