@@ -86,8 +86,7 @@ QString OrderHistoryState::staffName() const {
 void OrderHistoryState::refresh() {
   auto& orders = services_.get<OrderService>();
   fetch_.start([this, &orders] {
-    return orders.getAllDbOrder().then(this,
-                                       [](const FetchResult<std::vector<PosOrderModel>>& r) { return r.has_value(); });
+    return orders.getAllDbOrder().then([](const FetchResult<std::vector<PosOrderModel>>& r) { return r.has_value(); });
   });
 }
 
@@ -195,7 +194,7 @@ bool OrderHistoryState::upload() {
   setStatus(QStringLiteral("Uploading paid orders…"));
   Q_EMIT busyChanged();
   QPointer<OrderHistoryState> self(this);
-  services_.get<OrderService>().orderSyncOnline().then(this, [self](const ActionResult& result) {
+  futures_.track(services_.get<OrderService>().orderSyncOnline()).then(this, [self](const ActionResult& result) {
     if (!self) return;
     self->uploading_ = false;
     if (result) {

@@ -10,6 +10,7 @@
 
 #include "core/models/pos_order_model.h"
 #include "core/observable.h"
+#include "services/future_guard.h"
 #include "ui/models/list_fetch.h"
 #include "ui/screens/backoffice/order_history_model.h"
 
@@ -95,6 +96,7 @@ class OrderHistoryState : public QObject {
   QString lastExport_;
   Status status_;
   std::vector<Subscription> subscriptions_;
+  FutureGuard futures_;  // the answers this state waits on; cancelled before it goes
 };
 
 }  // namespace kelvora

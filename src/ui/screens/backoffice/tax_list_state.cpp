@@ -29,7 +29,7 @@ const ObservableList<ServiceTaxModel>& TaxListState::taxes() const {
 void TaxListState::sync() {
   fetch_.start([this] {
     return service_.getAllServiceTax().then(
-        this, [](const FetchResult<std::vector<ServiceTaxModel>>& r) { return r.has_value(); });
+        [](const FetchResult<std::vector<ServiceTaxModel>>& r) { return r.has_value(); });
   });
 }
 

@@ -270,7 +270,7 @@ void BillingState::fireAll() {
     confirm(QString::fromStdString(question), std::move(answer));
   };
   QPointer<BillingState> self(this);
-  generateAndPrintKot(services_, *order_, ask).then(this, [self](const FireAllResult& result) {
+  futures_.track(generateAndPrintKot(services_, *order_, ask)).then(this, [self](const FireAllResult& result) {
     if (!self) return;
     self->firing_ = false;
     Q_EMIT self->firingChanged(false);

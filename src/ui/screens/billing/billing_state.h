@@ -17,6 +17,7 @@
 #include "core/models/product_model.h"
 #include "core/models/table_model.h"
 #include "core/observable.h"
+#include "services/future_guard.h"
 #include "ui/shell/route_argument.h"
 
 namespace kelvora {
@@ -135,6 +136,7 @@ class BillingState : public QObject {
   bool orderPanelRight_ = true;
   bool firing_ = false;
   std::vector<Subscription> subscriptions_;
+  FutureGuard futures_;  // the answers this state waits on; cancelled before it goes
 };
 
 }  // namespace kelvora
