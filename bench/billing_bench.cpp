@@ -14,6 +14,7 @@
 
 #include "core/clock.h"
 #include "core/date_time.h"
+#include "frame_time.h"
 #include "net/api_manager.h"
 #include "services/all_services.h"
 #include "services/order_service.h"
@@ -123,10 +124,7 @@ struct Till {
     return qobject_cast<BillingScreen*>(navigator->currentPage());
   }
   // Lays out and paints what is pending, as the next frame would.
-  static void settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
+  static void settle() { bench::settleFrame(); }
 };
 
 std::unique_ptr<Till> theTill;
@@ -135,9 +133,7 @@ Till& till() {
   return *theTill;
 }
 
-double ms(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+using bench::ms;
 
 // Opening "/billing" over the large catalogue, until its first frame is painted.
 void BM_OpenScreen(benchmark::State& state) {

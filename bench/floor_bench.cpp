@@ -13,6 +13,7 @@
 
 #include "core/clock.h"
 #include "core/date_time.h"
+#include "frame_time.h"
 #include "net/api_manager.h"
 #include "services/all_services.h"
 #include "services/order_service.h"
@@ -92,10 +93,7 @@ struct Floor {
     store->flush();
   }
   // Lays out and paints what is pending, as the next frame would.
-  void settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
+  void settle() { bench::settleFrame(); }
   long long tilePaints() const {
     long long n = 0;
     for (auto* card : screen->dineIn()->cards()) n += card->view()->tileDelegate()->tilePaints();
@@ -118,9 +116,7 @@ Floor& floor() {
   return *theFloor;
 }
 
-double ms(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+using bench::ms;
 
 // The order of the first table on screen gets its KOT (and loses it again): stored, signalled, repainted.
 void BM_OneOrderChange(benchmark::State& state) {

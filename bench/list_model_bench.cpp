@@ -16,6 +16,7 @@
 
 #include "core/models/product_model.h"
 #include "core/observable.h"
+#include "frame_time.h"
 #include "ui/models/list_filter_proxy.h"
 #include "ui/models/list_roles.h"
 #include "ui/models/observable_list_model.h"
@@ -95,10 +96,7 @@ struct Screen {
     settle();
   }
   // Runs the view's posted layout and paints what is pending, as the next frame would.
-  void settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
+  void settle() { bench::settleFrame(); }
   void zero() {
     resets = inserts = removes = dataChanges = layoutChanges = 0;
     delegate->resetPaintCount();
@@ -112,9 +110,7 @@ Screen& screen() {
   return *theScreen;
 }
 
-double ms(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+using bench::ms;
 
 // Typing "chicken 1" letter by letter and clearing it again: each keystroke sets the filter, lets the
 // view lay out and grabs the viewport (a forced full repaint).
