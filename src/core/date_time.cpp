@@ -157,13 +157,4 @@ std::string toLongDateTime(TimePoint time) {
   return buf;
 }
 
-std::string toShortDateTime(TimePoint time) {
-  const LocalDateTime l = toLocal(time);
-  const int hour12 = l.hour % 12 == 0 ? 12 : l.hour % 12;
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%d/%d/%d %d:%02d %s", l.month, l.day, l.year, hour12, l.minute,
-                l.hour < 12 ? "AM" : "PM");
-  return buf;
-}
-
 }  // namespace kelvora

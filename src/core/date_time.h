@@ -19,8 +19,6 @@ std::optional<TimePoint> parseIso8601(std::string_view text);
 
 // en_US long form: "December 14, 2026 7:05:09 PM".
 std::string toLongDateTime(TimePoint time);
-// en_US numeric date and short time: "3/23/2024 2:05 PM".
-std::string toShortDateTime(TimePoint time);
 
 // The local calendar fields of a time.
 struct LocalDateTime {

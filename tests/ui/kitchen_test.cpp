@@ -462,7 +462,7 @@ TEST(CourseManageState, ACourseChangeCoversTheSameProductAndVariantAndIsPrintedU
   EXPECT_EQ(rows[2].text, QStringLiteral("Guest Whole Table"));
   EXPECT_EQ(rows[3].text, QStringLiteral("1 X Cake"));
   EXPECT_EQ(rows[6].text, QStringLiteral("Guest Anna"));
-  s->setCourse(3, CourseType::DESERT);
+  s.setCourse(3, CourseType::DESERT);
   auto after = k.stored(order.localId);
   EXPECT_EQ(after.guestList[0].pds[0].course, CourseType::DESERT);
   EXPECT_EQ(after.guestList[0].pds[1].course, CourseType::DESERT) << "same product and variant, other add-ons";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <utility>
 
 #include "core/table/table_text.h"
@@ -142,6 +143,15 @@ std::optional<PosOrderModel> withLineCourse(const PosOrderModel& order, const st
   if (!lines) return std::nullopt;
   *guest = guest->copyWith({.pds = std::move(*lines)});
   return order.copyWith({.guestList = std::move(guests)});
+}
+
+std::string toShortDateTime(TimePoint time) {
+  const LocalDateTime l = toLocal(time);
+  const int hour12 = l.hour % 12 == 0 ? 12 : l.hour % 12;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%d/%d/%d %d:%02d %s", l.month, l.day, l.year, hour12, l.minute,
+                l.hour < 12 ? "AM" : "PM");
+  return buf;
 }
 
 std::string courseChipLabel(CourseType course) {

@@ -66,6 +66,9 @@ const KotModel* findKot(const PosOrderModel& order, std::string_view kotLocalId)
 std::optional<PosOrderModel> withLineCourse(const PosOrderModel& order, const std::optional<std::string>& guestLocalId,
                                             std::string_view lineId, CourseType course);
 
+// en_US numeric date and short time, as a KOT card's footer shows its creation: "3/23/2024 2:05 PM".
+std::string toShortDateTime(TimePoint time);
+
 // "Starter", "Main Course", "Desert": the chip labels of the course screen.
 std::string courseChipLabel(CourseType course);
 
