@@ -499,7 +499,7 @@ TEST(CourseManageScreen, ChipsChangeTheCourseAndFireAllCourseDoesNothing) {
   auto* screen = qobject_cast<CourseManageScreen*>(k.navigator->currentPage());
   ASSERT_NE(screen, nullptr);
   EXPECT_FALSE(screen->noOrderText()->isVisible());
-  const QRect chip = screen->chipRect(3, CourseType::STARTER);
+  const QRect chip = screen->chipRect(2, CourseType::STARTER);  // under "Whole Table" and the guest's header
   ASSERT_TRUE(screen->view()->viewport()->rect().contains(chip));
   QTest::mouseClick(screen->view()->viewport(), Qt::LeftButton, {}, chip.center());
   EXPECT_EQ(k.stored(order.localId).guestList[0].pds[0].course, CourseType::STARTER);
@@ -642,7 +642,8 @@ TEST(KotReprint, TheDialogsPrintIconPrintsTheKotAgainOrSaysWhyNot) {
   EXPECT_EQ(k.toast(), QStringLiteral("KOT 1 is printing again"));
   ASSERT_TRUE(waitUntil([&] { return printer.pages().size() == 1; }, 20'000)) << printer.log().toStdString();
 
-  test::seed(k.t.get<RegisterService>().posUser).set(nullptr);
+  // As when nobody is signed in: the ticket's register and staff member cannot be named.
+  k.queue->setKotInfoProvider([](const PosOrderModel&) -> std::optional<KotTicketInfo> { return std::nullopt; });
   QTest::mouseClick(details->printButton(), Qt::LeftButton);
   EXPECT_EQ(k.toast(), QStringLiteral("KOT 1 was not printed: no register or staff member is signed in"));
 

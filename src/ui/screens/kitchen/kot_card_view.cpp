@@ -48,7 +48,8 @@ int KotCardView::refreshAges() {
   return dirty;
 }
 
-QRect KotCardView::lineRect(const QModelIndex& index, const std::string& lineId) const {
+QRect KotCardView::lineRect(const QModelIndex& index, const std::string& lineId) {
+  executeDelayedItemsLayout();
   const KotCardPtr card = cardOf(index);
   if (!card) return {};
   const auto& g = delegate_->geometry(card);
@@ -59,7 +60,8 @@ QRect KotCardView::lineRect(const QModelIndex& index, const std::string& lineId)
   return {};
 }
 
-QRect KotCardView::completeRect(const QModelIndex& index) const {
+QRect KotCardView::completeRect(const QModelIndex& index) {
+  executeDelayedItemsLayout();
   const KotCardPtr card = cardOf(index);
   if (!card) return {};
   const auto& g = delegate_->geometry(card);
@@ -83,6 +85,8 @@ void KotCardView::paintEvent(QPaintEvent* event) {
 }
 
 void KotCardView::mousePressEvent(QMouseEvent* event) {
+  // A card changed a moment ago is tapped where it is drawn now.
+  executeDelayedItemsLayout();
   pressed_ = indexAt(event->position().toPoint());
   pressPos_ = event->position().toPoint();
   QListView::mousePressEvent(event);

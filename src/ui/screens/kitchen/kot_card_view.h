@@ -22,8 +22,8 @@ class KotCardView : public QListView {
   // Marks the age text of every card on screen as dirty; returns how many.
   int refreshAges();
   // Where a line or the button of the card of `kotId` is, in viewport coordinates (for tests).
-  QRect lineRect(const QModelIndex& index, const std::string& lineId) const;
-  QRect completeRect(const QModelIndex& index) const;
+  QRect lineRect(const QModelIndex& index, const std::string& lineId);
+  QRect completeRect(const QModelIndex& index);
 
  Q_SIGNALS:
   void lineTapped(const QString& kotId, const QString& lineId, const QPoint& globalPos);
