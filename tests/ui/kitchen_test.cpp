@@ -401,7 +401,8 @@ TEST(KotScreenState, AnAppOrderCompletedIsOutForDeliveryInTheBackOffice) {
   auto list = api.request("get_all_orders", RequestType::get);
   ASSERT_TRUE(test::waitFor(list));
   ASSERT_TRUE(list.result() && *list.result()->isSuccess());
-  const auto& appOrders = list.result()->data()->as_array();
+  const json::value listed = *list.result()->data();  // data() is a value of its own: kept, not referred to
+  const auto& appOrders = listed.as_array();
   ASSERT_FALSE(appOrders.empty());
   const std::string appId(appOrders[0].at("_id").as_string());
 
@@ -424,7 +425,8 @@ TEST(KotScreenState, AnAppOrderCompletedIsOutForDeliveryInTheBackOffice) {
   auto again = api.request("get_all_orders", RequestType::get);
   ASSERT_TRUE(test::waitFor(again));
   bool found = false;
-  for (const auto& o : again.result()->data()->as_array()) {
+  const json::value after = *again.result()->data();
+  for (const auto& o : after.as_array()) {
     if (o.at("_id").as_string() != appId) continue;
     found = true;
     EXPECT_EQ(o.at("order_status").as_string(), "out_for_delivery");
