@@ -236,7 +236,7 @@ TEST(KotScreenState, ACardShowsItsOrderAndLinesByCourse) {
   EXPECT_EQ(card.place, QStringLiteral("App Order"));
   EXPECT_TRUE(card.appOrder);
   EXPECT_EQ(card.countId, QStringLiteral("S7"));
-  EXPECT_EQ(card.notes, QStringLiteral("[For Kids, Takeaway] ring twice"));
+  EXPECT_EQ(card.notes, QStringLiteral("[For Kids, Takeaway]  ring twice")) << "the whole is trimmed, not the text";
   EXPECT_EQ(card.created, QStringLiteral("3/23/2024 2:05 PM"));
   ASSERT_EQ(card.courses.size(), 3u);
   EXPECT_EQ(card.courses[0].title, QStringLiteral("STARTER"));
@@ -280,7 +280,9 @@ TEST(KotScreenState, ALineStateChangesOnlyThatLineOfThatKot) {
   const auto tea = dish("b", "Tea");
   const auto order = k.orderWithKots(OrderType::DINE_IN, "S1", {{soup, tea}, {soup}});
   auto s = k.state();
-  ObservableListModel<KotCardPtr> model(s->cards(), [](const KotCardPtr& c, int) { return c->name; });
+  ObservableListModel<KotCardPtr> model(s->cards(), [](const KotCardPtr& c, int role) {
+    return role == Qt::DisplayRole ? QVariant(c->name) : QVariant();
+  });
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
   QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -478,6 +480,7 @@ TEST(CourseManageState, ACourseChangeCoversTheSameProductAndVariantAndIsPrintedU
     KotTicketInfo info;
     info.registerName = "Counter";
     info.staffName = "alice";
+    info.groupOf = [](std::string_view) { return KotGroupRef{"g-kitchen", "Kitchen"}; };
     for (const auto& e : kotKot(kot, before, info).elements) {
       if (const auto* text = std::get_if<PrintText>(&e)) printed.push_back(text->text);
     }
