@@ -16,6 +16,8 @@
 #include "ui/screens/backoffice/other_screen.h"
 #include "ui/screens/backoffice/tax_list_screen.h"
 #include "ui/screens/billing/billing_screen.h"
+#include "ui/screens/customers/customer_list_screen.h"
+#include "ui/screens/marketplace/marketplace_screen.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/payment/payment_screen.h"
 #include "ui/screens/printers/discover_ip_screen.h"
@@ -85,8 +87,8 @@ std::vector<RouteEntry> getPages() {
       page<DiscoverPrinterScreen>("/discover-printer", "DiscoverPrinterScreen", "Discover Printers"),
       pending("/kot", "KotScreen", "Kitchen Order Tickets"),
       page<DownloadScreen>("/download", "DownloadScreen", "Download"),
-      pending("/marketplace", "MarketplaceScreen", "Marketplace"),
-      pending("/customer-list", "CustomerListScreen", "Customers"),
+      page<MarketplaceScreen>("/marketplace", "MarketplaceScreen", "Marketplace"),
+      page<CustomerListScreen>("/customer-list", "CustomerListScreen", "Customers"),
   };
 }
 
