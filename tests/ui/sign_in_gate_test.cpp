@@ -213,12 +213,12 @@ TEST(NotBuiltPages, ShowTheirTitleAndLeadToTheBuiltPages) {
   GateHarness h;
   h.everyStep();
   ASSERT_TRUE(h.navigator->push(QStringLiteral("/order-place")));
-  ASSERT_TRUE(h.navigator->push(QStringLiteral("/course-manage"), OrderId{"o-1"}));
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/marketplace"), OrderId{"o-1"}));
   h.showGate();
   auto* page = qobject_cast<NotAvailablePage*>(h.gate->page());
   ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->message().startsWith(QStringLiteral("Course Management"))) << page->message().toStdString();
-  // The stand-in keeps the order it was opened for, as the course screen will take it.
+  EXPECT_TRUE(page->message().startsWith(QStringLiteral("Marketplace"))) << page->message().toStdString();
+  // The stand-in keeps the argument it was opened with, as the page will take it.
   EXPECT_EQ(page->argument(), RouteArgument(OrderId{"o-1"}));
   for (auto* label : page->findChildren<QLabel*>()) {
     EXPECT_FALSE(label->text().contains(QStringLiteral("Screen"))) << label->text().toStdString();
@@ -230,7 +230,7 @@ TEST(NotBuiltPages, ShowTheirTitleAndLeadToTheBuiltPages) {
   EXPECT_EQ(h.navigator->currentRoute(), QStringLiteral("/shift-end"));
   EXPECT_NE(qobject_cast<ShiftEndScreen*>(h.gate->page()), nullptr);
   // The way home goes back to the home page beneath instead of stacking another.
-  ASSERT_TRUE(h.navigator->push(QStringLiteral("/kot")));
+  ASSERT_TRUE(h.navigator->push(QStringLiteral("/customer-list")));
   QTest::mouseClick(qobject_cast<NotAvailablePage*>(h.gate->page())->wayTo(QStringLiteral("/order-place")),
                     Qt::LeftButton);
   EXPECT_EQ(h.navigator->routeStack(), std::vector<QString>{QStringLiteral("/order-place")});
