@@ -19,6 +19,8 @@
 #include "ui/screens/kitchen/course_manage_screen.h"
 #include "ui/screens/kitchen/kitchen_display_screen.h"
 #include "ui/screens/kitchen/kot_screen.h"
+#include "ui/screens/customers/customer_list_screen.h"
+#include "ui/screens/marketplace/marketplace_screen.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/payment/payment_screen.h"
 #include "ui/screens/printers/discover_ip_screen.h"
@@ -88,8 +90,8 @@ std::vector<RouteEntry> getPages() {
       page<DiscoverPrinterScreen>("/discover-printer", "DiscoverPrinterScreen", "Discover Printers"),
       page<KotScreen>("/kot", "KotScreen", "Kitchen Order Tickets"),
       page<DownloadScreen>("/download", "DownloadScreen", "Download"),
-      pending("/marketplace", "MarketplaceScreen", "Marketplace"),
-      pending("/customer-list", "CustomerListScreen", "Customers"),
+      page<MarketplaceScreen>("/marketplace", "MarketplaceScreen", "Marketplace"),
+      page<CustomerListScreen>("/customer-list", "CustomerListScreen", "Customers"),
   };
 }
 
