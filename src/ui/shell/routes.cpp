@@ -31,21 +31,10 @@
 #include "ui/screens/shift/shift_start_screen.h"
 #include "ui/screens/sync/download_screen.h"
 #include "ui/shell/navigator.h"
-#include "ui/shell/not_available_page.h"
 
 namespace kelvora {
 
 namespace {
-
-// A page whose screen has not landed yet: its title and the ways to the pages that are built.
-RouteEntry pending(const char* route, const char* page, const char* title) {
-  const QString pageTitle = QString::fromUtf8(title);
-  return {QString::fromLatin1(route), QString::fromLatin1(page), pageTitle,
-          [pageTitle](PageContext& ctx, const RouteArgument& argument) -> QWidget* {
-            return new NotAvailablePage(pageTitle, ctx.navigator, argument);
-          },
-          false};
-}
 
 template <class Screen>
 RouteEntry page(const char* route, const char* name, const char* title) {
