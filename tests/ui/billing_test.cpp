@@ -135,7 +135,8 @@ struct Till {
     registry = std::make_unique<ServiceRegistry>();
     addAllServices(*registry, {*store, clock, api});
     auto& queue = registry->add<PrintQueue>(*registry);
-    orders().setKotPrinter([&queue](const KotModel& kot, const PosOrderModel& before) { queue.printKot(before, kot); });
+    orders().setKotPrinter(
+        [&queue](const KotModel& kot, const PosOrderModel& before) { return queue.sendKot(before, kot); });
     auto& registers = registry->get<RegisterService>();
     queue.setKotInfoProvider([&registers](const PosOrderModel&) -> std::optional<KotTicketInfo> {
       if (!registers.currentRegister.get() || !registers.posUser.get()) return std::nullopt;
