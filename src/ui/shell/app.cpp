@@ -36,9 +36,7 @@ void App::_addAllDependency() {
   auto& printQueue = registry_.add<PrintQueue>(registry_);
   // Fired KOTs go to their ticket groups' printers (the services know no printing).
   registry_.get<OrderService>().setKotPrinter(
-      [&printQueue](const KotModel& kot, const PosOrderModel& orderBeforeFiring) {
-        printQueue.printKot(orderBeforeFiring, kot);
-      });
+      [&printQueue](const KotModel& kot, const PosOrderModel& order) { return printQueue.sendKot(order, kot); });
   // A KOT names the register and the signed-in staff member; without them it is not printed.
   auto& registers = registry_.get<RegisterService>();
   printQueue.setKotInfoProvider([&registers](const PosOrderModel&) -> std::optional<KotTicketInfo> {
