@@ -16,6 +16,8 @@
 #include <QMenu>
 #include "core/clock.h"
 #include "net/api_manager.h"
+#include "services/customer_service.h"
+#include "services/marketplace_service.h"
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/other_charge_service.h"
@@ -33,6 +35,7 @@
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/theme.h"
 #include "ui/common/toast.h"
+#include "ui/order/add_customer.h"
 #include "ui/order/item_options.h"
 #include "ui/screens/auth/admin_sign_in_screen.h"
 #include "ui/screens/auth/auth_guard.h"
@@ -47,6 +50,9 @@
 #include "ui/screens/kitchen/kot_card_view.h"
 #include "ui/screens/kitchen/kot_screen.h"
 #include "ui/screens/kitchen/kot_state.h"
+#include "ui/screens/customers/customer_list_screen.h"
+#include "ui/screens/customers/customer_list_state.h"
+#include "ui/screens/marketplace/marketplace_screen.h"
 #include "ui/screens/order_place/dine_in_manage.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/order_place/order_place_state.h"
@@ -64,7 +70,6 @@
 #include "ui/screens/shift/shift_start_screen.h"
 #include "ui/shell/app.h"
 #include "ui/shell/navigator.h"
-#include "ui/shell/not_available_page.h"
 
 namespace {
 
@@ -278,6 +283,7 @@ class Walk {
     app.navigator().back();
     kitchenWalk(app, gate, clock, billed);
     backOfficeWalk(app, gate);
+    customersWalk(app, gate);
   }
 
   // An order built on the billing screen: guests, lines with add-ons, a fired KOT, and its dialogs.
@@ -479,6 +485,42 @@ class Walk {
     nav.push(QStringLiteral("/discover-ip"));
     shoot("47-discover-ip");
     nav.back();
+  }
+
+  // The marketplace names and the demo restaurant's customers: the list, a search, and the customer
+  // dialog with a found customer's address picker.
+  void customersWalk(App& app, AuthGuard& gate) {
+    auto& registry = app.registry();
+    auto& nav = app.navigator();
+    for (const char* name : {"Swiggy", "Zomato", "Uber Eats"}) registry.get<MarketplaceService>().addProvider(name);
+    nav.push(QStringLiteral("/marketplace"));
+    if (auto* market = qobject_cast<MarketplaceScreen*>(gate.page())) {
+      QTest::keyClicks(market->nameField()->lineEdit(), QStringLiteral("DoorDash"));
+    }
+    shoot("48-marketplace");
+    nav.back();
+    nav.push(QStringLiteral("/customer-list"));
+    if (auto* list = qobject_cast<CustomerListScreen*>(gate.page())) {
+      waitUntil([&] { return !list->state().fetch().busy(); });
+      shoot("49-customer-list");
+      QTest::keyClicks(list->searchField()->lineEdit(), QStringLiteral("98"));
+      shoot("50-customer-list-search");
+    }
+    nav.back();
+    askCustomer(window_, registry.get<CustomerService>(), QDate::currentDate(), [](const NewCustomerModel&) {});
+    auto* dialog = AppDialog::topmost(window_);
+    auto* form = dialog ? qobject_cast<AddCustomer*>(dialog->content()) : nullptr;
+    require(form != nullptr, "no customer dialog");
+    QTest::keyClicks(form->phoneField()->lineEdit(), QStringLiteral("9812345670"));
+    QTest::mouseClick(form->searchButton(), Qt::LeftButton);
+    require(waitUntil([&] { return AppDialog::topmost(window_) != dialog; }), "no address picker");
+    shoot("51-customer-address-picker");
+    auto* picker = qobject_cast<CustomerAddressPicker*>(AppDialog::topmost(window_)->content());
+    require(picker != nullptr, "no address picker");
+    picker->pick(0);
+    shoot("52-add-customer");
+    dialog->done();
+    settle();
   }
 
   // The payment screen of a table of two guests: the whole table, a guest paying in cash, the card

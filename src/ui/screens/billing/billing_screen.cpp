@@ -149,7 +149,8 @@ BillingScreen::~BillingScreen() {
 }
 
 void BillingScreen::placePanels() {
-  while (row_->count() > 0) row_->takeAt(0);
+  // The widgets stay (they are placed again below); the layout's items around them are ours to free.
+  while (QLayoutItem* item = row_->takeAt(0)) delete item;
   // The order panel takes two fifths of the width, the products the rest.
   if (state_->orderPanelRight()) {
     row_->addWidget(products_, 3);
