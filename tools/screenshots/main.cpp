@@ -47,11 +47,11 @@
 #include "ui/screens/billing/billing_product_section.h"
 #include "ui/screens/billing/billing_screen.h"
 #include "ui/screens/billing/billing_state.h"
+#include "ui/screens/customers/customer_list_screen.h"
+#include "ui/screens/customers/customer_list_state.h"
 #include "ui/screens/kitchen/kot_card_view.h"
 #include "ui/screens/kitchen/kot_screen.h"
 #include "ui/screens/kitchen/kot_state.h"
-#include "ui/screens/customers/customer_list_screen.h"
-#include "ui/screens/customers/customer_list_state.h"
 #include "ui/screens/marketplace/marketplace_screen.h"
 #include "ui/screens/order_place/dine_in_manage.h"
 #include "ui/screens/order_place/order_place_screen.h"
@@ -404,15 +404,6 @@ class Walk {
     auto* kot = qobject_cast<KotScreen*>(gate.page());
     require(kot != nullptr, "the KOT page is not the KOT screen");
     shoot("26-kot-screen");
-    auto* view = kot->view();
-    const KotCardPtr first = kot->state().cards()[1];
-    const QModelIndex index = view->model()->index(1, 0);
-    const QRect lineRect = view->lineRect(index, first->courses[0].lines[0].id);
-    QMenu* menu =
-        kot->openLineMenu(QString::fromStdString(first->kotId), QString::fromStdString(first->courses[0].lines[0].id),
-                          view->viewport()->mapToGlobal(lineRect.center()));
-    shoot("27-kot-line-menu");
-    menu->close();
     QTest::mouseClick(kot->filterButtons()[1], Qt::LeftButton);
     shoot("28-kot-take-out-filter");
     QTest::mouseClick(kot->filterButtons()[1], Qt::LeftButton);
