@@ -35,7 +35,9 @@ TEST(CustomerRecords, ReadAndWriteTheBackOfficeMapWithOptionalKeysLeftOut) {
   EXPECT_EQ(read->userLoyalityPoints, 120);
   ASSERT_EQ(read->userAddress.size(), 1u);
   EXPECT_EQ(read->userAddress[0].addressCity, "Riverton");
-  EXPECT_EQ(NewCustomerModel::fromMap(read->toMap()), read);
+  auto again = NewCustomerModel::fromMap(read->toMap());
+  ASSERT_TRUE(again) << again.error().message();
+  EXPECT_EQ(*again, *read);
 
   NewCustomerModel fresh = customer("5550001111");
   CustomerAddressModel address;
@@ -48,7 +50,7 @@ TEST(CustomerRecords, ReadAndWriteTheBackOfficeMapWithOptionalKeysLeftOut) {
                                             "user_subscribed_to_news_letter"}));
   EXPECT_EQ(
       toJsonText(map.at("user_address")),
-      R"([{"address_details":"5 Pier Street","address_city":"","address_state":"","address_lat":0,"address_lng":0}])");
+      R"([{"address_details":"5 Pier Street","address_city":"","address_state":"","address_lat":0.0,"address_lng":0.0}])");
 }
 
 TEST(CustomerRecords, NullsAndDefaultsReadAsNoneAndBadValuesNameTheirKey) {

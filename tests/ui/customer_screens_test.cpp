@@ -161,7 +161,9 @@ TEST_F(CustomerListScreenTest, FetchesOnOpeningAndSearchesByPhoneEarliestMatchFi
   QTest::keyClicks(screen->searchField()->lineEdit(), QStringLiteral("98"));
   EXPECT_EQ(column(table, 1), (QStringList{"Maya Fernandes", "Aiko Tanaka", "Jonah Becker", "Priya Nair"}));
   EXPECT_EQ(column(table, 0), (QStringList{"1", "2", "3", "4"}));
-  screen->searchField()->lineEdit()->clear();
+  QTest::keyClick(screen->searchField()->lineEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(column(table, 1), (QStringList{"Maya Fernandes", "Aiko Tanaka", "Jonah Becker", "Priya Nair"}));  // "9"
+  QTest::keyClick(screen->searchField()->lineEdit(), Qt::Key_Backspace);
   EXPECT_EQ(table->model()->rowCount(), 5);
 }
 

@@ -77,8 +77,9 @@ void readOnly(CustomTextFormField* f) {
 QHBoxLayout* pair(QWidget* a, QWidget* b) {
   auto* row = new QHBoxLayout();
   row->setSpacing(12);
-  row->addWidget(a, 1);
-  row->addWidget(b, 1);
+  // Fields with and without a message line keep their boxes level.
+  row->addWidget(a, 1, Qt::AlignTop);
+  row->addWidget(b, 1, Qt::AlignTop);
   return row;
 }
 

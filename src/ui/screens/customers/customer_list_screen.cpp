@@ -65,8 +65,9 @@ CustomerListScreen::CustomerListScreen(PageContext& context, QWidget* parent) : 
   search.decoration = CommonStyle::inputDecoration({}, QStringLiteral("Search"));
   search.compact = true;
   search.keyboardType = KeyboardType::Phone;
-  search.onChanged = [this](const QString& text) { state_->setSearchText(text); };
   search_ = new CustomTextFormField(search, bar);
+  connect(search_, &CustomTextFormField::textChanged, this,
+          [this](const QString& text) { state_->setSearchText(text); });
   search_->setFixedWidth(260);
   bar->addTrailingWidget(search_);
   sync_ = bar->addIconAction(SyncButton::syncIcon(Qt::black), [this] { state_->sync(); });
