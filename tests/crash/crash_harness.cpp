@@ -132,7 +132,7 @@ void say(const std::string& line) {
   OrderTerminal t(folder, std::chrono::sys_days{std::chrono::December / 15 / 2026} + std::chrono::hours(12) +
                               std::chrono::seconds(seed % 100000));
   // No printer in this harness: firing stores the KOT and prints nothing.
-  t.orders->setKotPrinter([](const KotModel&, const PosOrderModel&) {});
+  t.orders->setKotPrinter([](const KotModel&, const PosOrderModel&) { return OrderService::KotPrintResult(0); });
   say("ready");
 
   std::vector<std::string> touched;  // local ids changed since the last acknowledgement

@@ -103,7 +103,7 @@ TEST_F(SecretsAtRest, NoSecretIsLeftInTheStoreFilesTheConsoleOrTheBackOfficeLog)
     ASSERT_TRUE(shifts.startShift(*reg.currentRegister.get(), *reg.posUser.get(), 100, ""));
     auto& orders = t.get<OrderService>();
     auto& serials = t.get<SerialNumberService>();
-    orders.setKotPrinter([](const KotModel&, const PosOrderModel&) {});
+    orders.setKotPrinter([](const KotModel&, const PosOrderModel&) { return OrderService::KotPrintResult(0); });
     const ProductModel pizza = fixtures::readProduct(fixtures::kPizzaProduct);
     for (int i = 0; i < 3; ++i) {
       auto order = orders.addOrder(
