@@ -381,6 +381,10 @@ void BackofficeServer::logRequest(const httplib::Request& req, const std::string
   constexpr std::size_t kKeptBody = 16 * 1024;
   std::optional<std::string> body;
   if (req.body.size() <= kKeptBody) body = req.body;
+  // The log is served to anyone who asks: a sign-in's password never goes into it.
+  if (body && (body->find("password") != std::string::npos || body->find("passcode") != std::string::npos)) {
+    body = std::string("\"(a body with a secret, not kept)\"");
+  }
   requestLog_.push_back(
       {endpoint, req.method, headerValue(req, "clientuserid"), headerValue(req, "branchid"), std::move(body)});
 }
