@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/json.h"
+#include "core/json_map.h"
 #include "core/models/record_list_text.h"
 #include "core/read_error.h"
 
@@ -26,6 +28,23 @@ struct RecordCodec {
       return T::fromMapText(value.get_object(), text);
     } else {
       return read(value);
+    }
+  }
+  // The same from the element's stored text, through the fast reader for records read over JsonMap;
+  // errors are named under `where`.
+  static ReadResult<T> readText(std::string_view text, std::string_view where) {
+    if constexpr (ReadsJsonMap<T> || KeepsSourceText<T>) {
+      return readRecordText<T>(text, where);
+    } else {
+      constexpr std::size_t kFirstBlock = 64 * 1024;
+      thread_local const auto buffer = std::make_unique<unsigned char[]>(kFirstBlock);
+      json::monotonic_resource arena(buffer.get(), kFirstBlock);
+      boost::system::error_code ec;
+      const json::value v = json::parse(text, ec, json::storage_ptr(&arena));
+      if (ec) return readFailure(std::string(where), "not valid JSON (" + ec.message() + ")");
+      auto record = read(v, text);
+      if (!record) return std::unexpected(record.error().within(std::string(where)));
+      return record;
     }
   }
   // Nothing for a record holding a number that JSON cannot carry (NaN, infinity): such a text

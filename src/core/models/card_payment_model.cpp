@@ -1,8 +1,14 @@
 #include "core/models/card_payment_model.h"
 
+#include "core/models/model_reading.h"
+
 namespace kelvora {
 
 ReadResult<CardPaymentModel> CardPaymentModel::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<CardPaymentModel> CardPaymentModel::fromMap(const JsonMap& map) {
   KELVORA_TRY(txnId, readText(map, "txn_id"));
   KELVORA_TRY(amount, readNumber(map, "amount"));
   return CardPaymentModel{std::move(txnId), amount};

@@ -10,6 +10,10 @@ CreditPaymentModel CreditPaymentModel::create(double amount, std::string note) {
 }
 
 ReadResult<CreditPaymentModel> CreditPaymentModel::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<CreditPaymentModel> CreditPaymentModel::fromMap(const JsonMap& map) {
   KELVORA_TRY(id, readIdOrNew(map, "id"));
   KELVORA_TRY(amount, readNumber(map, "amount"));
   KELVORA_TRY(note, readText(map, "note"));

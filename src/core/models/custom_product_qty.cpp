@@ -5,6 +5,10 @@
 namespace kelvora {
 
 ReadResult<CustomProductQty> CustomProductQty::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<CustomProductQty> CustomProductQty::fromMap(const JsonMap& map) {
   KELVORA_TRY(id, readIdOrNew(map, "id"));
   KELVORA_TRY(name, readText(map, "name"));
   KELVORA_TRY(qty, readInt(map, "qty"));

@@ -10,6 +10,10 @@ DiscountModel DiscountModel::create(std::string name, bool isFlat, double value)
 }
 
 ReadResult<DiscountModel> DiscountModel::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<DiscountModel> DiscountModel::fromMap(const JsonMap& map) {
   KELVORA_TRY(id, readIdOrNew(map, "id"));
   KELVORA_TRY(name, readText(map, "name"));
   KELVORA_TRY(isFlat, readBool(map, "is_flat"));

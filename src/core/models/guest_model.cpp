@@ -47,6 +47,10 @@ GuestModel GuestModel::create(std::string name, TimePoint now, bool isWholeTable
 }
 
 ReadResult<GuestModel> GuestModel::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<GuestModel> GuestModel::fromMap(const JsonMap& map) {
   GuestModel g;
   KELVORA_TRY(localId, readIdOrNew(map, "local_id"));
   g.localId = std::move(localId);

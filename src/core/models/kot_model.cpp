@@ -18,6 +18,10 @@ KotModel KotModel::create(std::string name, std::vector<ProductQty> pds, std::ve
 }
 
 ReadResult<KotModel> KotModel::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<KotModel> KotModel::fromMap(const JsonMap& map) {
   KotModel k;
   KELVORA_TRY(localId, readIdOrNew(map, "localId"));
   k.localId = std::move(localId);

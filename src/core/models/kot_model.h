@@ -31,6 +31,7 @@ struct KotModel {
                          TimePoint now);
 
   static ReadResult<KotModel> fromMap(const json::object& map);
+  static ReadResult<KotModel> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const KotModel&) const = default;

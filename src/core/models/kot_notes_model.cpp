@@ -1,5 +1,7 @@
 #include "core/models/kot_notes_model.h"
 
+#include "core/models/model_reading.h"
+
 namespace kelvora {
 
 KotNotesModel KotNotesModel::copyWith(const Changes& c) const {
@@ -15,6 +17,10 @@ KotNotesModel KotNotesModel::copyWith(const Changes& c) const {
 }
 
 ReadResult<KotNotesModel> KotNotesModel::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<KotNotesModel> KotNotesModel::fromMap(const JsonMap& map) {
   KotNotesModel n;
   KELVORA_TRY(notes, readText(map, "notes"));
   n.notes = std::move(notes);

@@ -10,6 +10,10 @@ OtherChargeModel OtherChargeModel::create(std::string name, double value) {
 }
 
 ReadResult<OtherChargeModel> OtherChargeModel::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<OtherChargeModel> OtherChargeModel::fromMap(const JsonMap& map) {
   KELVORA_TRY(id, readIdOrNew(map, "id"));
   KELVORA_TRY(name, readText(map, "name"));
   KELVORA_TRY(value, readNumber(map, "value"));

@@ -1,8 +1,14 @@
 #include "core/models/payment_online_model.h"
 
+#include "core/models/model_reading.h"
+
 namespace kelvora {
 
 ReadResult<PaymentOnlineModel> PaymentOnlineModel::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<PaymentOnlineModel> PaymentOnlineModel::fromMap(const JsonMap& map) {
   KELVORA_TRY(provider, readText(map, "provider"));
   KELVORA_TRY(txnId, readText(map, "txn_id"));
   KELVORA_TRY(amount, readNumber(map, "amount"));

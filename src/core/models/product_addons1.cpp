@@ -5,14 +5,18 @@
 namespace kelvora {
 
 ReadResult<ProductAddons1> ProductAddons1::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<ProductAddons1> ProductAddons1::fromMap(const JsonMap& map) {
   ProductAddons1 entry;
-  KELVORA_CHECK(readText(map, "_id"));
+  KELVORA_CHECK(readTextView(map, "_id"));
   KELVORA_TRY(group, readText(map, "item_addons_group_name"));
   entry.groupName = std::move(group);
   KELVORA_TRY(maximum, readInt(map, "item_addon_maximum_select"));
   entry.maximumSelect = maximum;
   KELVORA_TRY(addonMap, readOptObject(map, "item_addons_id"));
-  if (addonMap != nullptr) {
+  if (addonMap) {
     auto addon = AddonsModel::fromMap(*addonMap);
     if (!addon) return std::unexpected(addon.error().within("item_addons_id"));
     entry.addon.emplace(std::move(*addon));

@@ -6,10 +6,14 @@
 namespace kelvora {
 
 ReadResult<ProductAddons2> ProductAddons2::fromMap(const json::object& map) {
-  KELVORA_CHECK(readText(map, "_id"));
-  KELVORA_CHECK(readText(map, "item_group_name"));
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<ProductAddons2> ProductAddons2::fromMap(const JsonMap& map) {
+  KELVORA_CHECK(readTextView(map, "_id"));
+  KELVORA_CHECK(readTextView(map, "item_group_name"));
   KELVORA_TRY(item, readOptObject(map, "item_id"));
-  if (item != nullptr) {
+  if (item) {
     auto product = ProductModel::fromMapWithoutSource(*item);
     if (!product) return std::unexpected(product.error().within("item_id"));
   }

@@ -33,6 +33,10 @@ ProductQty ProductQty::create(std::string productId, std::string variantId, std:
 }
 
 ReadResult<ProductQty> ProductQty::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<ProductQty> ProductQty::fromMap(const JsonMap& map) {
   ProductQty q;
   KELVORA_TRY(id, readIdOrNew(map, "id"));
   q.id = std::move(id);

@@ -47,6 +47,7 @@ struct ProductQty {
                            CourseType course, std::vector<AddonsModel> addons = {});
 
   static ReadResult<ProductQty> fromMap(const json::object& map);
+  static ReadResult<ProductQty> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const ProductQty&) const = default;

@@ -5,6 +5,10 @@
 namespace kelvora {
 
 ReadResult<ProductVariant> ProductVariant::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<ProductVariant> ProductVariant::fromMap(const JsonMap& map) {
   KELVORA_TRY(id, readText(map, "_id"));
   KELVORA_CHECK(readBool(map, "status"));
   KELVORA_TRY(name, readText(map, "item_varient_name"));

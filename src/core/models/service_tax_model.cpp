@@ -1,8 +1,14 @@
 #include "core/models/service_tax_model.h"
 
+#include "core/models/model_reading.h"
+
 namespace kelvora {
 
 ReadResult<ServiceTaxModel> ServiceTaxModel::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<ServiceTaxModel> ServiceTaxModel::fromMap(const JsonMap& map) {
   ServiceTaxModel t;
   KELVORA_TRY(name, readText(map, "service_tax_name"));
   t.serviceTaxName = std::move(name);

@@ -6,6 +6,17 @@ namespace kelvora {
 
 SourceMap::SourceMap(const json::object& map) : text_(std::make_shared<const std::string>(toJsonText(map))) {}
 
+SourceMap::SourceMap(const JsonMap& map) {
+  if (map.tree() != nullptr) {
+    text_ = std::make_shared<const std::string>(toJsonText(*map.tree()));
+    return;
+  }
+  map.checkWhole();
+  std::string text;
+  map.appendText(text);
+  text_ = std::make_shared<const std::string>(std::move(text));
+}
+
 SourceMap SourceMap::fromText(std::string_view text) {
   return SourceMap(std::make_shared<const std::string>(text));
 }

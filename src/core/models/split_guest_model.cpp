@@ -10,6 +10,10 @@ SplitGuestModel SplitGuestModel::create(std::string name, TimePoint now) {
 }
 
 ReadResult<SplitGuestModel> SplitGuestModel::fromMap(const json::object& map) {
+  return fromMap(JsonMap(map));
+}
+
+ReadResult<SplitGuestModel> SplitGuestModel::fromMap(const JsonMap& map) {
   KELVORA_TRY(localId, readIdOrNew(map, "localId"));
   KELVORA_TRY(name, readText(map, "name"));
   KELVORA_TRY(phoneNo, readText(map, "phoneNo"));
