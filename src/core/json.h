@@ -13,9 +13,6 @@ namespace kelvora {
 
 namespace json = boost::json;
 
-// A map being read by a record, from a Boost.JSON tree or a parsed text (core/json_map.h).
-class JsonMap;
-
 // JSON text of a value: numbers in shortest round-trip form (a double keeps a ".0" so that it
 // reads back as a double), strings escaped as JSON requires, members in their stored order.
 // JSON has no NaN or infinity, and the readers refuse them: a value that may hold one (a number
@@ -43,10 +40,6 @@ std::optional<ReadError> outOfRangeNumber(const json::value& value, std::string_
 
 // Name of a JSON value's kind for error messages ("a text", "a list", ...).
 std::string jsonKindName(const json::value& value);
-
-// The member `key` of a map, or null. Tries the member after the one found last in the same map
-// first, as records read their members in the order they were written.
-const json::value* findMember(const json::object& map, std::string_view key);
 
 // Typed readers of one member of a map. Each error names the member.
 // Required: the member must be present and of the kind; null is an error.

@@ -322,6 +322,72 @@ void JsonMap::appendText(std::string& out) const {
   kelvora::appendText(out, JsonAccess::as<dom::element>(parsed_));
 }
 
+namespace {
+
+// A scalar's kind and value bits; false for a list or map.
+bool scalarOf(dom::element e, char& kind, uint64_t& bits, std::string_view& text) {
+  const dom::element_type type = e.type();
+  kind = static_cast<char>(type);
+  bits = 0;
+  text = {};
+  switch (type) {
+    case dom::element_type::NULL_VALUE:
+      return true;
+    case dom::element_type::BOOL:
+      bits = e.get_bool().value_unsafe() ? 1 : 0;
+      return true;
+    case dom::element_type::INT64:
+      bits = static_cast<uint64_t>(e.get_int64().value_unsafe());
+      return true;
+    case dom::element_type::UINT64:
+      bits = e.get_uint64().value_unsafe();
+      return true;
+    case dom::element_type::DOUBLE:
+      // Equal bits write equal texts (and 0.0 and -0.0 write different ones).
+      bits = std::bit_cast<uint64_t>(e.get_double().value_unsafe());
+      return true;
+    case dom::element_type::STRING:
+      text = e.get_string().value_unsafe();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::optional<ScalarMapShape> JsonMap::scalarShape() const {
+  if (tree_) return std::nullopt;
+  ScalarMapShape shape;
+  const auto map = JsonAccess::as<dom::object>(parsed_);
+  shape.members_.reserve(map.size());
+  for (dom::key_value_pair member : map) {
+    ScalarMapShape::Member m;
+    std::string_view text;
+    if (!scalarOf(member.value, m.kind, m.bits, text)) return std::nullopt;
+    m.key = std::string(member.key);
+    m.text = std::string(text);
+    shape.members_.push_back(std::move(m));
+  }
+  return shape;
+}
+
+bool JsonMap::hasShape(const ScalarMapShape& shape) const {
+  if (tree_) return false;
+  const auto map = JsonAccess::as<dom::object>(parsed_);
+  std::size_t i = 0;
+  for (dom::key_value_pair member : map) {
+    if (i == shape.members_.size()) return false;
+    const ScalarMapShape::Member& m = shape.members_[i++];
+    char kind = 0;
+    uint64_t bits = 0;
+    std::string_view text;
+    if (member.key != m.key || !scalarOf(member.value, kind, bits, text)) return false;
+    if (kind != m.kind || bits != m.bits || text != m.text) return false;
+  }
+  return i == shape.members_.size();
+}
+
 void JsonMap::markWhole() const {
   if (tree_ || context_ == nullptr) return;
   const std::size_t n = size();

@@ -58,6 +58,20 @@ class JsonValue {
   JsonReadContext* context_ = nullptr;
 };
 
+// The members of a map that holds no list or map, kept to tell quickly whether a map read later
+// writes the same text (the same members in the same order with the same values).
+class ScalarMapShape {
+ private:
+  friend class JsonMap;
+  struct Member {
+    std::string key;
+    char kind = 0;
+    uint64_t bits = 0;
+    std::string text;
+  };
+  std::vector<Member> members_;
+};
+
 // A map being read. Members are looked up by key; the member after the one found last is tried first.
 class JsonMap {
  public:
@@ -73,6 +87,10 @@ class JsonMap {
   json::object toObject() const;
   // The JSON text of the map as toJsonText writes it.
   void appendText(std::string& out) const;
+  // The shape of a map of a parsed text whose members are all scalars; none otherwise.
+  std::optional<ScalarMapShape> scalarShape() const;
+  // Whether this map of a parsed text has that shape (and so writes the same text).
+  bool hasShape(const ScalarMapShape& shape) const;
   // The map read from a Boost.JSON tree, or null when it comes from a parsed text.
   const json::object* tree() const { return tree_; }
 
@@ -155,6 +173,10 @@ ReadResult<std::optional<JsonMap>> readOptObject(const JsonMap& map, std::string
 ReadResult<std::optional<JsonList>> readOptArray(const JsonMap& map, std::string_view key);
 ReadResult<std::optional<std::string_view>> readOptTextView(const JsonMap& map, std::string_view key);
 
+// The member `key` of a map, or null. Tries the member after the one found last in the same map
+// first, as records read their members in the order they were written.
+const json::value* findMember(const json::object& map, std::string_view key);
+
 // Reads every element of a list with `read(const JsonValue&) -> ReadResult<T>`; an element's error is
 // reported under "key[index]".
 template <class T, class Reader>
@@ -175,17 +197,18 @@ ReadResult<std::vector<T>> readList(const JsonList& list, std::string_view key, 
   return out;
 }
 
-// Records whose reader is written over JsonMap; others (read from a Boost.JSON object only) are
-// handed the map as such an object.
+// Records whose reader is written over JsonMap (`readMapOf(map, std::type_identity<T>)`, see
+// core/models/record_readers.h); others (read from a Boost.JSON object only) are handed the map as
+// such an object.
 template <class T>
 concept ReadsJsonMap = requires(const JsonMap& map) {
-  { T::fromMap(map) } -> std::same_as<ReadResult<T>>;
+  { readMapOf(map, std::type_identity<T>{}) } -> std::same_as<ReadResult<T>>;
 };
 
 template <class T>
 ReadResult<T> readMapRecord(const JsonMap& map) {
   if constexpr (ReadsJsonMap<T>) {
-    return T::fromMap(map);
+    return readMapOf(map, std::type_identity<T>{});
   } else {
     if (map.tree() != nullptr) return T::fromMap(*map.tree());
     map.markWhole();
@@ -222,6 +245,10 @@ template <class T>
 concept KeepsSourceText = requires(const json::object& map, std::string_view text) {
   { T::fromMapText(map, text) } -> std::same_as<ReadResult<T>>;
 };
+template <class T>
+concept ReadsJsonMapText = requires(const JsonMap& map, std::string_view text) {
+  { readMapTextOf(map, text, std::type_identity<T>{}) } -> std::same_as<ReadResult<T>>;
+};
 
 // Reads a record from the JSON text of its map (a stored element); errors are named under `where`.
 template <class T>
@@ -229,8 +256,12 @@ ReadResult<T> readRecordText(std::string_view text, std::string_view where) {
   std::optional<T> out;
   auto read = [&out](const JsonMap& map, std::string_view mapText) -> std::optional<ReadError> {
     ReadResult<T> record = [&] {
-      if constexpr (KeepsSourceText<T>) {
-        return T::fromMapText(map, mapText);
+      if constexpr (ReadsJsonMapText<T>) {
+        return readMapTextOf(map, mapText, std::type_identity<T>{});
+      } else if constexpr (KeepsSourceText<T>) {
+        if (map.tree() != nullptr) return T::fromMapText(*map.tree(), mapText);
+        map.markWhole();
+        return T::fromMapText(map.toObject(), mapText);
       } else {
         return readMapRecord<T>(map);
       }

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/json_map.h"
 #include "core/models/record_list_text.h"
+#include "core/models/record_readers.h"
 #include "core/read_error.h"
 
 namespace kelvora {
@@ -33,7 +34,7 @@ struct RecordCodec {
   // The same from the element's stored text, through the fast reader for records read over JsonMap;
   // errors are named under `where`.
   static ReadResult<T> readText(std::string_view text, std::string_view where) {
-    if constexpr (ReadsJsonMap<T> || KeepsSourceText<T>) {
+    if constexpr (ReadsJsonMap<T> || ReadsJsonMapText<T>) {
       return readRecordText<T>(text, where);
     } else {
       constexpr std::size_t kFirstBlock = 64 * 1024;

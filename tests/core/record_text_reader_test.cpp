@@ -16,6 +16,7 @@
 #include "core/models/model_reading.h"
 #include "core/models/pos_order_model.h"
 #include "core/models/product_model.h"
+#include "core/models/record_readers.h"
 #include "order_fixtures.h"
 
 namespace kelvora {
@@ -299,7 +300,7 @@ TEST(RecordTextReader, ATextReadWhileAnotherIsBeingReadKeepsBothIntact) {
     auto nested = readRecordText<PosOrderModel>(fixtures::kAppOrder, "inner");
     if (!nested) return nested.error();
     inner = std::move(*nested);
-    auto outer = PosOrderModel::fromMap(map);
+    auto outer = readMapOf(map, RecordTag<PosOrderModel>{});
     if (!outer) return outer.error();
     EXPECT_EQ(outer->countId, "S1,012");
     return std::nullopt;

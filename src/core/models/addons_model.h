@@ -16,7 +16,6 @@ class AddonsModel {
  public:
   AddonsModel() = default;
   static ReadResult<AddonsModel> fromMap(const json::object& map);
-  static ReadResult<AddonsModel> fromMap(const JsonMap& map);
 
   const std::string& id() const { return body().id; }
   const std::string& name() const { return body().name; }

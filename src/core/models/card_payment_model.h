@@ -13,7 +13,6 @@ struct CardPaymentModel {
   double amount = 0;
 
   static ReadResult<CardPaymentModel> fromMap(const json::object& map);
-  static ReadResult<CardPaymentModel> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const CardPaymentModel&) const = default;

@@ -1,6 +1,7 @@
 #include "core/models/category_model.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 
 namespace kelvora {
 
@@ -17,20 +18,20 @@ ReadResult<CategoryModel> readFields(const JsonMap& map) {
 }  // namespace
 
 ReadResult<CategoryModel> CategoryModel::fromMap(const json::object& map) {
-  return fromMap(JsonMap(map));
+  return readMapOf(JsonMap(map), RecordTag<CategoryModel>{});
 }
 
-ReadResult<CategoryModel> CategoryModel::fromMap(const JsonMap& map) {
+ReadResult<CategoryModel> readMapOf(const JsonMap& map, RecordTag<CategoryModel>) {
   KELVORA_TRY(c, readFields(map));
-  c.source = SourceMap(map);
+  c.source = sourceMapOf(map);
   return c;
 }
 
 ReadResult<CategoryModel> CategoryModel::fromMapText(const json::object& map, std::string_view text) {
-  return fromMapText(JsonMap(map), text);
+  return readMapTextOf(JsonMap(map), text, RecordTag<CategoryModel>{});
 }
 
-ReadResult<CategoryModel> CategoryModel::fromMapText(const JsonMap& map, std::string_view text) {
+ReadResult<CategoryModel> readMapTextOf(const JsonMap& map, std::string_view text, RecordTag<CategoryModel>) {
   KELVORA_TRY(c, readFields(map));
   c.source = SourceMap::fromText(text);
   return c;

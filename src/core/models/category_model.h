@@ -16,10 +16,8 @@ struct CategoryModel {
   SourceMap source;
 
   static ReadResult<CategoryModel> fromMap(const json::object& map);
-  static ReadResult<CategoryModel> fromMap(const JsonMap& map);
   // The same, with the map's JSON text at hand to keep as the source.
   static ReadResult<CategoryModel> fromMapText(const json::object& map, std::string_view text);
-  static ReadResult<CategoryModel> fromMapText(const JsonMap& map, std::string_view text);
   json::object toMap() const { return source.toMap(); }
 
   bool operator==(const CategoryModel&) const = default;

@@ -15,7 +15,6 @@ struct CreditPaymentModel {
 
   static CreditPaymentModel create(double amount, std::string note);
   static ReadResult<CreditPaymentModel> fromMap(const json::object& map);
-  static ReadResult<CreditPaymentModel> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const CreditPaymentModel&) const = default;

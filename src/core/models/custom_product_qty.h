@@ -17,7 +17,6 @@ struct CustomProductQty {
   double tax = 0;
 
   static ReadResult<CustomProductQty> fromMap(const json::object& map);
-  static ReadResult<CustomProductQty> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const CustomProductQty&) const = default;

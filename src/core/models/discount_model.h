@@ -16,7 +16,6 @@ struct DiscountModel {
 
   static DiscountModel create(std::string name, bool isFlat, double value);
   static ReadResult<DiscountModel> fromMap(const json::object& map);
-  static ReadResult<DiscountModel> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const DiscountModel&) const = default;

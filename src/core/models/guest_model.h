@@ -59,7 +59,6 @@ struct GuestModel {
   static GuestModel create(std::string name, TimePoint now, bool isWholeTable = false);
 
   static ReadResult<GuestModel> fromMap(const json::object& map);
-  static ReadResult<GuestModel> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const GuestModel&) const = default;

@@ -31,7 +31,6 @@ struct KotModel {
                          TimePoint now);
 
   static ReadResult<KotModel> fromMap(const json::object& map);
-  static ReadResult<KotModel> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const KotModel&) const = default;

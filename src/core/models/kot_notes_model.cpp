@@ -1,6 +1,7 @@
 #include "core/models/kot_notes_model.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 
 namespace kelvora {
 
@@ -17,10 +18,10 @@ KotNotesModel KotNotesModel::copyWith(const Changes& c) const {
 }
 
 ReadResult<KotNotesModel> KotNotesModel::fromMap(const json::object& map) {
-  return fromMap(JsonMap(map));
+  return readMapOf(JsonMap(map), RecordTag<KotNotesModel>{});
 }
 
-ReadResult<KotNotesModel> KotNotesModel::fromMap(const JsonMap& map) {
+ReadResult<KotNotesModel> readMapOf(const JsonMap& map, RecordTag<KotNotesModel>) {
   KotNotesModel n;
   KELVORA_TRY(notes, readText(map, "notes"));
   n.notes = std::move(notes);

@@ -30,7 +30,6 @@ struct KotNotesModel {
   KotNotesModel copyWith(const Changes& changes) const;
 
   static ReadResult<KotNotesModel> fromMap(const json::object& map);
-  static ReadResult<KotNotesModel> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const KotNotesModel&) const = default;

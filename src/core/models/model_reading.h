@@ -40,8 +40,9 @@ class BulkReadScope {
     };
     std::unordered_map<std::string, std::vector<std::shared_ptr<const void>>, TextHash, std::equal_to<>> addonsById;
     std::unordered_map<std::string, std::optional<TimePoint>, TextHash, std::equal_to<>> hourStarts;
-    // The text of the add-on being matched, reused from one add-on to the next.
-    std::string scratch;
+    // Add-ons read from parsed texts so far, by their "_id", with the shape of their maps.
+    std::unordered_map<std::string, std::vector<std::shared_ptr<const void>>, TextHash, std::equal_to<>>
+        addonShapesById;
   };
   static Caches* current();
 

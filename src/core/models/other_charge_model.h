@@ -15,7 +15,6 @@ struct OtherChargeModel {
 
   static OtherChargeModel create(std::string name, double value);
   static ReadResult<OtherChargeModel> fromMap(const json::object& map);
-  static ReadResult<OtherChargeModel> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const OtherChargeModel&) const = default;

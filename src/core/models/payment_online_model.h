@@ -14,7 +14,6 @@ struct PaymentOnlineModel {
   double amount = 0;
 
   static ReadResult<PaymentOnlineModel> fromMap(const json::object& map);
-  static ReadResult<PaymentOnlineModel> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const PaymentOnlineModel&) const = default;

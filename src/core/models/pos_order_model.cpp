@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 #include "core/uuid.h"
 
 namespace kelvora {
@@ -96,10 +97,10 @@ PosOrderModel PosOrderModel::createWithWholeTable(std::string countId, OrderType
 }
 
 ReadResult<PosOrderModel> PosOrderModel::fromMap(const json::object& map) {
-  return fromMap(JsonMap(map));
+  return readMapOf(JsonMap(map), RecordTag<PosOrderModel>{});
 }
 
-ReadResult<PosOrderModel> PosOrderModel::fromMap(const JsonMap& map) {
+ReadResult<PosOrderModel> readMapOf(const JsonMap& map, RecordTag<PosOrderModel>) {
   PosOrderModel o;
   KELVORA_TRY(countId, readText(map, "count_id"));
   o.countId = std::move(countId);

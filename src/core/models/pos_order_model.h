@@ -84,7 +84,6 @@ struct PosOrderModel {
   TimePoint paidTime() const { return paidAt.value_or(createdAt); }
 
   static ReadResult<PosOrderModel> fromMap(const json::object& map);
-  static ReadResult<PosOrderModel> fromMap(const JsonMap& map);
   // "paid_at" is written last and only once set, so that open orders keep their earlier form.
   json::object toMap() const;
 

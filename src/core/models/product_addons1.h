@@ -18,7 +18,6 @@ struct ProductAddons1 {
   std::optional<AddonsModel> addon;
 
   static ReadResult<ProductAddons1> fromMap(const json::object& map);
-  static ReadResult<ProductAddons1> fromMap(const JsonMap& map);
 
   bool operator==(const ProductAddons1&) const = default;
 };

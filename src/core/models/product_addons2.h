@@ -9,7 +9,6 @@ namespace kelvora {
 // (including its nested product) makes the product unreadable, so it is checked on reading.
 struct ProductAddons2 {
   static ReadResult<ProductAddons2> fromMap(const json::object& map);
-  static ReadResult<ProductAddons2> fromMap(const JsonMap& map);
 };
 
 }  // namespace kelvora

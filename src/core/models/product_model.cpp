@@ -2,6 +2,7 @@
 
 #include "core/models/model_reading.h"
 #include "core/models/product_addons2.h"
+#include "core/models/record_readers.h"
 
 namespace kelvora {
 
@@ -14,30 +15,30 @@ bool isBlank(const std::string& text) {
 }  // namespace
 
 ReadResult<ProductModel> ProductModel::fromMap(const json::object& map) {
-  return fromMap(JsonMap(map));
+  return readMapOf(JsonMap(map), RecordTag<ProductModel>{});
 }
 
-ReadResult<ProductModel> ProductModel::fromMap(const JsonMap& map) {
-  KELVORA_TRY(p, fromMapWithoutSource(map));
-  p.source = SourceMap(map);
+ReadResult<ProductModel> readMapOf(const JsonMap& map, RecordTag<ProductModel>) {
+  KELVORA_TRY(p, readProductWithoutSource(map));
+  p.source = sourceMapOf(map);
   return p;
 }
 
 ReadResult<ProductModel> ProductModel::fromMapText(const json::object& map, std::string_view text) {
-  return fromMapText(JsonMap(map), text);
+  return readMapTextOf(JsonMap(map), text, RecordTag<ProductModel>{});
 }
 
-ReadResult<ProductModel> ProductModel::fromMapText(const JsonMap& map, std::string_view text) {
-  KELVORA_TRY(p, fromMapWithoutSource(map));
+ReadResult<ProductModel> readMapTextOf(const JsonMap& map, std::string_view text, RecordTag<ProductModel>) {
+  KELVORA_TRY(p, readProductWithoutSource(map));
   p.source = SourceMap::fromText(text);
   return p;
 }
 
 ReadResult<ProductModel> ProductModel::fromMapWithoutSource(const json::object& map) {
-  return fromMapWithoutSource(JsonMap(map));
+  return readProductWithoutSource(JsonMap(map));
 }
 
-ReadResult<ProductModel> ProductModel::fromMapWithoutSource(const JsonMap& map) {
+ReadResult<ProductModel> readProductWithoutSource(const JsonMap& map) {
   ProductModel p;
   KELVORA_TRY(name, readText(map, "item_name"));
   p.itemName = std::move(name);

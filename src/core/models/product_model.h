@@ -41,13 +41,10 @@ struct ProductModel {
   SourceMap source;
 
   static ReadResult<ProductModel> fromMap(const json::object& map);
-  static ReadResult<ProductModel> fromMap(const JsonMap& map);
   // The same, with the map's JSON text at hand to keep as the source.
   static ReadResult<ProductModel> fromMapText(const json::object& map, std::string_view text);
-  static ReadResult<ProductModel> fromMapText(const JsonMap& map, std::string_view text);
   // Every rule checked and every field read, but no source kept (for checking nested products).
   static ReadResult<ProductModel> fromMapWithoutSource(const json::object& map);
-  static ReadResult<ProductModel> fromMapWithoutSource(const JsonMap& map);
   json::object toMap() const { return source.toMap(); }
 
   // Course of a new line of this product: the first flag set of starter, main course, dessert.

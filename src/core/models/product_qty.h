@@ -47,7 +47,6 @@ struct ProductQty {
                            CourseType course, std::vector<AddonsModel> addons = {});
 
   static ReadResult<ProductQty> fromMap(const json::object& map);
-  static ReadResult<ProductQty> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const ProductQty&) const = default;

@@ -14,7 +14,6 @@ struct ProductVariant {
   double price = 0;  // per unit, before item tax
 
   static ReadResult<ProductVariant> fromMap(const json::object& map);
-  static ReadResult<ProductVariant> fromMap(const JsonMap& map);
 
   bool operator==(const ProductVariant&) const = default;
 };

@@ -20,7 +20,6 @@ struct ServiceTaxModel {
   double serviceTaxTotalFlatAmount = 0;
 
   static ReadResult<ServiceTaxModel> fromMap(const json::object& map);
-  static ReadResult<ServiceTaxModel> fromMap(const JsonMap& map);
 
   bool operator==(const ServiceTaxModel&) const = default;
 };

@@ -1,20 +1,18 @@
 #include "core/models/source_map.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 
 namespace kelvora {
 
 SourceMap::SourceMap(const json::object& map) : text_(std::make_shared<const std::string>(toJsonText(map))) {}
 
-SourceMap::SourceMap(const JsonMap& map) {
-  if (map.tree() != nullptr) {
-    text_ = std::make_shared<const std::string>(toJsonText(*map.tree()));
-    return;
-  }
+SourceMap sourceMapOf(const JsonMap& map) {
+  if (map.tree() != nullptr) return SourceMap(*map.tree());
   map.checkWhole();
   std::string text;
   map.appendText(text);
-  text_ = std::make_shared<const std::string>(std::move(text));
+  return SourceMap::fromText(text);
 }
 
 SourceMap SourceMap::fromText(std::string_view text) {

@@ -16,7 +16,6 @@ class SourceMap {
  public:
   SourceMap() = default;
   explicit SourceMap(const json::object& map);
-  explicit SourceMap(const JsonMap& map);
   // `text` must be the JSON text of a map (as parsed moments before by the caller).
   static SourceMap fromText(std::string_view text);
 

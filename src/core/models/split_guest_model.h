@@ -17,7 +17,6 @@ struct SplitGuestModel {
 
   static SplitGuestModel create(std::string name, TimePoint now);
   static ReadResult<SplitGuestModel> fromMap(const json::object& map);
-  static ReadResult<SplitGuestModel> fromMap(const JsonMap& map);
   json::object toMap() const;
 
   bool operator==(const SplitGuestModel&) const = default;
