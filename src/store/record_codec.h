@@ -61,6 +61,14 @@ template <>
 struct RecordCodec<std::string> {
   static ReadResult<std::string> read(const json::value& value) { return asText(value, ""); }
   static ReadResult<std::string> read(const json::value& value, std::string_view) { return read(value); }
+  static ReadResult<std::string> readText(std::string_view text, std::string_view where) {
+    boost::system::error_code ec;
+    const json::value v = json::parse(text, ec);
+    if (ec) return readFailure(std::string(where), "not valid JSON (" + ec.message() + ")");
+    auto read = asText(v, "");
+    if (!read) return std::unexpected(read.error().within(std::string(where)));
+    return read;
+  }
   static std::optional<std::string> write(const std::string& text) {
     std::string out;
     appendJsonString(out, text);
