@@ -588,9 +588,9 @@ ReadResult<std::optional<std::string_view>> readOptTextView(const JsonMap& map, 
 
 namespace {
 
-// The fast parser refuses what Boost.JSON refuses for depth (more than 32 levels), so such a text
-// goes the tree's way and fails with its error.
-constexpr std::size_t kMaxDepth = 32;
+// The fast parser refuses what the tree's parser refuses for depth, so such a text goes the tree's
+// way and fails with its error.
+constexpr std::size_t kMaxDepth = kJsonMaxDepth;
 
 struct ParserSlot {
   dom::parser parser{};
@@ -621,8 +621,8 @@ std::optional<ReadError> readTreeText(std::string_view text, std::string_view wh
   thread_local const auto scratch = std::make_unique<unsigned char[]>(kFirstBlock);
   json::monotonic_resource arena(scratch.get(), kFirstBlock);
   boost::system::error_code ec;
-  const json::value v = json::parse(text, ec, json::storage_ptr(&arena));
-  if (ec) return ReadError{std::string(where), "not valid JSON (" + ec.message() + ")"};
+  const json::value v = json::parse(text, ec, json::storage_ptr(&arena), jsonParseOptions());
+  if (ec) return ReadError{std::string(where), "not valid JSON (" + jsonErrorReason(ec, text) + ")"};
   if (!v.is_object()) return ReadError{std::string(where), "expected a map, found " + jsonKindName(v)};
   const JsonMap map(v.get_object());
   auto error = read(self, map, text);

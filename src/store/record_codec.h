@@ -41,8 +41,8 @@ struct RecordCodec {
       thread_local const auto buffer = std::make_unique<unsigned char[]>(kFirstBlock);
       json::monotonic_resource arena(buffer.get(), kFirstBlock);
       boost::system::error_code ec;
-      const json::value v = json::parse(text, ec, json::storage_ptr(&arena));
-      if (ec) return readFailure(std::string(where), "not valid JSON (" + ec.message() + ")");
+      const json::value v = json::parse(text, ec, json::storage_ptr(&arena), jsonParseOptions());
+      if (ec) return readFailure(std::string(where), "not valid JSON (" + jsonErrorReason(ec, text) + ")");
       auto record = read(v, text);
       if (!record) return std::unexpected(record.error().within(std::string(where)));
       return record;
@@ -63,8 +63,8 @@ struct RecordCodec<std::string> {
   static ReadResult<std::string> read(const json::value& value, std::string_view) { return read(value); }
   static ReadResult<std::string> readText(std::string_view text, std::string_view where) {
     boost::system::error_code ec;
-    const json::value v = json::parse(text, ec);
-    if (ec) return readFailure(std::string(where), "not valid JSON (" + ec.message() + ")");
+    const json::value v = json::parse(text, ec, {}, jsonParseOptions());
+    if (ec) return readFailure(std::string(where), "not valid JSON (" + jsonErrorReason(ec, text) + ")");
     auto read = asText(v, "");
     if (!read) return std::unexpected(read.error().within(std::string(where)));
     return read;

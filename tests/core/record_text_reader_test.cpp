@@ -28,8 +28,8 @@ constexpr std::string_view kWhere = "ORDER_LIST[4]";
 template <class T>
 ReadResult<T> readFromTree(const std::string& text) {
   boost::system::error_code ec;
-  const json::value v = json::parse(text, ec);
-  if (ec) return readFailure(std::string(kWhere), "not valid JSON (" + ec.message() + ")");
+  const json::value v = json::parse(text, ec, {}, jsonParseOptions());
+  if (ec) return readFailure(std::string(kWhere), "not valid JSON (" + jsonErrorReason(ec, text) + ")");
   if (!v.is_object()) return readFailure(std::string(kWhere), "expected a map, found " + jsonKindName(v));
   ReadResult<T> record = [&] {
     if constexpr (KeepsSourceText<T>) {
