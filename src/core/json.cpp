@@ -326,7 +326,9 @@ std::unexpected<ReadError> wrongKind(std::string_view key, const char* expected,
 thread_local const json::object* lastMap = nullptr;
 thread_local std::size_t lastIndex = 0;
 
-const json::value* member(const json::object& map, std::string_view key) {
+}  // namespace
+
+const json::value* findMember(const json::object& map, std::string_view key) {
   if (&map == lastMap && lastIndex + 1 < map.size()) {
     const json::key_value_pair& next = map.begin()[lastIndex + 1];
     if (next.key() == key) {
@@ -339,6 +341,12 @@ const json::value* member(const json::object& map, std::string_view key) {
   lastMap = &map;
   lastIndex = static_cast<std::size_t>(found - map.begin());
   return &found->value();
+}
+
+namespace {
+
+const json::value* member(const json::object& map, std::string_view key) {
+  return findMember(map, key);
 }
 
 template <class T, class Convert>

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/json.h"
+#include "core/json_map.h"
 #include "core/models/record_list_text.h"
+#include "core/models/record_readers.h"
 #include "core/read_error.h"
 
 namespace kelvora {
@@ -28,6 +31,23 @@ struct RecordCodec {
       return read(value);
     }
   }
+  // The same from the element's stored text, through the fast reader for records read over JsonMap;
+  // errors are named under `where`.
+  static ReadResult<T> readText(std::string_view text, std::string_view where) {
+    if constexpr (ReadsJsonMap<T> || ReadsJsonMapText<T>) {
+      return readRecordText<T>(text, where);
+    } else {
+      constexpr std::size_t kFirstBlock = 64 * 1024;
+      thread_local const auto buffer = std::make_unique<unsigned char[]>(kFirstBlock);
+      json::monotonic_resource arena(buffer.get(), kFirstBlock);
+      boost::system::error_code ec;
+      const json::value v = json::parse(text, ec, json::storage_ptr(&arena), jsonParseOptions());
+      if (ec) return readFailure(std::string(where), "not valid JSON (" + jsonErrorReason(ec, text) + ")");
+      auto record = read(v, text);
+      if (!record) return std::unexpected(record.error().within(std::string(where)));
+      return record;
+    }
+  }
   // Nothing for a record holding a number that JSON cannot carry (NaN, infinity): such a text
   // would be refused by the reader at the next start, so the last good stored value is kept.
   static std::optional<std::string> write(const T& record) {
@@ -41,6 +61,14 @@ template <>
 struct RecordCodec<std::string> {
   static ReadResult<std::string> read(const json::value& value) { return asText(value, ""); }
   static ReadResult<std::string> read(const json::value& value, std::string_view) { return read(value); }
+  static ReadResult<std::string> readText(std::string_view text, std::string_view where) {
+    boost::system::error_code ec;
+    const json::value v = json::parse(text, ec, {}, jsonParseOptions());
+    if (ec) return readFailure(std::string(where), "not valid JSON (" + jsonErrorReason(ec, text) + ")");
+    auto read = asText(v, "");
+    if (!read) return std::unexpected(read.error().within(std::string(where)));
+    return read;
+  }
   static std::optional<std::string> write(const std::string& text) {
     std::string out;
     appendJsonString(out, text);

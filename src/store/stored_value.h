@@ -135,18 +135,10 @@ class StoredList {
       auto texts = store_.elements(key_);
       if (!texts) return readFailure(key_, texts.error());
       out.reserve(texts->size());
-      // Each element is parsed into an arena whose first block is reused from one element to the next.
-      constexpr std::size_t kFirstBlock = 64 * 1024;
-      const auto buffer = std::make_unique<unsigned char[]>(kFirstBlock);
       for (std::size_t i = 0; i < texts->size(); ++i) {
-        json::monotonic_resource arena(buffer.get(), kFirstBlock);
-        boost::system::error_code ec;
-        const json::value v = json::parse((*texts)[i], ec, json::storage_ptr(&arena), jsonParseOptions());
-        if (ec) {
-          return readFailure(key_ + "[" + std::to_string(i) + "]",
-                             "not valid JSON (" + jsonErrorReason(ec, (*texts)[i]) + ")");
-        }
-        if (auto err = readElement(v, (*texts)[i], i)) return std::unexpected(*err);
+        auto record = RecordCodec<T>::readText((*texts)[i], key_ + "[" + std::to_string(i) + "]");
+        if (!record) return std::unexpected(std::move(record.error()));
+        out.push_back(std::move(*record));
       }
       return out;
     }

@@ -1,6 +1,7 @@
 #include "core/models/addons_model.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 
 namespace kelvora {
 
@@ -44,6 +45,48 @@ ReadResult<AddonsModel> AddonsModel::fromMap(const json::object& map) {
                                                 map.at("item_addon_price").to_number<double>(), std::move(source)});
   if (known != nullptr) known->push_back(body);
   return AddonsModel(std::move(body));
+}
+
+namespace {
+
+// An add-on met before in a bulk read of parsed texts, with the shape of the map it was read from.
+struct KnownAddon {
+  AddonsModel addon;
+  ScalarMapShape shape;
+};
+
+}  // namespace
+
+ReadResult<AddonsModel> readMapOf(const JsonMap& map, RecordTag<AddonsModel>) {
+  if (map.tree() != nullptr) return AddonsModel::fromMap(*map.tree());
+  // A map of a parsed text with the same members as one met before in this bulk read is that add-on
+  // (one body, shared); one met first is read by the reader above from a copy of its map.
+  BulkReadScope::Caches* caches = BulkReadScope::current();
+  std::vector<std::shared_ptr<const void>>* known = nullptr;
+  if (caches != nullptr) {
+    if (auto id = map.find("_id"); id && asTextView(*id, "_id")) {
+      const std::string_view key = *asTextView(*id, "_id");
+      auto found = caches->addonShapesById.find(key);
+      if (found == caches->addonShapesById.end())
+        found = caches->addonShapesById.emplace(std::string(key), std::vector<std::shared_ptr<const void>>{}).first;
+      known = &found->second;
+      for (const auto& seen : *known) {
+        const auto* entry = static_cast<const KnownAddon*>(seen.get());
+        if (map.hasShape(entry->shape)) {
+          map.markWhole();  // the same members as a map checked whole: none is repeated
+          return entry->addon;
+        }
+      }
+    }
+  }
+  // A map that repeats a key is read again as a whole; what it gave here is not kept.
+  if (!map.checkWhole()) known = nullptr;
+  KELVORA_TRY(addon, AddonsModel::fromMap(map.toObject()));
+  if (known != nullptr) {
+    if (auto shape = map.scalarShape())
+      known->push_back(std::make_shared<const KnownAddon>(KnownAddon{addon, std::move(*shape)}));
+  }
+  return addon;
 }
 
 const AddonsModel::Body& AddonsModel::body() const {

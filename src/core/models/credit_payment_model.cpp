@@ -1,6 +1,7 @@
 #include "core/models/credit_payment_model.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 #include "core/uuid.h"
 
 namespace kelvora {
@@ -10,6 +11,10 @@ CreditPaymentModel CreditPaymentModel::create(double amount, std::string note) {
 }
 
 ReadResult<CreditPaymentModel> CreditPaymentModel::fromMap(const json::object& map) {
+  return readMapOf(JsonMap(map), RecordTag<CreditPaymentModel>{});
+}
+
+ReadResult<CreditPaymentModel> readMapOf(const JsonMap& map, RecordTag<CreditPaymentModel>) {
   KELVORA_TRY(id, readIdOrNew(map, "id"));
   KELVORA_TRY(amount, readNumber(map, "amount"));
   KELVORA_TRY(note, readText(map, "note"));

@@ -1,10 +1,15 @@
 #include "core/models/custom_product_qty.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 
 namespace kelvora {
 
 ReadResult<CustomProductQty> CustomProductQty::fromMap(const json::object& map) {
+  return readMapOf(JsonMap(map), RecordTag<CustomProductQty>{});
+}
+
+ReadResult<CustomProductQty> readMapOf(const JsonMap& map, RecordTag<CustomProductQty>) {
   KELVORA_TRY(id, readIdOrNew(map, "id"));
   KELVORA_TRY(name, readText(map, "name"));
   KELVORA_TRY(qty, readInt(map, "qty"));

@@ -1,6 +1,7 @@
 #include "core/models/discount_model.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 #include "core/uuid.h"
 
 namespace kelvora {
@@ -10,6 +11,10 @@ DiscountModel DiscountModel::create(std::string name, bool isFlat, double value)
 }
 
 ReadResult<DiscountModel> DiscountModel::fromMap(const json::object& map) {
+  return readMapOf(JsonMap(map), RecordTag<DiscountModel>{});
+}
+
+ReadResult<DiscountModel> readMapOf(const JsonMap& map, RecordTag<DiscountModel>) {
   KELVORA_TRY(id, readIdOrNew(map, "id"));
   KELVORA_TRY(name, readText(map, "name"));
   KELVORA_TRY(isFlat, readBool(map, "is_flat"));

@@ -1,6 +1,7 @@
 #include "core/models/guest_model.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 #include "core/uuid.h"
 
 namespace kelvora {
@@ -47,6 +48,10 @@ GuestModel GuestModel::create(std::string name, TimePoint now, bool isWholeTable
 }
 
 ReadResult<GuestModel> GuestModel::fromMap(const json::object& map) {
+  return readMapOf(JsonMap(map), RecordTag<GuestModel>{});
+}
+
+ReadResult<GuestModel> readMapOf(const JsonMap& map, RecordTag<GuestModel>) {
   GuestModel g;
   KELVORA_TRY(localId, readIdOrNew(map, "local_id"));
   g.localId = std::move(localId);

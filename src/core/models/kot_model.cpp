@@ -1,6 +1,7 @@
 #include "core/models/kot_model.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 #include "core/uuid.h"
 
 namespace kelvora {
@@ -18,6 +19,10 @@ KotModel KotModel::create(std::string name, std::vector<ProductQty> pds, std::ve
 }
 
 ReadResult<KotModel> KotModel::fromMap(const json::object& map) {
+  return readMapOf(JsonMap(map), RecordTag<KotModel>{});
+}
+
+ReadResult<KotModel> readMapOf(const JsonMap& map, RecordTag<KotModel>) {
   KotModel k;
   KELVORA_TRY(localId, readIdOrNew(map, "localId"));
   k.localId = std::move(localId);

@@ -1,5 +1,8 @@
 #include "core/models/kot_notes_model.h"
 
+#include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
+
 namespace kelvora {
 
 KotNotesModel KotNotesModel::copyWith(const Changes& c) const {
@@ -15,6 +18,10 @@ KotNotesModel KotNotesModel::copyWith(const Changes& c) const {
 }
 
 ReadResult<KotNotesModel> KotNotesModel::fromMap(const json::object& map) {
+  return readMapOf(JsonMap(map), RecordTag<KotNotesModel>{});
+}
+
+ReadResult<KotNotesModel> readMapOf(const JsonMap& map, RecordTag<KotNotesModel>) {
   KotNotesModel n;
   KELVORA_TRY(notes, readText(map, "notes"));
   n.notes = std::move(notes);

@@ -57,6 +57,12 @@ ReadResult<std::string> readIdOrNew(const json::object& map, std::string_view ke
   return std::move(*id);
 }
 
+ReadResult<std::string> readIdOrNew(const JsonMap& map, std::string_view key) {
+  KELVORA_TRY(id, readOptText(map, key));
+  if (!id) return newUuidV1();
+  return std::move(*id);
+}
+
 namespace {
 
 bool twoDigits(std::string_view s, std::size_t pos, int& out) {
@@ -82,12 +88,12 @@ std::optional<TimePoint> parseWrittenTime(std::string_view s) {
   }
   if (s.size() == 23) micros *= 1000;
 
-  const std::string hour(s.substr(0, 13));
+  const std::string_view hour = s.substr(0, 13);
   auto found = caches->hourStarts.find(hour);
   if (found == caches->hourStarts.end()) {
     // Only an hour that lasts exactly one hour of real time is read this way; an hour cut or
     // repeated by a daylight-saving change goes to the general parser.
-    std::optional<TimePoint> start = parseIso8601(hour + ":00:00");
+    std::optional<TimePoint> start = parseIso8601(std::string(hour) + ":00:00");
     if (start) {
       LocalDateTime next = toLocal(*start);
       next.hour += 1;
@@ -95,17 +101,17 @@ std::optional<TimePoint> parseWrittenTime(std::string_view s) {
       const bool sameHour = toIsoLocal(*start).compare(0, 13, hour) == 0;
       if (!sameHour || fromLocal(next) - *start != std::chrono::hours(1)) start.reset();
     }
-    found = caches->hourStarts.emplace(hour, start).first;
+    found = caches->hourStarts.emplace(std::string(hour), start).first;
   }
   if (!found->second) return std::nullopt;
   return *found->second + std::chrono::minutes(minute) + std::chrono::seconds(second) +
          std::chrono::microseconds(micros);
 }
 
-ReadResult<TimePoint> parseTimeText(const std::string& text, std::string_view key) {
+ReadResult<TimePoint> parseTimeText(std::string_view text, std::string_view key) {
   auto time = parseWrittenTime(text);
   if (!time) time = parseIso8601(text);
-  if (!time) return readFailure(std::string(key), "not an ISO-8601 time: \"" + text + "\"");
+  if (!time) return readFailure(std::string(key), "not an ISO-8601 time: \"" + std::string(text) + "\"");
   return toRecordTime(*time);
 }
 
@@ -118,6 +124,18 @@ ReadResult<TimePoint> readTime(const json::object& map, std::string_view key) {
 
 ReadResult<std::optional<TimePoint>> readOptTime(const json::object& map, std::string_view key) {
   KELVORA_TRY(text, readOptText(map, key));
+  if (!text) return std::optional<TimePoint>{};
+  KELVORA_TRY(time, parseTimeText(*text, key));
+  return std::optional<TimePoint>(time);
+}
+
+ReadResult<TimePoint> readTime(const JsonMap& map, std::string_view key) {
+  KELVORA_TRY(text, readTextView(map, key));
+  return parseTimeText(text, key);
+}
+
+ReadResult<std::optional<TimePoint>> readOptTime(const JsonMap& map, std::string_view key) {
+  KELVORA_TRY(text, readOptTextView(map, key));
   if (!text) return std::optional<TimePoint>{};
   KELVORA_TRY(time, parseTimeText(*text, key));
   return std::optional<TimePoint>(time);

@@ -12,6 +12,7 @@
 
 #include "core/date_time.h"
 #include "core/json.h"
+#include "core/json_map.h"
 #include "core/read_error.h"
 
 namespace kelvora {
@@ -33,8 +34,15 @@ class BulkReadScope {
   struct Caches {
     // Add-ons read so far, by their "_id": the shared bodies of the AddonsModels read, each holding the
     // text of its map, which is what an add-on read later is compared by.
-    std::unordered_map<std::string, std::vector<std::shared_ptr<const void>>> addonsById;
-    std::unordered_map<std::string, std::optional<TimePoint>> hourStarts;
+    struct TextHash {
+      using is_transparent = void;
+      std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::vector<std::shared_ptr<const void>>, TextHash, std::equal_to<>> addonsById;
+    std::unordered_map<std::string, std::optional<TimePoint>, TextHash, std::equal_to<>> hourStarts;
+    // Add-ons read from parsed texts so far, by their "_id", with the shape of their maps.
+    std::unordered_map<std::string, std::vector<std::shared_ptr<const void>>, TextHash, std::equal_to<>>
+        addonShapesById;
   };
   static Caches* current();
 
@@ -49,10 +57,13 @@ bool sameJsonText(const json::object& a, const json::object& b);
 
 // An identifier: missing or null gives a new version-1 UUID; any other non-text is an error.
 ReadResult<std::string> readIdOrNew(const json::object& map, std::string_view key);
+ReadResult<std::string> readIdOrNew(const JsonMap& map, std::string_view key);
 
 // Times are ISO-8601 texts; local when they carry no zone.
 ReadResult<TimePoint> readTime(const json::object& map, std::string_view key);
 ReadResult<std::optional<TimePoint>> readOptTime(const json::object& map, std::string_view key);
+ReadResult<TimePoint> readTime(const JsonMap& map, std::string_view key);
+ReadResult<std::optional<TimePoint>> readOptTime(const JsonMap& map, std::string_view key);
 json::value timeValue(const std::optional<TimePoint>& time);
 
 // A time as records hold it: whole microseconds, the precision of the written form, so that a
@@ -68,7 +79,41 @@ ReadResult<E> readEnum(const json::object& map, std::string_view key, Parse pars
   return *value;
 }
 
+template <class E, class Parse>
+ReadResult<E> readEnum(const JsonMap& map, std::string_view key, Parse parse) {
+  KELVORA_TRY(name, readTextView(map, key));
+  auto value = parse(name);
+  if (!value) return readFailure(std::string(key), "unknown value \"" + std::string(name) + "\"");
+  return *value;
+}
+
 // A required nested record; its errors are reported under `key`.
+template <class T>
+ReadResult<T> readRecord(const JsonMap& map, std::string_view key) {
+  KELVORA_TRY(object, readObject(map, key));
+  auto record = readMapRecord<T>(object);
+  if (!record) return std::unexpected(record.error().within(std::string(key)));
+  return std::move(*record);
+}
+
+// An optional nested record: missing or null gives none.
+template <class T>
+ReadResult<std::optional<T>> readOptRecord(const JsonMap& map, std::string_view key) {
+  KELVORA_TRY(object, readOptObject(map, key));
+  if (!object) return std::optional<T>{};
+  auto record = readMapRecord<T>(*object);
+  if (!record) return std::unexpected(record.error().within(std::string(key)));
+  return std::optional<T>(std::move(*record));
+}
+
+// A list of records that may be missing or null (read as empty).
+template <class T>
+ReadResult<std::vector<T>> readOptRecordList(const JsonMap& map, std::string_view key) {
+  KELVORA_TRY(list, readOptArray(map, key));
+  if (!list) return std::vector<T>{};
+  return readRecordList<T>(*list, key);
+}
+
 template <class T>
 ReadResult<T> readRecord(const json::object& map, std::string_view key) {
   KELVORA_TRY(object, readObject(map, key));

@@ -1,6 +1,7 @@
 #include "core/models/other_charge_model.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 #include "core/uuid.h"
 
 namespace kelvora {
@@ -10,6 +11,10 @@ OtherChargeModel OtherChargeModel::create(std::string name, double value) {
 }
 
 ReadResult<OtherChargeModel> OtherChargeModel::fromMap(const json::object& map) {
+  return readMapOf(JsonMap(map), RecordTag<OtherChargeModel>{});
+}
+
+ReadResult<OtherChargeModel> readMapOf(const JsonMap& map, RecordTag<OtherChargeModel>) {
   KELVORA_TRY(id, readIdOrNew(map, "id"));
   KELVORA_TRY(name, readText(map, "name"));
   KELVORA_TRY(value, readNumber(map, "value"));

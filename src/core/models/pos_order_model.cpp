@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 #include "core/uuid.h"
 
 namespace kelvora {
@@ -29,13 +30,13 @@ void apply(PosOrderModel& o, PosOrderModel::Changes&& c) {
 }
 
 // The delivery charge is read from its text form, so a number sent as text ("12.5") is accepted.
-ReadResult<double> readDeliveryCharge(const json::object& map) {
+ReadResult<double> readDeliveryCharge(const JsonMap& map) {
   constexpr std::string_view key = "delivery_charge";
-  const json::value* v = map.if_contains(key);
-  if (v == nullptr) return readFailure(std::string(key), "missing");
-  if (v->is_number()) return v->to_number<double>();
-  if (v->is_string()) {
-    std::string_view text(v->get_string().data(), v->get_string().size());
+  const std::optional<JsonValue> v = map.find(key);
+  if (!v) return readFailure(std::string(key), "missing");
+  if (auto number = v->number()) return *number;
+  if (auto textResult = asTextView(*v, key)) {
+    std::string_view text = *textResult;
     const auto first = text.find_first_not_of(" \t\n\r");
     const auto last = text.find_last_not_of(" \t\n\r");
     if (first != std::string_view::npos) {
@@ -45,9 +46,9 @@ ReadResult<double> readDeliveryCharge(const json::object& map) {
       auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
       if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(number)) return number;
     }
-    return readFailure(std::string(key), "not a number: \"" + std::string(v->get_string()) + "\"");
+    return readFailure(std::string(key), "not a number: \"" + std::string(*textResult) + "\"");
   }
-  return readFailure(std::string(key), "expected a number, found " + jsonKindName(*v));
+  return readFailure(std::string(key), "expected a number, found " + v->kindName());
 }
 
 }  // namespace
@@ -96,6 +97,10 @@ PosOrderModel PosOrderModel::createWithWholeTable(std::string countId, OrderType
 }
 
 ReadResult<PosOrderModel> PosOrderModel::fromMap(const json::object& map) {
+  return readMapOf(JsonMap(map), RecordTag<PosOrderModel>{});
+}
+
+ReadResult<PosOrderModel> readMapOf(const JsonMap& map, RecordTag<PosOrderModel>) {
   PosOrderModel o;
   KELVORA_TRY(countId, readText(map, "count_id"));
   o.countId = std::move(countId);
@@ -134,7 +139,10 @@ ReadResult<PosOrderModel> PosOrderModel::fromMap(const json::object& map) {
   KELVORA_TRY(splits, readRecordList<SplitGuestModel>(map, "splitGuestList"));
   o.splitGuestList = std::move(splits);
   KELVORA_TRY(appOrder, readOptObject(map, "app_order"));
-  if (appOrder != nullptr) o.appOrder = ownedCopy(*appOrder);
+  if (appOrder) {
+    o.appOrder = appOrder->toObject();
+    appOrder->markWhole();
+  }
   KELVORA_TRY(modify, readBool(map, "modify"));
   o.modify = modify;
   KELVORA_TRY(rounded, readBool(map, "roundedBill"));

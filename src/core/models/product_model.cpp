@@ -2,6 +2,7 @@
 
 #include "core/models/model_reading.h"
 #include "core/models/product_addons2.h"
+#include "core/models/record_readers.h"
 
 namespace kelvora {
 
@@ -14,18 +15,30 @@ bool isBlank(const std::string& text) {
 }  // namespace
 
 ReadResult<ProductModel> ProductModel::fromMap(const json::object& map) {
-  KELVORA_TRY(p, fromMapWithoutSource(map));
-  p.source = SourceMap(map);
+  return readMapOf(JsonMap(map), RecordTag<ProductModel>{});
+}
+
+ReadResult<ProductModel> readMapOf(const JsonMap& map, RecordTag<ProductModel>) {
+  KELVORA_TRY(p, readProductWithoutSource(map));
+  p.source = sourceMapOf(map);
   return p;
 }
 
 ReadResult<ProductModel> ProductModel::fromMapText(const json::object& map, std::string_view text) {
-  KELVORA_TRY(p, fromMapWithoutSource(map));
+  return readMapTextOf(JsonMap(map), text, RecordTag<ProductModel>{});
+}
+
+ReadResult<ProductModel> readMapTextOf(const JsonMap& map, std::string_view text, RecordTag<ProductModel>) {
+  KELVORA_TRY(p, readProductWithoutSource(map));
   p.source = SourceMap::fromText(text);
   return p;
 }
 
 ReadResult<ProductModel> ProductModel::fromMapWithoutSource(const json::object& map) {
+  return readProductWithoutSource(JsonMap(map));
+}
+
+ReadResult<ProductModel> readProductWithoutSource(const JsonMap& map) {
   ProductModel p;
   KELVORA_TRY(name, readText(map, "item_name"));
   p.itemName = std::move(name);
@@ -35,8 +48,8 @@ ReadResult<ProductModel> ProductModel::fromMapWithoutSource(const json::object& 
   KELVORA_TRY(cover, readOptText(map, "item_cover_image"));
   if (cover && !isBlank(*cover)) p.coverImage = std::move(cover);
   KELVORA_CHECK(readOptNumber(map, "item_total_calories"));
-  KELVORA_CHECK(readOptText(map, "item_type"));
-  KELVORA_CHECK(readOptText(map, "item_ingredient"));
+  KELVORA_CHECK(readOptTextView(map, "item_type"));
+  KELVORA_CHECK(readOptTextView(map, "item_ingredient"));
   KELVORA_TRY(starter, readBool(map, "item_cource_starter"));
   p.courseStarter = starter;
   KELVORA_TRY(mainCourse, readBool(map, "item_cource_main_course"));
@@ -56,21 +69,30 @@ ReadResult<ProductModel> ProductModel::fromMapWithoutSource(const json::object& 
   KELVORA_TRY(variants, readRecordList<ProductVariant>(map, "items_varient"));
   p.variants = std::move(variants);
   KELVORA_CHECK(readOptNumber(map, "time_to_ready_the_dish"));
-  KELVORA_CHECK(readOptText(map, "item_quantity_in_a_dish"));
+  KELVORA_CHECK(readOptTextView(map, "item_quantity_in_a_dish"));
   KELVORA_TRY(category, readText(map, "main_category_id"));
   p.categoryId = std::move(category);
-  KELVORA_CHECK(readOptText(map, "sub_category_id"));
-  KELVORA_CHECK(readOptText(map, "item_description"));
+  KELVORA_CHECK(readOptTextView(map, "sub_category_id"));
+  KELVORA_CHECK(readOptTextView(map, "item_description"));
   KELVORA_TRY(sku, readOptText(map, "item_sku"));
   p.sku = std::move(sku);
   KELVORA_TRY(images, readArray(map, "item_image"));
-  for (std::size_t i = 0; i < images->size(); ++i) {
-    const std::string key = "item_image[" + std::to_string(i) + "]";
-    KELVORA_TRY(image, asObject((*images)[i], key));
-    auto text = readText(*image, "image");
-    if (!text) return std::unexpected(text.error().within(key));
-  }
-  KELVORA_CHECK(readOptText(map, "tax_id"));
+  std::optional<ReadError> imageError;
+  images.forEach([&](const JsonValue& element, std::size_t i) {
+    const auto key = [i] { return "item_image[" + std::to_string(i) + "]"; };
+    auto image = asObject(element, "");
+    if (!image) {
+      imageError = ReadError{key(), image.error().what};
+      return false;
+    }
+    if (auto text = readTextView(*image, "image"); !text) {
+      imageError = text.error().within(key());
+      return false;
+    }
+    return true;
+  });
+  if (imageError) return std::unexpected(std::move(*imageError));
+  KELVORA_CHECK(readOptTextView(map, "tax_id"));
   KELVORA_TRY(taxTotal, readOptNumber(map, "tax_total_percentage"));
   p.taxTotalPercentage = taxTotal.value_or(0);
   KELVORA_TRY(divided, readOptBool(map, "tax_is_divided"));
@@ -79,8 +101,9 @@ ReadResult<ProductModel> ProductModel::fromMapWithoutSource(const json::object& 
   p.taxCgst = cgst.value_or(0);
   KELVORA_TRY(sgst, readOptNumber(map, "tax_sgst"));
   p.taxSgst = sgst.value_or(0);
-  const json::value* veg = map.if_contains("is_veg");
-  p.isVeg = veg != nullptr && veg->is_bool() && veg->get_bool();
+  const std::optional<JsonValue> veg = map.find("is_veg");
+  const auto vegFlag = veg ? asBool(*veg, "is_veg") : ReadResult<bool>(false);
+  p.isVeg = vegFlag && *vegFlag;
   KELVORA_TRY(addons, readRecordList<ProductAddons1>(map, "item_addons"));
   p.addons = std::move(addons);
   KELVORA_CHECK(readRecordList<ProductAddons2>(map, "items"));

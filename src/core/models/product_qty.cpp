@@ -1,6 +1,7 @@
 #include "core/models/product_qty.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 #include "core/uuid.h"
 
 namespace kelvora {
@@ -33,6 +34,10 @@ ProductQty ProductQty::create(std::string productId, std::string variantId, std:
 }
 
 ReadResult<ProductQty> ProductQty::fromMap(const json::object& map) {
+  return readMapOf(JsonMap(map), RecordTag<ProductQty>{});
+}
+
+ReadResult<ProductQty> readMapOf(const JsonMap& map, RecordTag<ProductQty>) {
   ProductQty q;
   KELVORA_TRY(id, readIdOrNew(map, "id"));
   q.id = std::move(id);

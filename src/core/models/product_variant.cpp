@@ -1,10 +1,15 @@
 #include "core/models/product_variant.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 
 namespace kelvora {
 
 ReadResult<ProductVariant> ProductVariant::fromMap(const json::object& map) {
+  return readMapOf(JsonMap(map), RecordTag<ProductVariant>{});
+}
+
+ReadResult<ProductVariant> readMapOf(const JsonMap& map, RecordTag<ProductVariant>) {
   KELVORA_TRY(id, readText(map, "_id"));
   KELVORA_CHECK(readBool(map, "status"));
   KELVORA_TRY(name, readText(map, "item_varient_name"));

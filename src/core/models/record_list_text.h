@@ -22,12 +22,6 @@ ReadResult<std::size_t> forEachListElement(
     const std::function<std::optional<ReadError>(const json::value& element, std::string_view elementText,
                                                  std::size_t index)>& visit);
 
-// Records that keep their source map take the element's text instead of writing the map again.
-template <class T>
-concept KeepsSourceText = requires(const json::object& map, std::string_view text) {
-  { T::fromMapText(map, text) } -> std::same_as<ReadResult<T>>;
-};
-
 // Reads a stored JSON list of records `T::fromMap`; fails as a whole on the first bad element.
 template <class T>
 ReadResult<std::vector<T>> readRecordListText(std::string_view text, std::string_view key) {

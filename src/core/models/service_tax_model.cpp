@@ -1,8 +1,15 @@
 #include "core/models/service_tax_model.h"
 
+#include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
+
 namespace kelvora {
 
 ReadResult<ServiceTaxModel> ServiceTaxModel::fromMap(const json::object& map) {
+  return readMapOf(JsonMap(map), RecordTag<ServiceTaxModel>{});
+}
+
+ReadResult<ServiceTaxModel> readMapOf(const JsonMap& map, RecordTag<ServiceTaxModel>) {
   ServiceTaxModel t;
   KELVORA_TRY(name, readText(map, "service_tax_name"));
   t.serviceTaxName = std::move(name);

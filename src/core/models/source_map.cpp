@@ -1,10 +1,19 @@
 #include "core/models/source_map.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 
 namespace kelvora {
 
 SourceMap::SourceMap(const json::object& map) : text_(std::make_shared<const std::string>(toJsonText(map))) {}
+
+SourceMap sourceMapOf(const JsonMap& map) {
+  if (map.tree() != nullptr) return SourceMap(*map.tree());
+  map.checkWhole();
+  std::string text;
+  map.appendText(text);
+  return SourceMap::fromText(text);
+}
 
 SourceMap SourceMap::fromText(std::string_view text) {
   return SourceMap(std::make_shared<const std::string>(text));

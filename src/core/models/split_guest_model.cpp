@@ -1,6 +1,7 @@
 #include "core/models/split_guest_model.h"
 
 #include "core/models/model_reading.h"
+#include "core/models/record_readers.h"
 #include "core/uuid.h"
 
 namespace kelvora {
@@ -10,6 +11,10 @@ SplitGuestModel SplitGuestModel::create(std::string name, TimePoint now) {
 }
 
 ReadResult<SplitGuestModel> SplitGuestModel::fromMap(const json::object& map) {
+  return readMapOf(JsonMap(map), RecordTag<SplitGuestModel>{});
+}
+
+ReadResult<SplitGuestModel> readMapOf(const JsonMap& map, RecordTag<SplitGuestModel>) {
   KELVORA_TRY(localId, readIdOrNew(map, "localId"));
   KELVORA_TRY(name, readText(map, "name"));
   KELVORA_TRY(phoneNo, readText(map, "phoneNo"));
