@@ -28,8 +28,7 @@ struct StoredKey {
   // raised above the stored orders' numbers (so no bill number is issued twice), and the default ticket
   // group that routing needs comes back.
   bool rewrittenAtStart = false;
-  // Read by the first upload, after the start: its loss only sends the paid orders once more (the back
-  // office files them by local_id), so it is kept aside and logged without a message box.
+  // Read by the first upload, after the start (the user is told then).
   bool readAtStart = true;
 };
 
@@ -134,9 +133,8 @@ void startWithEveryKeyDamaged(Damage d) {
     bool named = false;
     for (const auto& p : s.store->problems()) named |= p.key == k.key || p.key.starts_with(std::string(k.key) + "[");
     EXPECT_TRUE(named) << "no problem names the key";
-    if (k.readAtStart) {
-      EXPECT_TRUE(shownProblems().contains(QString::fromUtf8(k.key))) << "the user was not told";
-    }
+    EXPECT_TRUE(test::waitUntil([&] { return shownProblems().contains(QString::fromUtf8(k.key)); }))
+        << "the user was not told";
     ASSERT_TRUE(s.store->flush());
     const auto kept = recovered(*s.store, k.key);
     // A list of orders sets aside the element that does not read; other lists the whole value.
