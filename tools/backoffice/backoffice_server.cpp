@@ -65,6 +65,36 @@ ReadResult<object> readAddress(const object& map, std::string_view key) {
       {"address_state", state.value_or("")}, {"address_lat", lat},         {"address_lng", lng}};
 }
 
+bool isSecretName(std::string_view name) {
+  return name == "password" || name == "token" || name == "jwt" || name.ends_with("_password") ||
+         name.ends_with("_passcode");
+}
+
+// Secrets anywhere in a body are written as asterisks, as the terminal's own log writes them.
+value maskedSecrets(const value& v) {
+  if (v.is_array()) {
+    array out;
+    for (const value& element : v.get_array()) out.push_back(maskedSecrets(element));
+    return out;
+  }
+  if (v.is_object()) {
+    object out;
+    for (const auto& member : v.get_object()) {
+      out[member.key()] = isSecretName(member.key()) ? value("********") : maskedSecrets(member.value());
+    }
+    return out;
+  }
+  return v;
+}
+
+// A request body as the request log keeps it: JSON with its secrets masked; other text is not kept.
+std::optional<std::string> loggedBody(const std::string& text) {
+  if (text.empty()) return std::string();
+  auto parsed = parseJson(text, "body");
+  if (!parsed) return std::nullopt;
+  return toJsonText(maskedSecrets(*parsed));
+}
+
 }  // namespace
 
 struct BackofficeServer::Call {
@@ -380,11 +410,7 @@ void BackofficeServer::logRequest(const httplib::Request& req, const std::string
   if (requestLog_.size() >= kKept) requestLog_.pop_front();
   constexpr std::size_t kKeptBody = 16 * 1024;
   std::optional<std::string> body;
-  if (req.body.size() <= kKeptBody) body = req.body;
-  // The log is served to anyone who asks: a sign-in's password never goes into it.
-  if (body && (body->find("password") != std::string::npos || body->find("passcode") != std::string::npos)) {
-    body = std::string("\"(a body with a secret, not kept)\"");
-  }
+  if (req.body.size() <= kKeptBody) body = loggedBody(req.body);
   requestLog_.push_back(
       {endpoint, req.method, headerValue(req, "clientuserid"), headerValue(req, "branchid"), std::move(body)});
 }
