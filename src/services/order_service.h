@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QObject>
 
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,10 @@ class OrderService final : public Service {
   using KotPrinter = std::function<void(const KotModel& kot, const PosOrderModel& orderBeforeFiring)>;
   // Reports an app order (by its back-office id) as in process; yields true when the back office agreed.
   using AppOrderInProcessReporter = std::function<QFuture<bool>(const std::string& appOrderId)>;
+  // Reports an app order (by its back-office id) as out for delivery: true when the back office agreed,
+  // false when it refused, a failure when it could not be asked.
+  using AppOrderOutForDeliveryReporter =
+      std::function<QFuture<std::expected<bool, ActionFailure>>(const std::string& appOrderId)>;
 
   static constexpr const char* kOrderKey = "ORDER_LIST";
   // local_id -> fingerprint of the order text the back office last accepted, one element per order.
@@ -111,6 +116,11 @@ class OrderService final : public Service {
   const KotPrinter& kotPrinter() const { return kotPrinter_; }
   void setAppOrderInProcessReporter(AppOrderInProcessReporter reporter) { inProcessReporter_ = std::move(reporter); }
   const AppOrderInProcessReporter& appOrderInProcessReporter() const { return inProcessReporter_; }
+  // Filled by the online-order part at start-up; the KOT screen calls it when an app order's KOT is done.
+  void setAppOrderOutForDeliveryReporter(AppOrderOutForDeliveryReporter reporter) {
+    outForDeliveryReporter_ = std::move(reporter);
+  }
+  const AppOrderOutForDeliveryReporter& appOrderOutForDeliveryReporter() const { return outForDeliveryReporter_; }
 
   const Clock& clock() const { return clock_; }
   // The back office's base URL, for pages that show its media.
@@ -172,6 +182,7 @@ class OrderService final : public Service {
   std::optional<QFuture<ActionResult>> running_;
   KotPrinter kotPrinter_;
   AppOrderInProcessReporter inProcessReporter_;
+  AppOrderOutForDeliveryReporter outForDeliveryReporter_;
   QObject context_;
   FutureGuard futures_;  // after the context: its futures end before it
 };

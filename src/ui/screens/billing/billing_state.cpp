@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/online/app_order_rules.h"
 #include "core/order/add_item_to_billing.h"
 #include "core/order/billing_rules.h"
 #include "core/order/kot_building.h"
@@ -270,15 +271,18 @@ void BillingState::fireAll() {
     confirm(QString::fromStdString(question), std::move(answer));
   };
   QPointer<BillingState> self(this);
-  futures_.track(generateAndPrintKot(services_, *order_, ask)).then(this, [self](const FireAllResult& result) {
-    if (!self) return;
-    self->firing_ = false;
-    Q_EMIT self->firingChanged(false);
-    self->follow();
-    if (result.outcome == FireAllResult::Outcome::orderGone) self->say("This order is no longer open");
-    // An app order the back office took as in process is done here.
-    if (result.appOrderInProcess) self->leave();
-  });
+  const bool appOrder = order_->appOrder.has_value();
+  futures_.track(generateAndPrintKot(services_, *order_, ask))
+      .then(this, [self, appOrder](const FireAllResult& result) {
+        if (!self) return;
+        self->firing_ = false;
+        Q_EMIT self->firingChanged(false);
+        self->follow();
+        if (result.outcome == FireAllResult::Outcome::orderGone) self->say("This order is no longer open");
+        // An app order the back office took as in process is done here.
+        if (result.appOrderInProcess) return self->leave();
+        if (appOrder && result.outcome == FireAllResult::Outcome::fired) self->say(kAppOrderNotInProcessMessage);
+      });
 }
 
 void BillingState::printBill() {
