@@ -180,10 +180,116 @@ ReadResult<std::string> writeJsonText(const json::value& value, std::string_view
   return toJsonText(value);
 }
 
+const json::parse_options& jsonParseOptions() {
+  static const json::parse_options options = [] {
+    json::parse_options o;
+    o.max_depth = kJsonMaxDepth;
+    return o;
+  }();
+  return options;
+}
+
+namespace {
+
+// Offset of the first byte of `text` that is not part of well-formed UTF-8, if any.
+std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = at(i);
+    std::size_t n = 1;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 3;
+      if (c == 0xE0) lo = 0xA0;  // overlong
+      if (c == 0xED) hi = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
+    } else {
+      return i;
+    }
+    if (i + n > text.size() || at(i + 1) < lo || at(i + 1) > hi) return i;
+    for (std::size_t k = 2; k < n; ++k) {
+      if (at(i + k) < 0x80 || at(i + k) > 0xBF) return i;
+    }
+    i += n;
+  }
+  return std::nullopt;
+}
+
+// Whether a backslash-u escape of `text` names half of a surrogate pair without its other half.
+bool hasLoneSurrogateEscape(std::string_view text) {
+  const auto unit = [&](std::size_t at) -> std::optional<unsigned> {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+    unsigned value = 0;
+    for (std::size_t k = at + 2; k < at + 6; ++k) {
+      const char c = text[k];
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return value;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') continue;
+    const auto first = unit(i);
+    if (!first) {
+      ++i;  // an escaped character: skip it, so that an escaped backslash is not read as an escape
+      continue;
+    }
+    if (*first >= 0xDC00 && *first <= 0xDFFF) return true;
+    if (*first >= 0xD800 && *first <= 0xDBFF) {
+      const auto second = unit(i + 6);
+      if (!second || *second < 0xDC00 || *second > 0xDFFF) return true;
+      i += 6;
+    }
+    i += 5;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string jsonErrorReason(const boost::system::error_code& ec, std::string_view text) {
+  std::string reason;
+  if (ec == json::error::too_deep) {
+    reason = "nested deeper than " + std::to_string(kJsonMaxDepth) + " levels";
+  } else if (ec == json::error::illegal_leading_surrogate || ec == json::error::illegal_trailing_surrogate ||
+             ec == json::error::expected_utf16_escape) {
+    reason = "a lone surrogate in a \\u escape";
+  } else if (ec == json::error::exponent_overflow) {
+    reason = kOutOfRange;
+  } else if (ec == json::error::incomplete) {
+    return "the text ends early";
+  } else if (auto bad = ec == json::error::syntax ? firstInvalidUtf8(text) : std::nullopt) {
+    return "not valid UTF-8 at byte " + std::to_string(*bad);
+  } else if (ec == json::error::syntax && hasLoneSurrogateEscape(text)) {
+    reason = "a lone surrogate in a \\u escape";
+  } else {
+    reason = ec.message();
+  }
+  // Where the parser stopped, found again on this failure path only.
+  json::stream_parser parser({}, jsonParseOptions());
+  boost::system::error_code again;
+  const std::size_t used = parser.write_some(text.data(), text.size(), again);
+  if (again) reason += " at byte " + std::to_string(used);
+  return reason;
+}
+
 ReadResult<json::value> parseJson(std::string_view text, std::string_view key) {
   boost::system::error_code ec;
-  json::value value = json::parse(text, ec);
-  if (ec) return readFailure(std::string(key), "not valid JSON (" + ec.message() + ")");
+  json::value value = json::parse(text, ec, {}, jsonParseOptions());
+  if (ec) return readFailure(std::string(key), "not valid JSON (" + jsonErrorReason(ec, text) + ")");
   if (auto error = outOfRangeNumber(value, key)) return std::unexpected(std::move(*error));
   return value;
 }

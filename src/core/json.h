@@ -31,6 +31,16 @@ ReadResult<std::string> writeJsonText(const json::value& value, std::string_view
 // "response[2].price"); none when every number is finite.
 std::optional<std::string> nonFiniteNumberPath(const json::value& value);
 
+// Deepest nesting of lists and maps a JSON text may have. Records nest a few levels; a deeper text
+// is refused before the recursive walks over a value (writing, range checks) could exhaust the stack.
+inline constexpr std::size_t kJsonMaxDepth = 32;
+// The options of every JSON parse of the terminal: strict JSON (no comments, no trailing commas,
+// valid UTF-8 only) and the depth limit above.
+const json::parse_options& jsonParseOptions();
+// The reason a parse failed, in plain words ("nested deeper than 32 levels", "not valid UTF-8 at
+// byte 12", "a lone surrogate in an escape"); `text` is what was parsed.
+std::string jsonErrorReason(const boost::system::error_code& ec, std::string_view text);
+
 // Parses a JSON text; the error names `key` (the record-store key or field being read). A number too
 // large for a double (1e999999) is refused as "number out of range", naming where it is, rather
 // than read as infinity.

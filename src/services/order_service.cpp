@@ -66,8 +66,8 @@ ReadResult<PosOrderModel> readOrderText(std::string_view text, const std::string
   thread_local const auto buffer = std::make_unique<unsigned char[]>(kFirstBlock);
   json::monotonic_resource arena(buffer.get(), kFirstBlock);
   boost::system::error_code ec;
-  const json::value v = json::parse(text, ec, json::storage_ptr(&arena));
-  if (ec) return readFailure(where, "not valid JSON (" + ec.message() + ")");
+  const json::value v = json::parse(text, ec, json::storage_ptr(&arena), jsonParseOptions());
+  if (ec) return readFailure(where, "not valid JSON (" + jsonErrorReason(ec, text) + ")");
   auto order = RecordCodec<PosOrderModel>::read(v, text);
   if (!order) return std::unexpected(order.error().within(where));
   return order;

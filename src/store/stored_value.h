@@ -141,8 +141,11 @@ class StoredList {
       for (std::size_t i = 0; i < texts->size(); ++i) {
         json::monotonic_resource arena(buffer.get(), kFirstBlock);
         boost::system::error_code ec;
-        const json::value v = json::parse((*texts)[i], ec, json::storage_ptr(&arena));
-        if (ec) return readFailure(key_ + "[" + std::to_string(i) + "]", "not valid JSON (" + ec.message() + ")");
+        const json::value v = json::parse((*texts)[i], ec, json::storage_ptr(&arena), jsonParseOptions());
+        if (ec) {
+          return readFailure(key_ + "[" + std::to_string(i) + "]",
+                             "not valid JSON (" + jsonErrorReason(ec, (*texts)[i]) + ")");
+        }
         if (auto err = readElement(v, (*texts)[i], i)) return std::unexpected(*err);
       }
       return out;

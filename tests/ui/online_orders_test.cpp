@@ -17,6 +17,7 @@
 #include "core/order/kot_building.h"
 #include "services/admin_service.h"
 #include "services/generate_and_print_kot.h"
+#include "services/kitchen_actions.h"
 #include "services/new_branch_service.h"
 #include "services/online_order_service.h"
 #include "services/order_service.h"
@@ -422,15 +423,12 @@ TEST_F(AppOrderSectionTest, TheWholeLifeOfAnAppOrderReachesTheBackOffice) {
   ASSERT_EQ(fired->kotList.size(), 1u);
 
   // The KOT is completed on the KOT screen: reported out for delivery, and the order is paid.
-  const auto& report = orders().appOrderOutForDeliveryReporter();
-  ASSERT_TRUE(report);
-  auto reported = report(id);
-  ASSERT_TRUE(test::waitFor(reported));
-  ASSERT_TRUE(reported.result().has_value());
-  EXPECT_TRUE(*reported.result());
-  std::vector<KotModel> kots = fired->kotList;
-  kots[0].isComplete = true;
-  orders().updateOrder(fired->copyWith({.isPaid = true, .kotList = kots}));
+  auto completed = completeKot(orders(), localId, fired->kotList[0].localId);
+  ASSERT_TRUE(test::waitFor(completed));
+  ASSERT_TRUE(completed.result().has_value()) << completed.result().error();
+  const auto paid = orders().populate(localId);
+  ASSERT_TRUE(paid.has_value());
+  EXPECT_TRUE(paid->isPaid);
   EXPECT_EQ(backOfficeStatus(id), "out_for_delivery");
   showStatus(section, AppOrderStatus::ACCEPTED);
   EXPECT_EQ(section->acceptedSection()->orderCount(), 0);

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
+#include "common/printer.h"
 #include "common/wait.h"
 #include "printing/print_queue.h"
 #include "services/service_registry.h"
@@ -133,6 +135,53 @@ TEST_F(PrintUi, AFailedPrintNamesThePrinterAndCanBeTriedAgain) {
   // Trying again sends the same job once more; it fails again and is reported again.
   ASSERT_TRUE(waitUntil([&] { return failures.size() == 2; }));
   EXPECT_EQ(failures[0], failures[1]);
+}
+
+// The virtual printer refusing, stalling or dropping the job: the dialog names the printer, the UI keeps
+// turning while the job waits, and "Try again" prints the job once the printer takes jobs again.
+TEST_F(PrintUi, EachPrinterFaultNamesThePrinterAndTryAgainPrintsOnceItRecovers) {
+  queue.setConnectionLimits({std::chrono::milliseconds(5000), std::chrono::milliseconds(1500)});
+  PrintDocument big;
+  for (int i = 0; i < 12; ++i) big.add(PrintText{"Line " + std::to_string(i) + " of the ticket", PrintAlign::left, 24});
+  for (const char* mode : {"refuse", "stall", "drop"}) {
+    SCOPED_TRACE(mode);
+    test::PrinterProcess printer;
+    ASSERT_TRUE(printer.start({QString::fromLatin1(mode)}, {QStringLiteral("--drop-after"), QStringLiteral("2000")}));
+    const auto model =
+        PrinterModel::create(printer.address(), PrinterPaperSize::mm80, PrinterConnectionType::network, {});
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    std::vector<int> failures, sent;
+    auto failed = QObject::connect(&queue, &PrintQueue::jobFailed, [&](int id, auto&&...) { failures.push_back(id); });
+    auto done = QObject::connect(&queue, &PrintQueue::jobSent, [&](int id) { sent.push_back(id); });
+    queue.printNow(big, model, QStringLiteral("KOT 3"));
+    ASSERT_TRUE(waitUntil([&] { return AppDialog::topmost(&window) != nullptr; })) << printer.log().toStdString();
+    ticker.stop();
+    if (std::string(mode) == "stall") EXPECT_GT(ticks, 5) << "the UI waited for the printer";
+    auto* dialog = AppDialog::topmost(&window);
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("printFailureMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("KOT 3 was not printed"))) << message->text().toStdString();
+    EXPECT_TRUE(message->text().contains(QString::fromStdString(printer.address()))) << message->text().toStdString();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(printer.pages().isEmpty());
+
+    printer.setMode(0, QStringLiteral("ok"));
+    const QString switched = QStringLiteral("mode %1 ok").arg(QString::fromStdString(printer.address()));
+    ASSERT_TRUE(waitUntil([&] { return printer.log().contains(switched); }));
+    auto* retry = dialog->findChild<CustomButton*>(QStringLiteral("tryAgain"));
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return printer.pages().size() == 1; })) << printer.log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return sent.size() == 1; }));
+    EXPECT_EQ(sent.front(), failures.front()) << "the same job, printed once";
+    EXPECT_EQ(failures.size(), 1u);
+    QObject::disconnect(failed);
+    QObject::disconnect(done);
+    ASSERT_TRUE(waitUntil([&] { return AppDialog::topmost(&window) == nullptr; }));
+  }
 }
 
 }  // namespace

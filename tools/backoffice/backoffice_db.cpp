@@ -175,6 +175,20 @@ std::vector<json::object> BackofficeDb::list(const std::string& kind, const std:
   return out;
 }
 
+json::object BackofficeDb::everyDocument() {
+  json::object out;
+  auto file = [&](const std::string& kind, const std::string& text) {
+    auto body = parseJson(text);
+    if (!body) return;
+    auto& list = out[kind];
+    if (!list.is_array()) list = json::array();
+    list.get_array().push_back(std::move(*body));
+  };
+  for (auto& row : query("SELECT record FROM accounts ORDER BY rowid", {})) file("account", row[0]);
+  for (auto& row : query("SELECT kind, body FROM documents ORDER BY seq", {})) file(row[0], row[1]);
+  return out;
+}
+
 std::int64_t BackofficeDb::count(const std::string& kind, const std::string& account, const std::string& branch) {
   auto rows = query("SELECT COUNT(*) FROM documents WHERE kind = ? AND account_id = ? AND branch_id = ?",
                     {kind, account, branch});

@@ -49,6 +49,8 @@ class BackofficeDb {
                                   const std::string& id);
   std::vector<json::object> list(const std::string& kind, const std::string& account, const std::string& branch);
   std::int64_t count(const std::string& kind, const std::string& account, const std::string& branch);
+  // Every document and account record, by kind ("account" for the accounts), in the order filed.
+  json::object everyDocument();
 
   void begin();
   void commit();

@@ -128,6 +128,9 @@ BackofficeServer::BackofficeServer(BackofficeDb& db, ServerOptions options)
   // A slow reader (a loaded test machine, a throttled terminal) is waited for rather than cut
   // after httplib's 5 s default, which would end a long answer early.
   server_->set_write_timeout(120, 0);
+  // The largest body the terminal sends (an upload of 200 orders) is about 4 MB; a far larger one is
+  // refused with 413 before it is read into memory.
+  server_->set_payload_max_length(kMaxRequestBodyBytes);
 }
 
 BackofficeServer::~BackofficeServer() = default;
@@ -231,6 +234,30 @@ void BackofficeServer::registerRoutes() {
                [this](const httplib::Request& req, httplib::Response& res) { media(req.matches[1], res); });
   server_->Get(R"(/media/cover/([A-Za-z0-9_.\-]+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
     media("cover/" + std::string(req.matches[1]), res);
+  });
+  // httplib's own refusals (a malformed request, a body or address too long, an unknown route) come
+  // without a body; every answer of the stand-in says in its envelope what went wrong.
+  server_->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    std::string what;
+    switch (res.status) {
+      case 400:
+        what = "Bad request: the request could not be read";
+        break;
+      case 404:
+        what = "Not found: " + req.path;
+        break;
+      case 413:
+        what = "Request body too large: at most " + std::to_string(kMaxRequestBodyBytes) + " bytes";
+        break;
+      case 414:
+        what = "Request address too long";
+        break;
+      default:
+        what = "HTTP error " + std::to_string(res.status);
+        break;
+    }
+    sendJson(res, res.status, envelope("error", what, nullptr));
   });
   server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
     std::string what = "unknown error";
@@ -351,7 +378,11 @@ void BackofficeServer::logRequest(const httplib::Request& req, const std::string
   constexpr std::size_t kKept = 10'000;
   std::lock_guard lock(logMutex_);
   if (requestLog_.size() >= kKept) requestLog_.pop_front();
-  requestLog_.push_back({endpoint, req.method, headerValue(req, "clientuserid"), headerValue(req, "branchid")});
+  constexpr std::size_t kKeptBody = 16 * 1024;
+  std::optional<std::string> body;
+  if (req.body.size() <= kKeptBody) body = req.body;
+  requestLog_.push_back(
+      {endpoint, req.method, headerValue(req, "clientuserid"), headerValue(req, "branchid"), std::move(body)});
 }
 
 void BackofficeServer::controlRequests(httplib::Response& res) {
@@ -359,8 +390,11 @@ void BackofficeServer::controlRequests(httplib::Response& res) {
   {
     std::lock_guard lock(logMutex_);
     for (const auto& r : requestLog_) {
-      list.push_back(object{
-          {"endpoint", r.endpoint}, {"method", r.method}, {"clientuserid", r.clientUserId}, {"branchid", r.branchId}});
+      list.push_back(object{{"endpoint", r.endpoint},
+                            {"method", r.method},
+                            {"clientuserid", r.clientUserId},
+                            {"branchid", r.branchId},
+                            {"body", r.body ? value(*r.body) : value(nullptr)}});
     }
   }
   sendJson(res, 200, envelope("success", "Requests received", std::move(list)));
@@ -707,8 +741,8 @@ void BackofficeServer::controlFail(const httplib::Request& req, httplib::Respons
 void BackofficeServer::controlDelay(const httplib::Request& req, httplib::Response& res) {
   auto body = parseBodyMap(req.body);
   ReadResult<int64_t> delay = body ? readInt(*body, "delay_ms") : std::unexpected(body.error());
-  if (!delay || *delay < 0) {
-    sendJson(res, 400, envelope("error", "Bad request: expected a \"delay_ms\" of 0 or more", nullptr));
+  if (!delay || *delay < 0 || *delay > 600'000) {
+    sendJson(res, 400, envelope("error", "Bad request: expected a \"delay_ms\" from 0 to 600000", nullptr));
     return;
   }
   delayMs_ = static_cast<int>(*delay);

@@ -28,6 +28,8 @@ namespace kelvora::backoffice {
 // body that never ends (sent until the client stops reading, at most kEndlessBodyCap bytes).
 enum class FailMode { none, error, http500, drop, notjson, endless };
 inline constexpr std::size_t kEndlessBodyCap = std::size_t{1} << 30;
+// The largest request body read; a larger one is answered 413 with an error envelope.
+inline constexpr std::size_t kMaxRequestBodyBytes = std::size_t{64} << 20;
 std::optional<FailMode> parseFailMode(std::string_view text);
 std::string_view failModeName(FailMode mode);
 
@@ -44,6 +46,7 @@ struct LoggedRequest {
   std::string method;
   std::string clientUserId;
   std::string branchId;
+  std::optional<std::string> body;  // the body text, when small (uploads of many orders are not kept)
 };
 
 struct ServerOptions {

@@ -31,6 +31,8 @@ Options:
   --throttle BYTES:MS       send /api answers BYTES at a time, MS apart (a slow line)
   --require-token yes|no    refuse calls without the sign-in token (default: no; a wrong token is always refused)
   --place-app-order URL     place a new web-app order on the server at URL and exit
+  --dump FILE               write every record of the file (seeded first when new) as one JSON map of
+                            lists by kind to FILE ("-" for standard output) and exit; the fuzzing seeds
   --help                    show this text
 
 The first line on standard output is "listening on HOST:PORT".
@@ -61,7 +63,7 @@ int placeAppOrder(const std::string& url, const std::string& booking, const std:
 int main(int argc, char** argv) {
   std::string dbPath = "kelvora-backoffice.sqlite";
   std::string seed = "demo";
-  std::string placeUrl, booking = "delivery", customer;
+  std::string placeUrl, booking = "delivery", customer, dumpPath;
   ServerOptions options;
 
   for (int i = 1; i < argc; ++i) {
@@ -115,6 +117,8 @@ int main(int argc, char** argv) {
       options.requireToken = *value == "yes";
     } else if (arg == "--place-app-order") {
       placeUrl = *value;
+    } else if (arg == "--dump") {
+      dumpPath = *value;
     } else if (arg == "--booking") {
       booking = *value;
     } else if (arg == "--customer") {
@@ -134,6 +138,19 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     return fail(std::string("cannot seed ") + dbPath + ": " + e.what());
+  }
+
+  if (!dumpPath.empty()) {
+    const std::string text = toJsonText((*db)->everyDocument()) + "\n";
+    if (dumpPath == "-") {
+      std::cout << text << std::flush;
+      return std::cout ? 0 : 1;
+    }
+    std::FILE* out = std::fopen(dumpPath.c_str(), "wb");
+    if (out == nullptr) return fail("cannot write " + dumpPath);
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !written) return fail("cannot write " + dumpPath);
+    return 0;
   }
 
   // Signals are taken by one thread that stops the server, so the file is closed cleanly.

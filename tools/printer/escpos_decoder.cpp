@@ -6,9 +6,19 @@ namespace kelvora::printer {
 
 namespace {
 
+// The widest receipt printers have 832 dots a line; a page is kept below 32 million dots (128 MB as
+// an image) so that a few kilobytes of commands cannot ask for gigabytes.
+constexpr int kMaxPageWidth = 4096;
+constexpr std::size_t kMaxPageDots = 32u << 20;
+
 // Rows of dots of the page being printed, each row as one bool per dot.
 class PageBuilder {
  public:
+  // False, adding nothing, when the page would grow past the limits above.
+  bool fits(int width, int height) const {
+    const auto w = static_cast<std::size_t>(std::max(width_, width));
+    return width <= kMaxPageWidth && w * (rows_.size() + static_cast<std::size_t>(height)) <= kMaxPageDots;
+  }
   void addRows(int width, int height, auto dotAt) {
     for (int y = 0; y < height; ++y) {
       std::vector<bool> row(static_cast<std::size_t>(width));
@@ -52,6 +62,12 @@ DecodedJob decodeEscPos(const std::vector<uint8_t>& b) {
     }
     return true;
   };
+  auto fits = [&](int width, int height) {
+    if (page.fits(width, height)) return true;
+    job.error = "page too large at byte " + std::to_string(i) + " (at most " + std::to_string(kMaxPageWidth) +
+                " dots wide and " + std::to_string(kMaxPageDots) + " dots in all)";
+    return false;
+  };
   while (i < n && job.error.empty()) {
     const uint8_t c = b[i];
     if (c == 0x1B) {
@@ -65,7 +81,7 @@ DecodedJob decodeEscPos(const std::vector<uint8_t>& b) {
           const int bytesPerColumn = (mode == 32 || mode == 33) ? 3 : 1;
           const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerColumn);
           i += 5;
-          if (!need(size)) break;
+          if (!need(size) || !fits(width, bytesPerColumn * 8)) break;
           const uint8_t* data = &b[i];
           page.addRows(width, bytesPerColumn * 8, [&](int x, int y) {
             return (data[static_cast<std::size_t>(x * bytesPerColumn + y / 8)] & (0x80 >> (y % 8))) != 0;
@@ -106,7 +122,7 @@ DecodedJob decodeEscPos(const std::vector<uint8_t>& b) {
         const int height = b[i + 6] | (b[i + 7] << 8);
         const std::size_t size = static_cast<std::size_t>(widthBytes) * static_cast<std::size_t>(height);
         i += 8;
-        if (!need(size)) break;
+        if (!need(size) || !fits(widthBytes * 8, height)) break;
         const uint8_t* data = &b[i];
         page.addRows(widthBytes * 8, height, [&](int x, int y) {
           return (data[static_cast<std::size_t>(y * widthBytes + x / 8)] & (0x80 >> (x % 8))) != 0;

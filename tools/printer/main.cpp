@@ -70,6 +70,7 @@ struct Connection {
   std::vector<uint8_t> bytes;
   Mode mode = Mode::ok;
   Clock::time_point since;
+  Clock::time_point lastData;
 };
 
 struct Options {
@@ -77,15 +78,23 @@ struct Options {
   std::string out = ".";
   std::size_t dropAfter = 1024;
   int stallSeconds = 120;
+  // A real printer has a small buffer and few sockets: a sender that goes past these is cut off (and
+  // told so in the log) rather than growing the stand-in without bound.
+  std::size_t maxJobBytes = 64u << 20;
+  std::size_t maxConnections = 64;
+  int idleSeconds = 300;
 };
 
 void usage() {
   std::cout << "usage: kelvora-printer --listen HOST:PORT[,MODE] [--listen ...] --out DIR\n"
-               "                       [--drop-after BYTES] [--stall-seconds N]\n"
+               "                       [--drop-after BYTES] [--stall-seconds N] [--max-job-bytes N]\n"
+               "                       [--max-connections N] [--idle-seconds N]\n"
                "  MODE: ok (default), refuse (nothing accepts), stall (accepts, never reads),\n"
                "        drop (closes the connection after --drop-after bytes, default 1024)\n"
                "  PORT 0 picks a free port; each listener prints 'listening on HOST:PORT MODE'.\n"
-               "  Standard input takes 'mode HOST:PORT MODE' to change a listener while running.\n";
+               "  Standard input takes 'mode HOST:PORT MODE' to change a listener while running.\n"
+               "  A job larger than --max-job-bytes (64 MiB), a connection beyond --max-connections (64)\n"
+               "  open at once, and one silent for --idle-seconds (300) are cut off with a log line.\n";
 }
 
 std::optional<Listener> parseListen(const std::string& text) {
@@ -238,6 +247,11 @@ class Printer {
           std::cout << "stalled connection from " << c.peer << " closed" << std::endl;
           resetClose(c.fd);
           finished.push_back(i);
+        } else if (c.mode != Mode::stall && now - c.lastData > std::chrono::seconds(o_.idleSeconds)) {
+          std::cout << "idle connection from " << c.peer << " closed after " << o_.idleSeconds << " s without data"
+                    << std::endl;
+          resetClose(c.fd);
+          finished.push_back(i);
         }
       }
       std::sort(finished.rbegin(), finished.rend());
@@ -252,7 +266,13 @@ class Printer {
     socklen_t len = sizeof addr;
     const int fd = ::accept(o_.listeners[index].fd, reinterpret_cast<sockaddr*>(&addr), &len);
     if (fd < 0) return;
-    Connection c{fd, index, peerName(addr), {}, o_.listeners[index].mode, Clock::now()};
+    if (connections_.size() >= o_.maxConnections) {
+      std::cout << "refused connection from " << peerName(addr) << ": " << connections_.size()
+                << " connections open (at most " << o_.maxConnections << ")" << std::endl;
+      resetClose(fd);
+      return;
+    }
+    Connection c{fd, index, peerName(addr), {}, o_.listeners[index].mode, Clock::now(), Clock::now()};
     std::cout << "connection from " << c.peer << " on " << o_.listeners[index].name() << " (" << modeName(c.mode) << ")"
               << std::endl;
     connections_.push_back(std::move(c));
@@ -263,6 +283,12 @@ class Printer {
     uint8_t buffer[65536];
     const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
     if (n > 0) {
+      c.lastData = Clock::now();
+      if (c.bytes.size() + static_cast<std::size_t>(n) > o_.maxJobBytes) {
+        std::cout << "job from " << c.peer << " refused: more than " << o_.maxJobBytes << " bytes" << std::endl;
+        resetClose(c.fd);
+        return false;
+      }
       c.bytes.insert(c.bytes.end(), buffer, buffer + n);
       if (c.mode == Mode::drop && c.bytes.size() >= o_.dropAfter) {
         std::cout << "dropped connection from " << c.peer << " after " << c.bytes.size() << " bytes" << std::endl;
@@ -356,7 +382,8 @@ int main(int argc, char** argv) {
       options.listeners.push_back(*l);
     } else if (arg == "--out") {
       options.out = *v;
-    } else if (arg == "--drop-after" || arg == "--stall-seconds") {
+    } else if (arg == "--drop-after" || arg == "--stall-seconds" || arg == "--max-job-bytes" ||
+               arg == "--max-connections" || arg == "--idle-seconds") {
       char* end = nullptr;
       const long n = std::strtol(v->c_str(), &end, 10);
       if (end == v->c_str() || *end || n < 0) {
@@ -365,8 +392,14 @@ int main(int argc, char** argv) {
       }
       if (arg == "--drop-after")
         options.dropAfter = static_cast<std::size_t>(n);
+      else if (arg == "--max-job-bytes")
+        options.maxJobBytes = static_cast<std::size_t>(n);
+      else if (arg == "--max-connections")
+        options.maxConnections = static_cast<std::size_t>(n);
+      else if (arg == "--idle-seconds")
+        options.idleSeconds = static_cast<int>(std::min(n, 86'400L));
       else
-        options.stallSeconds = static_cast<int>(n);
+        options.stallSeconds = static_cast<int>(std::min(n, 86'400L));
     } else {
       usage();
       return 2;

@@ -149,7 +149,8 @@ BillingScreen::~BillingScreen() {
 }
 
 void BillingScreen::placePanels() {
-  while (row_->count() > 0) row_->takeAt(0);
+  // The widgets stay (they are placed again below); the layout's items around them are ours to free.
+  while (QLayoutItem* item = row_->takeAt(0)) delete item;
   // The order panel takes two fifths of the width, the products the rest.
   if (state_->orderPanelRight()) {
     row_->addWidget(products_, 3);
@@ -193,7 +194,8 @@ AppDialog* BillingScreen::openSettings() {
 AppDialog* BillingScreen::openKot(int index) {
   const auto& order = state_->order();
   if (!order || index < 0 || index >= static_cast<int>(order->kotList.size())) return nullptr;
-  return showAppDialog(this, new KotData(order->kotList[static_cast<std::size_t>(index)], *order));
+  const KotModel& kot = order->kotList[static_cast<std::size_t>(index)];
+  return showAppDialog(this, new KotData(kot, *order, [state = state_, id = kot.localId] { state->reprintKot(id); }));
 }
 
 void BillingScreen::openGuestMenu(const QString& guestId, QPoint globalPos) {
