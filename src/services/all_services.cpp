@@ -69,6 +69,14 @@ void addAllServices(ServiceRegistry& registry, ServiceEnv env) {
   auto& orders = registry.get<OrderService>();
   registry.get<ShiftService>().setOrderUpload([&orders] { return orders.orderSyncOnline(); });
   registry.get<ShiftService>().setOnSignInExpired([&admin] { admin.signInExpired(); });
+  // Firing an app order's lines and completing its KOT tell the back office how far it has come.
+  auto& online = registry.get<OnlineOrderService>();
+  orders.setAppOrderInProcessReporter([&online](const std::string& appOrderId) {
+    return online.inProcessOrder(appOrderId).then([](const ActionResult& result) { return result.has_value(); });
+  });
+  orders.setAppOrderOutForDeliveryReporter([&online](const std::string& appOrderId) {
+    return online.outForDeliveryOrder(appOrderId).then(&OnlineOrderService::agreement);
+  });
 }
 
 }  // namespace kelvora

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,13 +50,18 @@
 #include "ui/screens/billing/billing_state.h"
 #include "ui/screens/customers/customer_list_screen.h"
 #include "ui/screens/customers/customer_list_state.h"
+#include "ui/screens/order_place/app_order_cancel_form.h"
 #include "ui/screens/kitchen/kot_card_view.h"
 #include "ui/screens/kitchen/kot_screen.h"
 #include "ui/screens/kitchen/kot_state.h"
 #include "ui/screens/marketplace/marketplace_screen.h"
 #include "ui/screens/order_place/dine_in_manage.h"
+#include "ui/screens/order_place/online_manage.h"
+#include "ui/screens/order_place/online_manage_state.h"
+#include "ui/screens/order_place/online_order_tile.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/order_place/order_place_state.h"
+#include "ui/screens/order_place/order_section.h"
 #include "ui/screens/order_place/table_dialogs.h"
 #include "ui/screens/order_place/tile_view.h"
 #include "ui/screens/payment/payment_dialogs.h"
@@ -201,6 +207,7 @@ class Walk {
     paymentWalk(app, gate, clock);
     home = qobject_cast<OrderPlaceScreen*>(gate.page());
     require(home != nullptr, "not back on the order place screen");
+    appOrderWalk(home);
     home->staffMenu()->actions()[0]->trigger();  // "End Shift"
     auto* end = qobject_cast<ShiftEndScreen*>(gate.page());
     require(end != nullptr, "no shift end");
@@ -284,6 +291,49 @@ class Walk {
     kitchenWalk(app, gate, clock, billed);
     backOfficeWalk(app, gate);
     customersWalk(app, gate);
+  }
+
+  // The App Order section with the demo restaurant's web-app orders: new ones, one out for delivery, the
+  // cancel form, and an accepted one with its app order shown by a long press.
+  void appOrderWalk(OrderPlaceScreen* home) {
+    QTest::mouseClick(home->typeButton(OrderType::APP_ORDER), Qt::LeftButton);
+    OnlineManage* online = home->onlineManage();
+    auto loaded = [online] { return online->state().fetch().phase() == ListFetch::Phase::Loaded; };
+    require(waitUntil(loaded), "the app orders did not load");
+    require(!online->tiles().empty(), "no new app orders");
+    shoot("70-app-orders-new");
+    QTest::mouseClick(online->tiles()[0]->cancelButton(), Qt::LeftButton);
+    auto* dialog = AppDialog::topmost(window_);
+    auto* cancel = dialog == nullptr ? nullptr : qobject_cast<AppOrderCancelForm*>(dialog->content());
+    require(cancel != nullptr, "no cancel form");
+    cancel->noteField()->setText(QStringLiteral("Out of dough tonight"));
+    shoot("71-app-order-cancel-form");
+    QTest::mouseClick(cancel->noButton(), Qt::LeftButton);
+    const std::string first = online->tiles()[0]->appOrder().id;
+    QTest::mouseClick(online->tiles()[0]->acceptButton(), Qt::LeftButton);
+    answerYes();
+    require(waitUntil([online, first, loaded] { return !online->state().accepting(first) && loaded(); }),
+            "not accepted");
+    require(waitUntil([&] {
+              return std::ranges::none_of(online->tiles(), [&](auto* t) { return t->appOrder().id == first; });
+            }),
+            "the accepted app order is still new");
+    QTest::mouseClick(online->statusButton(AppOrderStatus::OUT_FOR_DELIVERY), Qt::LeftButton);
+    require(waitUntil(loaded), "the app orders did not load");
+    shoot("72-app-orders-out-for-delivery");
+    QTest::mouseClick(online->statusButton(AppOrderStatus::ACCEPTED), Qt::LeftButton);
+    require(waitUntil(loaded), "the app orders did not load");
+    shoot("73-app-orders-accepted");
+    TileView* view = online->acceptedSection()->view();
+    require(view->model()->rowCount() > 0, "no accepted app order");
+    const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    require(waitUntil([this] { return AppDialog::topmost(window_) != nullptr; }), "no app order dialog");
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    shoot("74-app-order-long-press");
+    AppDialog::topmost(window_)->done();
+    settle();
+    QTest::mouseClick(home->typeButton(OrderType::DINE_IN), Qt::LeftButton);
   }
 
   // An order built on the billing screen: guests, lines with add-ons, a fired KOT, and its dialogs.

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/online/app_order_rules.h"
 #include "core/order/add_item_to_billing.h"
 #include "core/order/billing_rules.h"
 #include "core/order/kitchen_rules.h"
@@ -272,19 +273,28 @@ void BillingState::fireAll() {
     confirm(QString::fromStdString(question), std::move(answer));
   };
   QPointer<BillingState> self(this);
-  futures_.track(generateAndPrintKot(services_, *order_, ask)).then(this, [self](const FireAllResult& result) {
-    if (!self) return;
-    self->firing_ = false;
-    Q_EMIT self->firingChanged(false);
-    self->follow();
-    if (result.outcome == FireAllResult::Outcome::orderGone) self->say("This order is no longer open");
-    // The KOT is stored either way; a ticket that never reached the kitchen must not pass unnoticed.
-    if (result.outcome == FireAllResult::Outcome::fired && result.kot && result.notPrinted) {
-      self->say(result.kot->name + " is saved but was not printed: " + *result.notPrinted);
-    }
-    // An app order the back office took as in process is done here.
-    if (result.appOrderInProcess) self->leave();
-  });
+  const bool appOrder = order_->appOrder.has_value();
+  futures_.track(generateAndPrintKot(services_, *order_, ask))
+      .then(this, [self, appOrder](const FireAllResult& result) {
+        if (!self) return;
+        self->firing_ = false;
+        Q_EMIT self->firingChanged(false);
+        self->follow();
+        if (result.outcome == FireAllResult::Outcome::orderGone) self->say("This order is no longer open");
+        const bool fired = result.outcome == FireAllResult::Outcome::fired;
+        // The KOT is stored either way; a ticket that never reached the kitchen must not pass unnoticed.
+        std::string told;
+        if (fired && result.kot && result.notPrinted) {
+          told = result.kot->name + " is saved but was not printed: " + *result.notPrinted;
+        }
+        // An app order the back office took as in process is done here.
+        if (result.appOrderInProcess) {
+          self->say(told);
+          return self->leave();
+        }
+        if (appOrder && fired) told += (told.empty() ? "" : ". ") + std::string(kAppOrderNotInProcessMessage);
+        self->say(told);
+      });
 }
 
 void BillingState::reprintKot(const std::string& kotLocalId) {

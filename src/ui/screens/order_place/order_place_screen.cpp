@@ -29,6 +29,7 @@
 #include "ui/screens/order_place/dine_in_manage.h"
 #include "ui/screens/order_place/floor_model.h"
 #include "ui/screens/order_place/main_drawer.h"
+#include "ui/screens/order_place/online_manage.h"
 #include "ui/screens/order_place/order_place_state.h"
 #include "ui/screens/order_place/order_section.h"
 #include "ui/screens/order_place/table_dialogs.h"
@@ -230,12 +231,16 @@ OrderPlaceScreen::OrderPlaceScreen(PageContext& context, const RouteArgument& ar
   dineIn_ = new DineInManage(*state_, *floor_, now, sections_);
   sections_->addWidget(dineIn_);
   const auto& orders = services.get<OrderService>().orderList.view();
-  for (auto [type, newTile] : {std::pair{OrderType::TAKE_OUT, true}, std::pair{OrderType::DELIVERY, true},
-                               std::pair{OrderType::APP_ORDER, false}}) {
-    auto* section = new OrderSection(*state_, orders, type, newTile, now, sections_);
+  for (OrderType type : {OrderType::TAKE_OUT, OrderType::DELIVERY}) {
+    auto* section = new OrderSection(*state_, orders, type, true, now, sections_);
     orderSections_[type] = section;
     sections_->addWidget(section);
+    connect(section, &OrderSection::orderLongPressed, this,
+            [this](const PosOrderModel& order) { showAppOrderOf(this, order); });
   }
+  online_ = new OnlineManage(services, *state_, now, sections_);
+  orderSections_[OrderType::APP_ORDER] = online_->acceptedSection();
+  sections_->addWidget(online_);
   other_ = new OtherManage(sections_);
   sections_->addWidget(other_);
   scroll_->setWidget(sections_);
@@ -370,9 +375,15 @@ void OrderPlaceScreen::refreshSection() {
   QWidget* shown = dineIn_;
   if (type == OrderType::ONLINE_ORDER)
     shown = other_;
+  else if (type == OrderType::APP_ORDER)
+    shown = online_;
   else if (auto* s = section(type))
     shown = s;
+  const bool opened = sections_->currentWidget() != shown || !sectionOpened_;
+  sectionOpened_ = true;
   sections_->setCurrentWidget(shown);
+  // The app order section starts over, and fetches, each time it is shown.
+  if (opened && shown == online_) online_->open();
   for (int i = 0; i < sections_->count(); ++i) {
     // Only the shown section takes room, so the page scrolls over it alone.
     QWidget* w = sections_->widget(i);
@@ -456,6 +467,7 @@ int OrderPlaceScreen::refreshAges() {
   if (!isVisible()) return 0;
   QWidget* shown = currentSection();
   if (shown == dineIn_) return dineIn_->refreshAges();
+  if (shown == online_) return online_->refreshAges();
   for (auto& [type, s] : orderSections_) {
     if (s == shown) return s->refreshAges();
   }

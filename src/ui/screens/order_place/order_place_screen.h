@@ -28,6 +28,7 @@ class CustomButton;
 class DineInManage;
 class FloorModel;
 class MainDrawer;
+class OnlineManage;
 class OrderPlaceState;
 class OrderSection;
 struct TableModel;
@@ -43,7 +44,9 @@ class OrderPlaceScreen : public QWidget {
   OrderPlaceState& state() const { return *state_; }
   FloorModel& floor() const { return *floor_; }
   DineInManage* dineIn() const { return dineIn_; }
+  // The take-out and delivery sections; for APP_ORDER the accepted orders of the app order section.
   OrderSection* section(OrderType type) const;
+  OnlineManage* onlineManage() const { return online_; }
   // The section showing now.
   QWidget* currentSection() const;
 
@@ -98,6 +101,8 @@ class OrderPlaceScreen : public QWidget {
   QStackedWidget* sections_ = nullptr;
   DineInManage* dineIn_ = nullptr;
   std::map<OrderType, OrderSection*> orderSections_;
+  OnlineManage* online_ = nullptr;
+  bool sectionOpened_ = false;
   QWidget* other_ = nullptr;
   std::map<TableStatusType, QAbstractButton*> chips_;
   QAbstractButton* tableGroup_ = nullptr;

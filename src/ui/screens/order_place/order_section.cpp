@@ -72,6 +72,12 @@ OrderSection::OrderSection(OrderPlaceState& state, const ObservableList<PosOrder
     if (!source.isValid()) return;
     state_.openOrder(orders_->itemAt(source.row()));
   });
+  connect(view_, &TileView::tileLongPressed, this, [this](const QModelIndex& index) {
+    const QModelIndex inOpen = tiles_->mapToSource(index);
+    if (inOpen.model() != open_) return;
+    const QModelIndex source = open_->mapToSource(inOpen);
+    if (source.isValid()) Q_EMIT orderLongPressed(orders_->itemAt(source.row()));
+  });
 }
 
 int OrderSection::orderCount() const {

@@ -35,6 +35,10 @@ class OrderSection : public QWidget {
   int orderCount() const;
   int refreshAges();
 
+ Q_SIGNALS:
+  // A long press on an order's tile.
+  void orderLongPressed(const kelvora::PosOrderModel& order);
+
  private:
   OrderPlaceState& state_;
   OrderType type_;

@@ -1,0 +1,102 @@
+#include "ui/screens/order_place/online_manage_state.h"
+
+#include <QPointer>
+
+#include "services/online_order_service.h"
+#include "services/order_service.h"
+#include "services/serial_number_service.h"
+
+namespace kelvora {
+
+OnlineManageState::OnlineManageState(OnlineOrderService& online, OrderService& orders, SerialNumberService& serials,
+                                     ConfirmChoice confirm, Toast toast, QObject* parent)
+    : QObject(parent),
+      online_(online),
+      orders_(orders),
+      serials_(serials),
+      confirm_(std::move(confirm)),
+      toast_(std::move(toast)) {
+  subscriptions_.push_back(online_.appOrders.view().subscribe([this](const auto&) { Q_EMIT listChanged(); }));
+  subscriptions_.push_back(orders_.orderList.view().subscribe([this](const auto&) {
+    if (status_ == AppOrderStatus::ACCEPTED) Q_EMIT listChanged();
+  }));
+}
+
+const ObservableList<AppOrderModel>& OnlineManageState::appOrders() const {
+  return online_.appOrders.view();
+}
+
+void OnlineManageState::open() {
+  status_ = AppOrderStatus::NEW_ORDER;
+  type_ = AppOrderType::ALL;
+  Q_EMIT filtersChanged();
+  Q_EMIT listChanged();
+  refresh();
+}
+
+void OnlineManageState::refresh() {
+  fetch_.start([this] {
+    return online_.getAllOrder().then([](const FetchResult<std::vector<AppOrderModel>>& r) { return r.has_value(); });
+  });
+}
+
+void OnlineManageState::selectStatus(AppOrderStatus status) {
+  refresh();
+  if (status == status_) return;
+  status_ = status;
+  Q_EMIT filtersChanged();
+  Q_EMIT listChanged();
+}
+
+void OnlineManageState::selectType(AppOrderType type) {
+  if (type == type_) return;
+  type_ = type;
+  Q_EMIT filtersChanged();
+  Q_EMIT listChanged();
+}
+
+std::vector<AppOrderModel> OnlineManageState::shownAppOrders() const {
+  std::vector<AppOrderModel> out;
+  if (status_ == AppOrderStatus::ACCEPTED) return out;
+  for (const AppOrderModel& order : online_.appOrders.view().items()) {
+    if (appOrderListed(order, status_, type_)) out.push_back(order);
+  }
+  return out;
+}
+
+std::vector<PosOrderModel> OnlineManageState::acceptedOrders() const {
+  return orders_.allAppOrder();
+}
+
+void OnlineManageState::accept(const AppOrderModel& order) {
+  if (accepting(order.id)) return;
+  QPointer<OnlineManageState> self(this);
+  // The app order as it was when asked: the list may be fetched again while the question is open.
+  confirm_(QString::fromStdString(acceptAppOrderQuestion(order)), [self, order] {
+    if (!self || self->accepting(order.id)) return;
+    const QString id = QString::fromStdString(order.id);
+    self->accepting_.insert(order.id);
+    Q_EMIT self->acceptingChanged(id, true);
+    self->futures_.track(self->online_.acceptOrder(order.id))
+        .then(self.data(), [self, order, id](const ActionResult& result) {
+          if (!self) return;
+          self->accepting_.erase(order.id);
+          Q_EMIT self->acceptingChanged(id, false);
+          // Nothing is made on the terminal unless the back office took the order.
+          if (!result) {
+            if (self->toast_) self->toast_(QString::fromStdString(result.error().message));
+            return;
+          }
+          std::string countId = self->serials_.generateBillNo();
+          const PosOrderModel local =
+              self->orders_.addOrder(orderFromAppOrder(order, std::move(countId), self->orders_.clock().now()));
+          Q_EMIT self->accepted(local);
+        });
+  });
+}
+
+void OnlineManageState::cancelEnded(const ActionResult& result) {
+  if (!result && toast_) toast_(QString::fromStdString(result.error().message));
+}
+
+}  // namespace kelvora

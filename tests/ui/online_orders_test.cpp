@@ -1,0 +1,459 @@
+// The App Order section of the home page against the real stand-in back office: the tiles and their
+// actions per status, the filters, accepting into a locked local order (and not when the back office
+// refuses), cancelling with a note, and an app order's life through firing and completing its KOT.
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "common/harness.h"
+#include "common/seed_for_test.h"
+#include "core/online/app_order_rules.h"
+#include "core/order/kot_building.h"
+#include "services/admin_service.h"
+#include "services/generate_and_print_kot.h"
+#include "services/kitchen_actions.h"
+#include "services/new_branch_service.h"
+#include "services/online_order_service.h"
+#include "services/order_service.h"
+#include "services/register_service.h"
+#include "services/shift_service.h"
+#include "ui/common/app_dialog.h"
+#include "ui/common/confirmation_alert.h"
+#include "ui/common/custom_button.h"
+#include "ui/common/custom_text_form_field.h"
+#include "ui/common/fetch_status.h"
+#include "ui/common/toast.h"
+#include "ui/screens/auth/auth_guard.h"
+#include "ui/screens/billing/billing_state.h"
+#include "ui/screens/order_place/app_order_cancel_form.h"
+#include "ui/screens/order_place/online_manage.h"
+#include "ui/screens/order_place/online_manage_state.h"
+#include "ui/screens/order_place/online_order_tile.h"
+#include "ui/screens/order_place/order_place_screen.h"
+#include "ui/screens/order_place/order_section.h"
+#include "ui/screens/order_place/tile_view.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/routes.h"
+
+namespace kelvora {
+namespace {
+
+// A signed-in terminal on the stand-in's demo restaurant, its home page in a shown window. Each test
+// has a stand-in of its own: the tests accept and cancel the demo orders they count on.
+class AppOrderSectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto started = backoffice_.start();
+    ASSERT_TRUE(started.has_value()) << started.error();
+    AppDialog::setTransitionDuration(0);
+    terminal_ = std::make_unique<test::TestTerminal>(
+        test::TerminalOptions{.apiUrl = server().apiUrl(), .instantRegisterWait = true});
+    auto& t = *terminal_;
+    t.registry.runReadySteps();
+    test::seed(t.get<AdminService>().admin).set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
+    t.get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central", "Kelvora Bistro Central"));
+    auto map =
+        fixtures::registerMap("register-central-1", json::array{fixtures::staffMap("alice", "alice123", "1111")});
+    t.get<RegisterService>().saveRegister(*RegisterModel::fromMap(map));
+    auto& reg = t.get<RegisterService>();
+    test::seed(reg.posUser).set(std::make_shared<const StaffModel>(reg.currentRegister.get()->billingUsers[0]));
+    test::seed(reg.locked).set(false);
+    t.get<ShiftService>().startShift(*reg.currentRegister.get(), *reg.posUser.get(), 100, "");
+
+    navigator_ = std::make_unique<Navigator>(t.registry, getPages());
+    window_ = std::make_unique<QWidget>();
+    window_->resize(1280, 800);
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    gate_ = new AuthGuard(navigator_->context(), window_.get());
+    gate_->startupFinished();
+    layout->addWidget(gate_);
+    window_->show();
+  }
+  void TearDown() override {
+    delete gate_;
+    navigator_.reset();
+    window_.reset();
+    terminal_.reset();
+  }
+
+  test::BackofficeProcess& server() { return backoffice_; }
+
+  OrderService& orders() { return terminal_->get<OrderService>(); }
+  OnlineOrderService& online() { return terminal_->get<OnlineOrderService>(); }
+
+  // The home page on the App Order section, its first fetch in.
+  OnlineManage* openSection() {
+    EXPECT_TRUE(navigator_->push(QStringLiteral("/order-place"), OrderType::APP_ORDER));
+    QApplication::processEvents();
+    auto* screen = qobject_cast<OrderPlaceScreen*>(navigator_->currentPage());
+    if (screen == nullptr) return nullptr;
+    OnlineManage* section = screen->onlineManage();
+    EXPECT_EQ(screen->currentSection(), section);
+    EXPECT_TRUE(test::waitUntil([&] { return section->state().fetch().phase() == ListFetch::Phase::Loaded; }));
+    return section;
+  }
+
+  // Taps a status button and waits for the fetch it starts.
+  void showStatus(OnlineManage* section, AppOrderStatus status) {
+    const int before = section->state().fetch().started();
+    QTest::mouseClick(section->statusButton(status), Qt::LeftButton);
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return section->state().fetch().started() > before && !section->state().fetch().busy(); }));
+  }
+
+  static QStringList customers(const OnlineManage* section) {
+    QStringList out;
+    for (auto* tile : section->tiles()) out << QString::fromStdString(tile->appOrder().orderUserFullName);
+    return out;
+  }
+
+  static OnlineOrderTile* tileOf(const OnlineManage* section, const std::string& customer) {
+    for (auto* tile : section->tiles()) {
+      if (tile->appOrder().orderUserFullName == customer) return tile;
+    }
+    return nullptr;
+  }
+
+  // The back office's status of an app order, asked afresh.
+  std::string backOfficeStatus(const std::string& id) {
+    auto list = online().getAllOrder();
+    EXPECT_TRUE(test::waitFor(list));
+    const auto result = list.result();
+    if (!result) return "(fetch failed)";
+    for (const auto& o : *result) {
+      if (o.id == id) return o.orderStatus;
+    }
+    return "(not listed)";
+  }
+
+  // Accepts the tile's app order as a tap on ACCEPT and "Yes" would; waits until the call has ended.
+  // Returns the questions asked.
+  QStringList accept(OnlineManage* section, OnlineOrderTile* tile) {
+    EXPECT_NE(tile, nullptr);
+    if (tile == nullptr || tile->acceptButton() == nullptr) return {};
+    ConfirmationAlert::ScopedAutoAnswer yes(true);
+    const std::string id = tile->appOrder().id;
+    QTest::mouseClick(tile->acceptButton(), Qt::LeftButton);
+    EXPECT_TRUE(test::waitUntil([&] { return section->state().accepting(id); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !section->state().accepting(id); }));
+    QApplication::processEvents();
+    return ConfirmationAlert::askedMessages();
+  }
+
+  test::BackofficeProcess backoffice_;
+  std::unique_ptr<test::TestTerminal> terminal_;
+  std::unique_ptr<Navigator> navigator_;
+  std::unique_ptr<QWidget> window_;
+  AuthGuard* gate_ = nullptr;
+};
+
+TEST_F(AppOrderSectionTest, NewOrdersShowAsTilesWithTheirActionsAndTheBookingTypeFilter) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  EXPECT_TRUE(section->statusButton(AppOrderStatus::NEW_ORDER)->isHighlighted());
+  EXPECT_TRUE(section->typeButton(AppOrderType::ALL)->isHighlighted());
+  // The demo restaurant's pending orders, in list order.
+  EXPECT_EQ(customers(section), (QStringList{"Maya Fernandes", "Jonah Becker", "Priya Nair"}));
+  for (auto* tile : section->tiles()) {
+    EXPECT_NE(tile->acceptButton(), nullptr);
+    EXPECT_NE(tile->cancelButton(), nullptr);
+    EXPECT_EQ(tile->assignDeliveryButton(), nullptr);
+    EXPECT_EQ(tile->acceptButton()->text(), "ACCEPT");
+  }
+  // Cash on delivery, not yet paid.
+  auto* maya = tileOf(section, "Maya Fernandes");
+  ASSERT_NE(maya, nullptr);
+  EXPECT_EQ(maya->paymentLabel()->text(), "Pending (COD)");
+  EXPECT_EQ(maya->paymentIcon(), AppOrderPaymentIcon::cashOnDelivery);
+  EXPECT_EQ(maya->statusLabel()->text(), "PENDING");
+  EXPECT_EQ(tileOf(section, "Jonah Becker")->paymentIcon(), AppOrderPaymentIcon::paid);
+
+  QTest::mouseClick(section->typeButton(AppOrderType::PICKUP), Qt::LeftButton);
+  EXPECT_EQ(customers(section), (QStringList{"Jonah Becker"}));
+  EXPECT_TRUE(section->typeButton(AppOrderType::PICKUP)->isHighlighted());
+  QTest::mouseClick(section->typeButton(AppOrderType::TABLE), Qt::LeftButton);
+  EXPECT_EQ(customers(section), (QStringList{"Priya Nair"}));
+}
+
+TEST_F(AppOrderSectionTest, OtherStatusesShowTheirOwnActionsAndOutForDeliveryIsOfdInBlue) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  showStatus(section, AppOrderStatus::OUT_FOR_DELIVERY);
+  ASSERT_EQ(section->tiles().size(), 1u);
+  auto* ofd = section->tiles()[0];
+  EXPECT_EQ(ofd->statusLabel()->text(), "OFD");
+  EXPECT_EQ(ofd->statusLabel()->palette().color(QPalette::WindowText).rgba(), 0xFF1976D2u);
+  EXPECT_EQ(ofd->acceptButton(), nullptr);
+  EXPECT_EQ(ofd->cancelButton(), nullptr);
+  ASSERT_NE(ofd->assignDeliveryButton(), nullptr);
+  EXPECT_TRUE(ofd->actionRow()->isVisibleTo(section));
+
+  showStatus(section, AppOrderStatus::IN_PROCESS);
+  ASSERT_EQ(section->tiles().size(), 1u);
+  EXPECT_FALSE(section->tiles()[0]->actionRow()->isVisibleTo(section));
+
+  showStatus(section, AppOrderStatus::CANCELED);
+  ASSERT_EQ(section->tiles().size(), 1u);
+  EXPECT_NE(section->tiles()[0]->acceptButton(), nullptr);
+  EXPECT_EQ(section->tiles()[0]->cancelButton(), nullptr);
+  EXPECT_EQ(section->tiles()[0]->statusLabel()->palette().color(QPalette::WindowText).rgba(), kAppOrderRed);
+}
+
+TEST_F(AppOrderSectionTest, AcceptingMakesALockedLocalOrderListedUnderAcceptedWhateverTheBookingType) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  auto* maya = tileOf(section, "Maya Fernandes");
+  ASSERT_NE(maya, nullptr);
+  const AppOrderModel appOrder = maya->appOrder();
+  EXPECT_EQ(accept(section, maya), QStringList{"Do you want to accept order id - 1001?"});
+  ASSERT_EQ(orders().allAppOrder().size(), 1u);
+  const PosOrderModel local = orders().allAppOrder()[0];
+  EXPECT_EQ(local.orderType, OrderType::APP_ORDER);
+  EXPECT_FALSE(local.modify);
+  ASSERT_EQ(local.guestList.size(), 1u);
+  EXPECT_EQ(local.guestList[0].name, "Maya Fernandes");
+  EXPECT_EQ(local.guestList[0].pds.size(), appOrder.orderItems.size());
+  ASSERT_EQ(local.otherCharges.size(), 1u);
+  EXPECT_EQ(local.otherCharges[0].name, "Delivery Charge");
+  EXPECT_DOUBLE_EQ(local.otherCharges[0].value, appOrder.deliveryCharge);
+  EXPECT_EQ(backOfficeStatus(appOrder.id), "accepted");
+  // The list was fetched again: it is no longer a new order.
+  EXPECT_EQ(customers(section), (QStringList{"Jonah Becker", "Priya Nair"}));
+
+  // A pickup order is accepted as well; Accepted lists both under every booking type.
+  accept(section, tileOf(section, "Jonah Becker"));
+  showStatus(section, AppOrderStatus::ACCEPTED);
+  auto* accepted = section->acceptedSection();
+  EXPECT_TRUE(accepted->isVisibleTo(section));
+  EXPECT_TRUE(section->tiles().empty());
+  for (AppOrderType type : kAllAppOrderTypes) {
+    SCOPED_TRACE(appOrderTypeText(type));
+    QTest::mouseClick(section->typeButton(type), Qt::LeftButton);
+    EXPECT_EQ(accepted->orderCount(), 2);
+  }
+
+  // A paid app order (its KOT completed) leaves the list.
+  orders().updateOrder(orders().allAppOrder()[0].copyWith({.isPaid = true}));
+  EXPECT_EQ(accepted->orderCount(), 1);
+}
+
+TEST_F(AppOrderSectionTest, ARefusedAcceptMakesNoLocalOrderAndSaysWhy) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  for (const char* mode : {"error", "drop"}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(server().setFailure("update_order", mode));
+    auto* priya = tileOf(section, "Priya Nair");
+    ASSERT_NE(priya, nullptr);
+    accept(section, priya);
+    EXPECT_TRUE(orders().allAppOrder().empty());
+    auto* toast = Toast::current(window_.get());
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->text().contains("not accepted")) << toast->text().toStdString();
+    // Still a new order, and its actions are back.
+    priya = tileOf(section, "Priya Nair");
+    ASSERT_NE(priya, nullptr);
+    EXPECT_TRUE(priya->actionRow()->isVisibleTo(section));
+  }
+  ASSERT_TRUE(server().setFailure("*", "none"));
+  EXPECT_EQ(backOfficeStatus(tileOf(section, "Priya Nair")->appOrder().id), "pending");
+}
+
+TEST_F(AppOrderSectionTest, TheActionsHideWhileAcceptingAndASecondTapIsIgnored) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  ASSERT_TRUE(server().setDelay(300));
+  auto* maya = tileOf(section, "Maya Fernandes");
+  ASSERT_NE(maya, nullptr);
+  const std::string id = maya->appOrder().id;
+  ConfirmationAlert::ScopedAutoAnswer yes(true);
+  QTest::mouseClick(maya->acceptButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return section->state().accepting(id); }));
+  EXPECT_FALSE(maya->actionRow()->isVisibleTo(section));
+  // The same app order again, as a stale tap or a second terminal's list would bring it.
+  section->state().accept(maya->appOrder());
+  ASSERT_TRUE(test::waitUntil([&] { return !section->state().accepting(id); }));
+  QApplication::processEvents();
+  EXPECT_EQ(orders().allAppOrder().size(), 1u);
+  EXPECT_EQ(ConfirmationAlert::askedMessages().size(), 1);
+}
+
+TEST_F(AppOrderSectionTest, ACancelledOrderCanBeCancelledWithANoteAndAcceptedAgain) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  auto* maya = tileOf(section, "Maya Fernandes");
+  ASSERT_NE(maya, nullptr);
+  const std::string id = maya->appOrder().id;
+  QTest::mouseClick(maya->cancelButton(), Qt::LeftButton);
+  auto* dialog = AppDialog::topmost(window_.get());
+  ASSERT_NE(dialog, nullptr);
+  auto* form = qobject_cast<AppOrderCancelForm*>(dialog->content());
+  ASSERT_NE(form, nullptr);
+  form->noteField()->setText(QStringLiteral("Out of dough"));
+  QVariant closedWith;
+  bool closed = false;
+  QObject::connect(dialog, &AppDialog::closed, [&](const QVariant& result) {
+    closed = true;
+    closedWith = result;
+  });
+  QTest::mouseClick(form->yesButton(), Qt::LeftButton);
+  EXPECT_TRUE(form->busy());
+  EXPECT_FALSE(form->yesButton()->isVisibleTo(form));
+  EXPECT_TRUE(form->progress()->isVisibleTo(form));
+  ASSERT_TRUE(test::waitUntil([&] { return closed; }));
+  EXPECT_EQ(closedWith, QVariant(true));
+  EXPECT_EQ(backOfficeStatus(id), "cancel");
+  EXPECT_EQ(tileOf(section, "Maya Fernandes"), nullptr);
+
+  // Listed as cancelled with ACCEPT alone; accepting makes a local order like a new one.
+  showStatus(section, AppOrderStatus::CANCELED);
+  auto* again = tileOf(section, "Maya Fernandes");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->cancelButton(), nullptr);
+  accept(section, again);
+  ASSERT_EQ(orders().allAppOrder().size(), 1u);
+  EXPECT_EQ(orders().allAppOrder()[0].guestList[0].name, "Maya Fernandes");
+  EXPECT_EQ(backOfficeStatus(id), "accepted");
+}
+
+TEST_F(AppOrderSectionTest, ARefusedCancelClosesWithFalseAndSaysWhy) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  ASSERT_TRUE(server().setFailure("update_order", "error"));
+  auto* jonah = tileOf(section, "Jonah Becker");
+  ASSERT_NE(jonah, nullptr);
+  QTest::mouseClick(jonah->cancelButton(), Qt::LeftButton);
+  auto* dialog = AppDialog::topmost(window_.get());
+  ASSERT_NE(dialog, nullptr);
+  auto* form = qobject_cast<AppOrderCancelForm*>(dialog->content());
+  ASSERT_NE(form, nullptr);
+  QVariant closedWith;
+  bool closed = false;
+  QObject::connect(dialog, &AppDialog::closed, [&](const QVariant& result) {
+    closed = true;
+    closedWith = result;
+  });
+  QTest::mouseClick(form->yesButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return closed; }));
+  EXPECT_EQ(closedWith, QVariant(false));
+  auto* toast = Toast::current(window_.get());
+  ASSERT_NE(toast, nullptr);
+  EXPECT_TRUE(toast->text().contains("not cancelled")) << toast->text().toStdString();
+  EXPECT_NE(tileOf(section, "Jonah Becker"), nullptr);
+}
+
+TEST_F(AppOrderSectionTest, AFailedFetchSaysSoAndKeepsTheTiles) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  const QStringList before = customers(section);
+  ASSERT_TRUE(server().setFailure("get_all_orders", "drop"));
+  showStatus(section, AppOrderStatus::NEW_ORDER);
+  EXPECT_EQ(section->fetchStatus()->message(), OnlineManageState::kFetchFailed);
+  EXPECT_EQ(customers(section), before);
+  ASSERT_TRUE(server().setFailure("*", "none"));
+  QTest::mouseClick(section->fetchStatus()->retryButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return section->state().fetch().phase() == ListFetch::Phase::Loaded; }));
+  EXPECT_TRUE(section->fetchStatus()->message().isEmpty());
+}
+
+TEST_F(AppOrderSectionTest, APlacedDemoOrderShowsAfterARefresh) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  ASSERT_TRUE(server().post("/demo/app-order", json::object{{"customer_name", "Ana Lima"}}).has_value());
+  EXPECT_EQ(tileOf(section, "Ana Lima"), nullptr);
+  showStatus(section, AppOrderStatus::NEW_ORDER);
+  EXPECT_NE(tileOf(section, "Ana Lima"), nullptr);
+}
+
+TEST_F(AppOrderSectionTest, ALongPressOnAnAcceptedOrderShowsItsAppOrderWithoutActions) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  accept(section, tileOf(section, "Maya Fernandes"));
+  showStatus(section, AppOrderStatus::ACCEPTED);
+  TileView* view = section->acceptedSection()->view();
+  ASSERT_EQ(view->model()->rowCount(), 1);
+  const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(test::waitUntil([&] { return AppDialog::topmost(window_.get()) != nullptr; }));
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+  auto* tile = qobject_cast<OnlineOrderTile*>(AppDialog::topmost(window_.get())->content());
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->appOrder().orderUserFullName, "Maya Fernandes");
+  EXPECT_FALSE(tile->actionRow()->isVisibleTo(tile));
+  EXPECT_EQ(tile->acceptButton(), nullptr);
+  // The press was a long one: the billing page did not open.
+  EXPECT_EQ(qobject_cast<OrderPlaceScreen*>(navigator_->currentPage()) != nullptr, true);
+}
+
+// Accept, fire, complete: the back office hears "accepted", "in_process" and "out_for_delivery", and the
+// paid order leaves the Accepted list.
+TEST_F(AppOrderSectionTest, TheWholeLifeOfAnAppOrderReachesTheBackOffice) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  auto* maya = tileOf(section, "Maya Fernandes");
+  ASSERT_NE(maya, nullptr);
+  const std::string id = maya->appOrder().id;
+  accept(section, maya);
+  EXPECT_EQ(backOfficeStatus(id), "accepted");
+  ASSERT_EQ(orders().allAppOrder().size(), 1u);
+  const std::string localId = orders().allAppOrder()[0].localId;
+
+  // Fire all on the billing screen: reported in process, and the screen is left.
+  std::vector<QString> replaced;
+  BillingHooks hooks;
+  hooks.replace = [&](const QString& route, const RouteArgument&) { replaced.push_back(route); };
+  hooks.confirm = [](const QString&, std::function<void(bool)> answer) { answer(true); };
+  std::vector<QString> said;
+  hooks.toast = [&](const QString& text) { said.push_back(text); };
+  BillingState billing(terminal_->registry, localId, hooks);
+  billing.fireAll();
+  ASSERT_TRUE(test::waitUntil([&] { return !replaced.empty(); }));
+  EXPECT_EQ(replaced, std::vector<QString>{QStringLiteral("/order-place")});
+  EXPECT_TRUE(said.empty());
+  EXPECT_EQ(backOfficeStatus(id), "in_process");
+  auto fired = orders().populate(localId);
+  ASSERT_TRUE(fired.has_value());
+  ASSERT_EQ(fired->kotList.size(), 1u);
+
+  // The KOT is completed on the KOT screen: reported out for delivery, and the order is paid.
+  auto completed = completeKot(orders(), localId, fired->kotList[0].localId);
+  ASSERT_TRUE(test::waitFor(completed));
+  ASSERT_TRUE(completed.result().has_value()) << completed.result().error();
+  const auto paid = orders().populate(localId);
+  ASSERT_TRUE(paid.has_value());
+  EXPECT_TRUE(paid->isPaid);
+  EXPECT_EQ(backOfficeStatus(id), "out_for_delivery");
+  showStatus(section, AppOrderStatus::ACCEPTED);
+  EXPECT_EQ(section->acceptedSection()->orderCount(), 0);
+}
+
+TEST_F(AppOrderSectionTest, AFiredAppOrderTheBackOfficeWasNotToldAboutStaysOnTheBillingScreenAndSaysSo) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  accept(section, tileOf(section, "Maya Fernandes"));
+  ASSERT_EQ(orders().allAppOrder().size(), 1u);
+  ASSERT_TRUE(server().setFailure("update_order", "drop"));
+  std::vector<QString> replaced;
+  std::vector<QString> said;
+  BillingHooks hooks;
+  hooks.replace = [&](const QString& route, const RouteArgument&) { replaced.push_back(route); };
+  hooks.confirm = [](const QString&, std::function<void(bool)> answer) { answer(true); };
+  hooks.toast = [&](const QString& text) { said.push_back(text); };
+  BillingState billing(terminal_->registry, orders().allAppOrder()[0].localId, hooks);
+  billing.fireAll();
+  ASSERT_TRUE(test::waitUntil([&] { return !said.empty(); }));
+  EXPECT_TRUE(replaced.empty());
+  EXPECT_EQ(said, std::vector<QString>{QString::fromLatin1(kAppOrderNotInProcessMessage)});
+  // The KOT went out all the same.
+  EXPECT_EQ(orders().allAppOrder()[0].kotList.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kelvora
