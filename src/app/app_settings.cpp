@@ -28,6 +28,17 @@ ParsedSettings parseSettings(const QStringList& arguments) {
                                    QStringLiteral("Folder of the record store (env KELVORA_DATA_DIR; default: the "
                                                   "user's data folder/kelvora-pos)."),
                                    QStringLiteral("dir"));
+  const QCommandLineOption secretKeyFile(
+      QStringLiteral("secret-key-file"),
+      QStringLiteral("The terminal's secret key for staff passwords and passcodes, kept outside the data folder "
+                     "and made on first use (env KELVORA_SECRET_KEY_FILE; default: the user's config "
+                     "folder/kelvora-pos/terminal.key). Back it up with the data folder."),
+      QStringLiteral("file"));
+  const QCommandLineOption newSecretKey(
+      QStringLiteral("new-secret-key"),
+      QStringLiteral("Make a new secret key when the key file is lost although the saved staff passwords and "
+                     "passcodes need it: staff can sign in again once the terminal has reached the back office "
+                     "and downloaded them anew."));
   const QCommandLineOption apiUrl(QStringLiteral("api-url"),
                                   QStringLiteral("Back-office API base URL (env KELVORA_API_URL; default: the local "
                                                  "stand-in, http://127.0.0.1:8765/api)."),
@@ -73,8 +84,8 @@ ParsedSettings parseSettings(const QStringList& arguments) {
       QStringLiteral("Largest back-office answer accepted, in megabytes; a larger one fails as \"answer too "
                      "large\" (env KELVORA_API_MAX_ANSWER_MB; default 256)."),
       QStringLiteral("megabytes"));
-  parser.addOptions({help, dataDir, apiUrl, windowed, dump, startupReport, route, demoPrinter, storefront, appStore,
-                     vendor, idleTimeout, maxAnswer});
+  parser.addOptions({help, dataDir, secretKeyFile, newSecretKey, apiUrl, windowed, dump, startupReport, route,
+                     demoPrinter, storefront, appStore, vendor, idleTimeout, maxAnswer});
 
   ParsedSettings result;
   if (!parser.parse(arguments)) {
@@ -91,6 +102,12 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   if (s.dataDir.isEmpty()) {
     s.dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kelvora-pos");
   }
+  s.secretKeyFile = parser.isSet(secretKeyFile) ? parser.value(secretKeyFile) : fromEnv("KELVORA_SECRET_KEY_FILE");
+  if (s.secretKeyFile.isEmpty()) {
+    s.secretKeyFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                      QStringLiteral("/kelvora-pos/terminal.key");
+  }
+  s.newSecretKey = parser.isSet(newSecretKey);
   s.apiUrl = parser.isSet(apiUrl) ? parser.value(apiUrl) : fromEnv("KELVORA_API_URL");
   if (s.apiUrl.isEmpty()) s.apiUrl = QStringLiteral("http://127.0.0.1:8765/api");
   s.windowed = parser.isSet(windowed) || fromEnv("KELVORA_WINDOWED") == QStringLiteral("1");

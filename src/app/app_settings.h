@@ -11,6 +11,8 @@ namespace kelvora {
 // same meaning; there is no configuration file.
 struct AppSettings {
   QString dataDir;             // --data-dir / KELVORA_DATA_DIR
+  QString secretKeyFile;       // --secret-key-file / KELVORA_SECRET_KEY_FILE: the key of the staff secrets' hashes
+  bool newSecretKey = false;   // --new-secret-key: make a new key although saved staff secrets need the lost one
   QString apiUrl;              // --api-url / KELVORA_API_URL
   bool windowed = false;       // --windowed / KELVORA_WINDOWED=1
   bool dumpStore = false;      // --dump-store

@@ -17,6 +17,8 @@
 
 #include "app/app_settings.h"
 #include "app/data_folder_lock.h"
+#include "core/auth/secret_key_file.h"
+#include "core/auth/secret_pepper.h"
 #include "core/clock.h"
 #include "net/api_manager.h"
 #include "printing/print_queue.h"
@@ -128,6 +130,25 @@ int main(int argc, char** argv) {
     refuseToStart(QObject::tr("The terminal's data cannot be opened:\n%1").arg(QString::fromStdString(store.error())));
     return 1;
   }
+
+  // The key of the staff secrets' hashes lives outside the data folder, so that a copy of the store alone
+  // is no use for guessing a passcode. A store whose secrets need a lost key never gets a new one quietly.
+  const bool needsKey = holdsPepperedHash((*store)->read("REGISTER").value_or(""));
+  auto key = loadSecretKey(settings.secretKeyFile.toStdString(), !needsKey || settings.newSecretKey);
+  if (!key) {
+    QString text =
+        QObject::tr("The terminal's secret key cannot be used:\n%1").arg(QString::fromStdString(key.error().message));
+    if (key.error().kind == SecretKeyError::Kind::Missing) {
+      text += QObject::tr(
+          "\n\nThe staff passwords and passcodes saved on this terminal were made with it. Restore the file "
+          "from the backup of this terminal (see README, \"Where the data lives, and backing it up\"), or "
+          "start once with --new-secret-key: staff can then sign in again once the terminal has reached the "
+          "back office and downloaded them anew.");
+    }
+    refuseToStart(text);
+    return 6;
+  }
+  setSecretPepper(*key);
 
   SystemClock clock;
   ApiManager api(settings.apiUrl.toStdString());

@@ -127,16 +127,24 @@ std::optional<PrintJob> PrintQueue::failedJob(int jobId) const {
 }
 
 bool PrintQueue::printKot(const PosOrderModel& order, const KotModel& kot) {
-  if (!kotInfo_) return false;
-  auto info = kotInfo_(order);
-  if (!info) return false;
-  return printKot(order, kot, std::move(*info));
+  return sendKot(order, kot).has_value();
 }
 
 bool PrintQueue::printKot(const PosOrderModel& order, const KotModel& kot, KotTicketInfo info) {
+  return sendKot(order, kot, std::move(info)).has_value();
+}
+
+std::expected<int, std::string> PrintQueue::sendKot(const PosOrderModel& order, const KotModel& kot) {
+  auto info = kotInfo_ ? kotInfo_(order) : std::nullopt;
+  if (!info) return std::unexpected(std::string("no register or staff member is signed in"));
+  return sendKot(order, kot, std::move(*info));
+}
+
+std::expected<int, std::string> PrintQueue::sendKot(const PosOrderModel& order, const KotModel& kot,
+                                                    KotTicketInfo info) {
   auto* groups = services_.find<TicketGroupService>();
   auto* map = services_.find<TicketProductService>();
-  if (!groups || !map) return false;
+  if (!groups || !map) return std::unexpected(std::string("the kitchen ticket groups are not available"));
   if (!info.table) {
     if (auto* tables = services_.find<TableService>()) info.table = tableOfOrder(*tables, order.localId);
   }
@@ -152,7 +160,7 @@ bool PrintQueue::printKot(const PosOrderModel& order, const KotModel& kot, KotTi
     if (g.printer) printers.push_back(*g.printer);
   }
   print(ticket, printers, QString::fromStdString(kot.name));
-  return true;
+  return static_cast<int>(printers.size());
 }
 
 void PrintQueue::printBill(const PrintDocument& bill, const QString& title) {

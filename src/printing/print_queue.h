@@ -86,6 +86,10 @@ class PrintQueue : public QObject, public Service {
   // printer of every ticket group that has one. False when it was not built (no register/staff).
   bool printKot(const PosOrderModel& order, const KotModel& kot);
   bool printKot(const PosOrderModel& order, const KotModel& kot, KotTicketInfo info);
+  // The same, saying on how many printers the ticket was started (0: no ticket group has a printer),
+  // or why it was not built.
+  std::expected<int, std::string> sendKot(const PosOrderModel& order, const KotModel& kot);
+  std::expected<int, std::string> sendKot(const PosOrderModel& order, const KotModel& kot, KotTicketInfo info);
   // The bill on every billing printer.
   void printBill(const PrintDocument& bill, const QString& title);
   // The customer bill of an order on every billing printer, through the previews. It reads the selected

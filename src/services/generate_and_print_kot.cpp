@@ -28,7 +28,10 @@ void fire(OrderService& orders, SerialNumberService& serialNumbers, const std::s
           const Promise& promise) {
   const auto stored = orders.populate(localId);
   if (!stored) {
-    finish(promise, {.outcome = FireAllResult::Outcome::orderGone, .kot = std::nullopt, .appOrderInProcess = false});
+    finish(promise, {.outcome = FireAllResult::Outcome::orderGone,
+                     .kot = std::nullopt,
+                     .appOrderInProcess = false,
+                     .notPrinted = std::nullopt});
     return;
   }
   const PosOrderModel before = *stored;
@@ -36,12 +39,16 @@ void fire(OrderService& orders, SerialNumberService& serialNumbers, const std::s
   serialNumbers.updateSerialNumber(fired.serialNumber);
   orders.updateOrder(fired.order);
 
-  FireAllResult result{.outcome = FireAllResult::Outcome::fired, .kot = fired.kot, .appOrderInProcess = false};
+  FireAllResult result{.outcome = FireAllResult::Outcome::fired,
+                       .kot = fired.kot,
+                       .appOrderInProcess = false,
+                       .notPrinted = std::nullopt};
   if (const auto& print = orders.kotPrinter()) {
-    print(fired.kot, before);
+    if (auto printed = print(fired.kot, before); !printed) result.notPrinted = printed.error();
   } else {
-    qCWarning(lcKot) << "no KOT printer is installed;" << fired.kot.name.c_str() << "was not printed";
+    result.notPrinted = "printing is not available on this terminal";
   }
+  if (result.notPrinted) qCWarning(lcKot) << fired.kot.name.c_str() << "was not printed:" << result.notPrinted->c_str();
 
   if (!before.appOrder) {
     finish(promise, std::move(result));
@@ -84,7 +91,10 @@ QFuture<FireAllResult> generateAndPrintKot(OrderService& orders, SerialNumberSer
       return;
     }
     if (!confirmed) {
-      finish(promise, {.outcome = FireAllResult::Outcome::cancelled, .kot = std::nullopt, .appOrderInProcess = false});
+      finish(promise, {.outcome = FireAllResult::Outcome::cancelled,
+                       .kot = std::nullopt,
+                       .appOrderInProcess = false,
+                       .notPrinted = std::nullopt});
       return;
     }
     fire(orders, serialNumbers, localId, promise);

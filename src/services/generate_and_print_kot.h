@@ -31,6 +31,9 @@ struct FireAllResult {
   std::optional<KotModel> kot;
   // The order's app order was reported in process and the back office agreed: the caller leaves its screen.
   bool appOrderInProcess = false;
+  // Why the fired KOT was not printed (no register or staff member signed in, no printing); none
+  // when its print was started.
+  std::optional<std::string> notPrinted{};
 };
 
 // Fire all: after the confirmation, every unfired line of the stored order with `order`'s local_id

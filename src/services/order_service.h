@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QObject>
 
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,10 +43,17 @@ namespace kelvora {
 // Orders change only through addOrder/updateOrder/removeOrder; the observables are read-only outside.
 class OrderService final : public Service {
  public:
-  // Prints a new KOT with the order as it was before firing; started, not waited for.
-  using KotPrinter = std::function<void(const KotModel& kot, const PosOrderModel& orderBeforeFiring)>;
+  // On how many printers a kitchen ticket was started, or why it was not printed at all ("no register
+  // or staff member is signed in"). A printer that fails later is reported by the print queue.
+  using KotPrintResult = std::expected<int, std::string>;
+  // Prints a KOT with its order (as it was before firing, for a new KOT); started, not waited for.
+  using KotPrinter = std::function<KotPrintResult(const KotModel& kot, const PosOrderModel& order)>;
   // Reports an app order (by its back-office id) as in process; yields true when the back office agreed.
   using AppOrderInProcessReporter = std::function<QFuture<bool>(const std::string& appOrderId)>;
+  // Reports an app order (by its back-office id) out for delivery. The value says whether the back
+  // office agreed (the KOT is completed either way); an error means the request itself failed.
+  using AppOrderOutForDeliveryReporter =
+      std::function<QFuture<std::expected<bool, ActionFailure>>(const std::string& appOrderId)>;
 
   static constexpr const char* kOrderKey = "ORDER_LIST";
   // local_id -> fingerprint of the order text the back office last accepted, one element per order.
@@ -111,6 +119,10 @@ class OrderService final : public Service {
   const KotPrinter& kotPrinter() const { return kotPrinter_; }
   void setAppOrderInProcessReporter(AppOrderInProcessReporter reporter) { inProcessReporter_ = std::move(reporter); }
   const AppOrderInProcessReporter& appOrderInProcessReporter() const { return inProcessReporter_; }
+  void setAppOrderOutForDeliveryReporter(AppOrderOutForDeliveryReporter reporter) {
+    outForDeliveryReporter_ = std::move(reporter);
+  }
+  const AppOrderOutForDeliveryReporter& appOrderOutForDeliveryReporter() const { return outForDeliveryReporter_; }
 
   const Clock& clock() const { return clock_; }
   // The back office's base URL, for pages that show its media.
@@ -172,6 +184,7 @@ class OrderService final : public Service {
   std::optional<QFuture<ActionResult>> running_;
   KotPrinter kotPrinter_;
   AppOrderInProcessReporter inProcessReporter_;
+  AppOrderOutForDeliveryReporter outForDeliveryReporter_;
   QObject context_;
   FutureGuard futures_;  // after the context: its futures end before it
 };

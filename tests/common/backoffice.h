@@ -136,6 +136,7 @@ class BackofficeProcess {
   // The /api calls the stand-in received since the last clearRequests(), in arrival order.
   struct Received {
     std::string endpoint, method, clientUserId, branchId;
+    std::string body;  // the body text (empty for a large one the stand-in did not keep)
   };
   std::vector<Received> requests() {
     std::vector<Received> out;
@@ -146,7 +147,9 @@ class BackofficeProcess {
     for (const auto& v : list->get_array()) {
       const auto& m = v.get_object();
       auto text = [&](const char* key) { return std::string(m.at(key).get_string()); };
-      out.push_back({text("endpoint"), text("method"), text("clientuserid"), text("branchid")});
+      const auto* body = m.if_contains("body");
+      out.push_back({text("endpoint"), text("method"), text("clientuserid"), text("branchid"),
+                     body != nullptr && body->is_string() ? std::string(body->get_string()) : std::string()});
     }
     return out;
   }

@@ -36,7 +36,6 @@
 #include "ui/screens/shift/shift_start_screen.h"
 #include "ui/shell/app.h"
 #include "ui/shell/navigator.h"
-#include "ui/shell/not_available_page.h"
 
 namespace kelvora {
 namespace {

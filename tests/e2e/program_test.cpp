@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -222,6 +223,38 @@ TEST(Program, AStoreFromANewerVersionIsNotOpenedNorChanged) {
   const ProgramRun run = runProgram({"--data-dir", QString::fromStdString(dir.path().string()), "--dump-store"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains("newer version")) << run.err.toStdString();
+}
+
+// The terminal's secret key: made private on the first start; when saved staff secrets need a key
+// that is missing, the start stops and names the file instead of making a new key no secret matches.
+TEST(Program, TheSecretKeyIsMadeOnceAndALostOneStopsTheStart) {
+  test::TempDir data, config;
+  const QString key = QString::fromStdString(config.file("kelvora-pos/terminal.key"));
+  const QStringList common{"--data-dir",        QString::fromStdString(data.path().string()),
+                           "--secret-key-file", key,
+                           "--api-url",         "http://127.0.0.1:9/api",
+                           "--startup-report"};
+  const ProgramRun first = runProgram(common, offscreen());
+  EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(key));
+  EXPECT_EQ(QFile::permissions(key) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+            QFileDevice::Permissions());
+
+  // The store now holds a register whose staff secrets were made with that key; the key is lost.
+  {
+    auto store = RecordStore::open(data.path() / "records.db");
+    ASSERT_TRUE(store);
+    (*store)->write(
+        "REGISTER",
+        R"({"billing_users":[{"billing_user_passcode":"$kelvora-pepper-1$argon2id$v=19$m=8,t=1,p=1$c2FsdA$aGFzaA"}]})");
+    ASSERT_TRUE((*store)->flush());
+  }
+  ASSERT_TRUE(QFile::remove(key));
+  const ProgramRun lost = runProgram(common, offscreen());
+  EXPECT_EQ(lost.exitCode, 6);
+  EXPECT_TRUE(lost.err.contains(key)) << lost.err.toStdString();
+  EXPECT_TRUE(lost.err.contains("--new-secret-key")) << lost.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(key));
 }
 
 }  // namespace

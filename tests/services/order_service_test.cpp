@@ -362,8 +362,9 @@ class FireAllTest : public OrderServiceTest {
   };
 
   FireAllTest() {
-    orders_->setKotPrinter([this](const KotModel& kot, const PosOrderModel& before) {
+    orders_->setKotPrinter([this](const KotModel& kot, const PosOrderModel& before) -> OrderService::KotPrintResult {
       printed_.push_back({kot, before});
+      return 1;
     });
   }
 
@@ -441,8 +442,25 @@ TEST_F(FireAllTest, KotNumbersRunAcrossOrdersAndDoNotRepeatAfterARemoval) {
   EXPECT_EQ(fire(stored(b)).kot->name, "KOT 4");
   restart();
   orders_->updateOrder(withUnfired(stored(b), {line("p5", "v", 1)}));
-  orders_->setKotPrinter({});  // no printer installed: still fired and stored
-  EXPECT_EQ(fire(stored(b)).kot->name, "KOT 5");
+  orders_->setKotPrinter({});  // no printer installed: still fired and stored, and it says so
+  const auto unprinted = fire(stored(b));
+  EXPECT_EQ(unprinted.kot->name, "KOT 5");
+  EXPECT_TRUE(unprinted.notPrinted.has_value());
+}
+
+// A ticket that could not be built (nobody signed in) is no silent success: the result says why.
+TEST_F(FireAllTest, AKotThatWasNotPrintedSaysWhy) {
+  orders_->setKotPrinter([](const KotModel&, const PosOrderModel&) -> OrderService::KotPrintResult {
+    return std::unexpected(std::string("no register or staff member is signed in"));
+  });
+  auto order = orders_->addOrder(withUnfired(newOrder("S1", OrderType::DINE_IN, now()), {line("p", "v", 1)}));
+  const auto result = fire(order);
+  EXPECT_EQ(result.outcome, FireAllResult::Outcome::fired);
+  EXPECT_EQ(result.notPrinted, "no register or staff member is signed in");
+  EXPECT_EQ(stored(order).kotList.size(), 1u) << "the KOT is kept";
+  orders_->setKotPrinter([](const KotModel&, const PosOrderModel&) -> OrderService::KotPrintResult { return 2; });
+  orders_->updateOrder(withUnfired(stored(order), {line("p2", "v", 1)}));
+  EXPECT_FALSE(fire(stored(order)).notPrinted.has_value());
 }
 
 TEST_F(FireAllTest, FiresTheStoredOrderAndNothingWhenItWasRemovedMeanwhile) {

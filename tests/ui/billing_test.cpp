@@ -26,6 +26,7 @@
 #include "services/admin_service.h"
 #include "services/all_services.h"
 #include "services/category_service.h"
+#include "services/marketplace_service.h"
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/other_charge_service.h"
@@ -134,7 +135,8 @@ struct Till {
     registry = std::make_unique<ServiceRegistry>();
     addAllServices(*registry, {*store, clock, api});
     auto& queue = registry->add<PrintQueue>(*registry);
-    orders().setKotPrinter([&queue](const KotModel& kot, const PosOrderModel& before) { queue.printKot(before, kot); });
+    orders().setKotPrinter(
+        [&queue](const KotModel& kot, const PosOrderModel& before) { return queue.sendKot(before, kot); });
     auto& registers = registry->get<RegisterService>();
     queue.setKotInfoProvider([&registers](const PosOrderModel&) -> std::optional<KotTicketInfo> {
       if (!registers.currentRegister.get() || !registers.posUser.get()) return std::nullopt;
@@ -250,6 +252,29 @@ TEST(BillingOpening, ShowsTheStoredOrderAndAsksForTheCustomerAfterOneSecond) {
   EXPECT_TRUE(customer->save());
   EXPECT_EQ(t.stored(order.localId).guestList[0].name, "Asha Rao");
   EXPECT_EQ(t.stored(order.localId).guestList[0].contactNo, "5550100199");
+}
+
+// A delivery order's customer dialog offers the marketplace names as chips; one chip is highlighted.
+TEST(BillingOpening, ADeliveryOrderIsAskedWithTheMarketplaceChips) {
+  const struct {
+    OrderType type;
+    int chips;
+  } cases[] = {{OrderType::DELIVERY, 3}, {OrderType::TAKE_OUT, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    Till t;
+    for (const char* name : {"Swiggy", "Zomato", "Swiggy"}) t.registry->get<MarketplaceService>().addProvider(name);
+    auto* screen = t.open(t.newOrder(c.type, ""));
+    test::SignalCounter fired(&screen->customerTimer(), &QTimer::timeout);
+    ASSERT_TRUE(fired.waitFor());
+    auto* customer = t.dialog<NewAddCustomer>();
+    ASSERT_NE(customer, nullptr);
+    ASSERT_EQ(customer->providerChips().size(), static_cast<std::size_t>(c.chips));
+    if (c.chips == 0) continue;
+    EXPECT_EQ(customer->providerChips()[1]->label(), QStringLiteral("Zomato"));
+    QTest::mouseClick(customer->providerChips()[1], Qt::LeftButton);
+    for (int i = 0; i < c.chips; ++i) EXPECT_EQ(customer->providerChips()[i]->isHighlighted(), i == 1) << i;
+  }
 }
 
 TEST(BillingOpening, AnOrderWithAContactNumberIsNotAsked) {

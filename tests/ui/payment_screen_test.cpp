@@ -35,6 +35,7 @@
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/icon_button.h"
 #include "ui/common/toast.h"
+#include "ui/order/add_customer.h"
 #include "ui/order/item_options.h"
 #include "ui/order/order_charge_dialogs.h"
 #include "ui/order/settings_section.h"
@@ -573,10 +574,61 @@ TEST(PaymentScreenTest, APaidGuestsItemsStayWithIt) {
   ASSERT_EQ(menu->actions().size(), 2);
   EXPECT_FALSE(menu->actions()[0]->isEnabled());
   EXPECT_EQ(menu->actions()[1]->text(), "Update Guest Details");
-  EXPECT_FALSE(menu->actions()[1]->isEnabled()) << "guest details come with the customer list";
+  EXPECT_FALSE(menu->actions()[1]->isEnabled()) << "a paid guest's details stay on its paid bill";
+  EXPECT_EQ(s->productSection()->openGuestDetails(), nullptr);
   s->state().sendItemsToWholeTable();
   EXPECT_EQ(p.stored(order).guestList[2].firedPds.size(), 1u);
   menu->close();
+}
+
+// "Update Guest Details" finds or registers the customer with the back office and links the guest to it.
+TEST(PaymentScreenTest, UpdateGuestDetailsLinksTheGuestToTheSavedCustomer) {
+  Payment p;
+  const auto order = p.add(table());
+  auto* s = p.open(order);
+  const std::string guest2 = order.guestList[2].localId;
+  s->state().tapGuest(guest2);
+  ASSERT_EQ(p.stored(order).guestId, guest2);
+  QMenu* menu = s->productSection()->buildMenu();
+  QAction* details = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->text() == "Update Guest Details") details = a;
+  }
+  ASSERT_NE(details, nullptr);
+  EXPECT_TRUE(details->isEnabled());
+  const std::string noCustomers = R"({"status":"success","message":"ok","response":[]})";
+  p.t.script().answer(200, noCustomers);
+  p.t.script().answer(200, R"({"status":"success","message":"Customer added","response":{"_id":"cust-9",
+      "user_name":"Ravi Kumar","user_phone_number":"5551112222","user_address":[],
+      "user_subscribed_to_news_letter":true}})");
+  p.t.script().answer(200, noCustomers);
+  details->trigger();
+  menu->close();
+  auto* dialog = openDialog<AddCustomer>();
+  ASSERT_NE(dialog, nullptr);
+  typeInto(dialog->phoneField(), "5551112222");
+  typeInto(dialog->nameField(), "Ravi Kumar");
+  QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return p.stored(order).guestList[2].customerId.has_value(); }));
+  const GuestModel linked = p.stored(order).guestList[2];
+  EXPECT_EQ(linked.customerId, "cust-9");
+  EXPECT_EQ(linked.name, "Ravi Kumar");
+  EXPECT_EQ(linked.contactNo, "5551112222");
+  EXPECT_EQ(linked.firedPds.size(), 1u) << "lines and payments stay";
+  EXPECT_EQ(openDialog<AddCustomer>(), nullptr);
+
+  // A guest paid while the dialog was open is left as it was.
+  PosOrderModel paid = p.stored(order);
+  paid.guestList[1].isPaid = true;
+  paid.guestList[1].cash = 40;
+  p.orders().updateOrder(paid);
+  NewCustomerModel other;
+  other.id = "cust-10";
+  other.userName = "Late";
+  other.userPhoneNumber = "5550000001";
+  EXPECT_FALSE(s->state().linkCustomer(order.guestList[1].localId, other));
+  EXPECT_EQ(p.stored(order).guestList[1].name, "Guest 1");
+  EXPECT_FALSE(p.stored(order).guestList[1].customerId);
 }
 
 TEST(PaymentScreenTest, DiscountIsFlatWithTheSwitchOnAndAPercentageWithItOff) {

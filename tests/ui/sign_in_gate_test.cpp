@@ -26,7 +26,6 @@
 #include "ui/screens/auth/staff_sign_in_screen.h"
 #include "ui/screens/shift/shift_end_screen.h"
 #include "ui/shell/navigator.h"
-#include "ui/shell/not_available_page.h"
 #include "ui/shell/routes.h"
 #include "ui/shell/start_splash.h"
 
@@ -209,34 +208,7 @@ TEST(SignInGate, AFreshTerminalLeavesTheSplashForTheAccountSignInOnceLoaded) {
   EXPECT_EQ(h.gate->step(), AuthGuard::Step::AdminSignIn);
 }
 
-TEST(NotBuiltPages, ShowTheirTitleAndLeadToTheBuiltPages) {
-  GateHarness h;
-  h.everyStep();
-  ASSERT_TRUE(h.navigator->push(QStringLiteral("/order-place")));
-  ASSERT_TRUE(h.navigator->push(QStringLiteral("/course-manage"), OrderId{"o-1"}));
-  h.showGate();
-  auto* page = qobject_cast<NotAvailablePage*>(h.gate->page());
-  ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->message().startsWith(QStringLiteral("Course Management"))) << page->message().toStdString();
-  // The stand-in keeps the order it was opened for, as the course screen will take it.
-  EXPECT_EQ(page->argument(), RouteArgument(OrderId{"o-1"}));
-  for (auto* label : page->findChildren<QLabel*>()) {
-    EXPECT_FALSE(label->text().contains(QStringLiteral("Screen"))) << label->text().toStdString();
-  }
-  for (const char* route : {"/order-place", "/shift-end", "/download"}) {
-    EXPECT_NE(page->wayTo(QString::fromLatin1(route)), nullptr) << route;
-  }
-  QTest::mouseClick(page->wayTo(QStringLiteral("/shift-end")), Qt::LeftButton);
-  EXPECT_EQ(h.navigator->currentRoute(), QStringLiteral("/shift-end"));
-  EXPECT_NE(qobject_cast<ShiftEndScreen*>(h.gate->page()), nullptr);
-  // The way home goes back to the home page beneath instead of stacking another.
-  ASSERT_TRUE(h.navigator->push(QStringLiteral("/kot")));
-  QTest::mouseClick(qobject_cast<NotAvailablePage*>(h.gate->page())->wayTo(QStringLiteral("/order-place")),
-                    Qt::LeftButton);
-  EXPECT_EQ(h.navigator->routeStack(), std::vector<QString>{QStringLiteral("/order-place")});
-}
-
-TEST(NotBuiltPages, EveryRouteHasAPlainTitle) {
+TEST(Routes, EveryRouteHasAPlainTitle) {
   for (const auto& r : getPages()) {
     EXPECT_FALSE(r.title.isEmpty()) << r.name.toStdString();
     EXPECT_FALSE(r.title.contains(QStringLiteral("Screen"))) << r.name.toStdString();

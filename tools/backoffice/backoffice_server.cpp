@@ -386,7 +386,11 @@ void BackofficeServer::logRequest(const httplib::Request& req, const std::string
   constexpr std::size_t kKept = 10'000;
   std::lock_guard lock(logMutex_);
   if (requestLog_.size() >= kKept) requestLog_.pop_front();
-  requestLog_.push_back({endpoint, req.method, headerValue(req, "clientuserid"), headerValue(req, "branchid")});
+  constexpr std::size_t kKeptBody = 16 * 1024;
+  std::optional<std::string> body;
+  if (req.body.size() <= kKeptBody) body = req.body;
+  requestLog_.push_back(
+      {endpoint, req.method, headerValue(req, "clientuserid"), headerValue(req, "branchid"), std::move(body)});
 }
 
 void BackofficeServer::controlRequests(httplib::Response& res) {
@@ -394,8 +398,11 @@ void BackofficeServer::controlRequests(httplib::Response& res) {
   {
     std::lock_guard lock(logMutex_);
     for (const auto& r : requestLog_) {
-      list.push_back(object{
-          {"endpoint", r.endpoint}, {"method", r.method}, {"clientuserid", r.clientUserId}, {"branchid", r.branchId}});
+      list.push_back(object{{"endpoint", r.endpoint},
+                            {"method", r.method},
+                            {"clientuserid", r.clientUserId},
+                            {"branchid", r.branchId},
+                            {"body", r.body ? value(*r.body) : value(nullptr)}});
     }
   }
   sendJson(res, 200, envelope("success", "Requests received", std::move(list)));

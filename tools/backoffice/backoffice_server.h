@@ -46,6 +46,7 @@ struct LoggedRequest {
   std::string method;
   std::string clientUserId;
   std::string branchId;
+  std::optional<std::string> body;  // the body text, when small (uploads of many orders are not kept)
 };
 
 struct ServerOptions {

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include "core/clock.h"
 #include "net/api_manager.h"
+#include "services/customer_service.h"
+#include "services/marketplace_service.h"
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/other_charge_service.h"
@@ -33,6 +35,7 @@
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/theme.h"
 #include "ui/common/toast.h"
+#include "ui/order/add_customer.h"
 #include "ui/order/item_options.h"
 #include "ui/screens/auth/admin_sign_in_screen.h"
 #include "ui/screens/auth/auth_guard.h"
@@ -44,6 +47,12 @@
 #include "ui/screens/billing/billing_product_section.h"
 #include "ui/screens/billing/billing_screen.h"
 #include "ui/screens/billing/billing_state.h"
+#include "ui/screens/kitchen/kot_card_view.h"
+#include "ui/screens/kitchen/kot_screen.h"
+#include "ui/screens/kitchen/kot_state.h"
+#include "ui/screens/customers/customer_list_screen.h"
+#include "ui/screens/customers/customer_list_state.h"
+#include "ui/screens/marketplace/marketplace_screen.h"
 #include "ui/screens/order_place/dine_in_manage.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/order_place/order_place_state.h"
@@ -61,7 +70,6 @@
 #include "ui/screens/shift/shift_start_screen.h"
 #include "ui/shell/app.h"
 #include "ui/shell/navigator.h"
-#include "ui/shell/not_available_page.h"
 
 namespace {
 
@@ -271,8 +279,11 @@ class Walk {
     auto* billing = qobject_cast<BillingScreen*>(gate.page());
     require(billing != nullptr, "the table did not open the billing page");
     billingWalk(app, billing);
+    const std::string billed = billing->state().localId();
     app.navigator().back();
+    kitchenWalk(app, gate, clock, billed);
     backOfficeWalk(app, gate);
+    customersWalk(app, gate);
   }
 
   // An order built on the billing screen: guests, lines with add-ons, a fired KOT, and its dialogs.
@@ -336,6 +347,87 @@ class Walk {
     shoot("25-billing-search");
   }
 
+  // The kitchen: KOTs of orders at different stages (lines cooking and ready, notes, an app order, a KOT
+  // ready to complete), the search, a line's state menu, the kitchen display and the course screen of
+  // the order built on the billing screen.
+  void kitchenWalk(App& app, AuthGuard& gate, const Clock& clock, const std::string& billed) {
+    auto& registry = app.registry();
+    auto& orders = registry.get<OrderService>();
+    auto& numbers = registry.get<SerialNumberService>();
+    auto& products = registry.get<ProductService>().productList;
+    auto& groups = registry.get<TicketGroupService>();
+    const auto bar = groups.addTicketGroup(0xFF00897B, "Bar");
+    const auto now = clock.now();
+    std::size_t next = 0;
+    const auto line = [&](int64_t quantity, CourseType course, KotProcessType state) {
+      const ProductModel& p = products[next++ % products.size()];
+      auto l = ProductQty::create(p.id, p.variants.empty() ? std::string() : p.variants[0].id, p.itemName, "", 100, 100,
+                                  quantity, p.isVeg, 0, course);
+      return l.copyWith({.kotProcessType = state});
+    };
+    registry.get<TicketProductService>().addEntry(products[1].id, bar.id);
+    struct Ticket {
+      OrderType type;
+      int minutes;
+      std::vector<ProductQty> lines;
+      bool notes = false;
+    };
+    const auto none = KotProcessType::NONE, cooking = KotProcessType::COOKING, ready = KotProcessType::READY;
+    const std::vector<Ticket> tickets = {
+        {OrderType::TAKE_OUT,
+         14,
+         {line(2, CourseType::STARTER, ready), line(1, CourseType::MAIN_COURSE, cooking),
+          line(1, CourseType::MAIN_COURSE, none), line(3, CourseType::DESERT, none)},
+         true},
+        {OrderType::DELIVERY, 9, {line(1, CourseType::MAIN_COURSE, cooking), line(2, CourseType::MAIN_COURSE, none)}},
+        {OrderType::APP_ORDER, 5, {line(1, CourseType::STARTER, ready), line(1, CourseType::MAIN_COURSE, ready)}},
+        {OrderType::TAKE_OUT, 2, {line(1, CourseType::MAIN_COURSE, none)}},
+    };
+    for (const Ticket& t : tickets) {
+      auto order =
+          PosOrderModel::createWithWholeTable(numbers.generateBillNo(), t.type, now - std::chrono::minutes(t.minutes));
+      if (t.type == OrderType::APP_ORDER) order.appOrder = json::object{{"_id", "demo-app-order"}};
+      if (t.notes) {
+        order.kotNotes.notes = "no onion";
+        order.kotNotes.lessSpicy = true;
+      }
+      order.guestList[0].firedPds = t.lines;
+      const std::string name = "KOT " + std::to_string(orders.storedKotCount() + 1);
+      order.kotList.push_back(KotModel::create(name, {}, {order.guestList[0].copyWith({.pds = t.lines})},
+                                               now - std::chrono::minutes(t.minutes)));
+      order.kotTime = now;
+      orders.addOrder(order);
+    }
+    registry.get<TimerService>().tick();
+    auto& nav = app.navigator();
+    require(nav.push(QStringLiteral("/kot")), "no KOT page");
+    auto* kot = qobject_cast<KotScreen*>(gate.page());
+    require(kot != nullptr, "the KOT page is not the KOT screen");
+    shoot("26-kot-screen");
+    auto* view = kot->view();
+    const KotCardPtr first = kot->state().cards()[1];
+    const QModelIndex index = view->model()->index(1, 0);
+    const QRect lineRect = view->lineRect(index, first->courses[0].lines[0].id);
+    QMenu* menu =
+        kot->openLineMenu(QString::fromStdString(first->kotId), QString::fromStdString(first->courses[0].lines[0].id),
+                          view->viewport()->mapToGlobal(lineRect.center()));
+    shoot("27-kot-line-menu");
+    menu->close();
+    QTest::mouseClick(kot->filterButtons()[1], Qt::LeftButton);
+    shoot("28-kot-take-out-filter");
+    QTest::mouseClick(kot->filterButtons()[1], Qt::LeftButton);
+    QTest::mouseClick(kot->searchButton(), Qt::LeftButton);
+    QTest::keyClicks(kot->searchField(), QStringLiteral("delivery"));
+    shoot("29-kot-search");
+    nav.back();
+    require(nav.push(QStringLiteral("/kitchen-display")), "no kitchen display");
+    shoot("30-kitchen-display");
+    nav.back();
+    require(nav.push(QStringLiteral("/course-manage"), OrderId{billed}), "no course page");
+    shoot("31-course-manage");
+    nav.back();
+  }
+
   // The back-office pages with the demo restaurant's data: order history, product and tax lists, printers,
   // ticket groups and discovery.
   void backOfficeWalk(App& app, AuthGuard& gate) {
@@ -393,6 +485,42 @@ class Walk {
     nav.push(QStringLiteral("/discover-ip"));
     shoot("47-discover-ip");
     nav.back();
+  }
+
+  // The marketplace names and the demo restaurant's customers: the list, a search, and the customer
+  // dialog with a found customer's address picker.
+  void customersWalk(App& app, AuthGuard& gate) {
+    auto& registry = app.registry();
+    auto& nav = app.navigator();
+    for (const char* name : {"Swiggy", "Zomato", "Uber Eats"}) registry.get<MarketplaceService>().addProvider(name);
+    nav.push(QStringLiteral("/marketplace"));
+    if (auto* market = qobject_cast<MarketplaceScreen*>(gate.page())) {
+      QTest::keyClicks(market->nameField()->lineEdit(), QStringLiteral("DoorDash"));
+    }
+    shoot("48-marketplace");
+    nav.back();
+    nav.push(QStringLiteral("/customer-list"));
+    if (auto* list = qobject_cast<CustomerListScreen*>(gate.page())) {
+      waitUntil([&] { return !list->state().fetch().busy(); });
+      shoot("49-customer-list");
+      QTest::keyClicks(list->searchField()->lineEdit(), QStringLiteral("98"));
+      shoot("50-customer-list-search");
+    }
+    nav.back();
+    askCustomer(window_, registry.get<CustomerService>(), QDate::currentDate(), [](const NewCustomerModel&) {});
+    auto* dialog = AppDialog::topmost(window_);
+    auto* form = dialog ? qobject_cast<AddCustomer*>(dialog->content()) : nullptr;
+    require(form != nullptr, "no customer dialog");
+    QTest::keyClicks(form->phoneField()->lineEdit(), QStringLiteral("9812345670"));
+    QTest::mouseClick(form->searchButton(), Qt::LeftButton);
+    require(waitUntil([&] { return AppDialog::topmost(window_) != dialog; }), "no address picker");
+    shoot("51-customer-address-picker");
+    auto* picker = qobject_cast<CustomerAddressPicker*>(AppDialog::topmost(window_)->content());
+    require(picker != nullptr, "no address picker");
+    picker->pick(0);
+    shoot("52-add-customer");
+    dialog->done();
+    settle();
   }
 
   // The payment screen of a table of two guests: the whole table, a guest paying in cash, the card

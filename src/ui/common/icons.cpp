@@ -181,4 +181,91 @@ QIcon Icons::print(const QColor& color) {
   });
 }
 
+QIcon Icons::search(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(10, 10), 6, 6);
+    p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
+  });
+}
+
+QIcon Icons::delivery(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    // Two wheels, the scooter's floor and stem, the box behind the rider and the rider's head.
+    p.drawEllipse(QPointF(5.5, 17.5), 2.6, 2.6);
+    p.drawEllipse(QPointF(18.5, 17.5), 2.6, 2.6);
+    p.drawLine(QPointF(8, 17.5), QPointF(16, 17.5));
+    p.drawLine(QPointF(16, 17.5), QPointF(18, 9));
+    p.drawLine(QPointF(18, 9), QPointF(20.5, 9));
+    p.drawRect(QRectF(3, 9, 6, 5));
+    p.drawLine(QPointF(11, 15), QPointF(13, 10));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(13.5, 6), 2, 2);
+  });
+}
+
+QIcon Icons::contact(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(2.5, 5, 19, 14), 2, 2);
+    p.drawEllipse(QPointF(8, 10.5), 2.2, 2.2);
+    p.drawArc(QRectF(4.5, 13, 7, 5), 0, 180 * 16);
+    p.drawLine(QPointF(13.5, 10), QPointF(19, 10));
+    p.drawLine(QPointF(13.5, 14), QPointF(19, 14));
+  });
+}
+
+QIcon Icons::table(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(3, 8), QPointF(21, 8));
+    p.drawLine(QPointF(6, 8), QPointF(6, 20));
+    p.drawLine(QPointF(18, 8), QPointF(18, 20));
+    p.drawLine(QPointF(6, 13), QPointF(18, 13));
+  });
+}
+
+QIcon Icons::webhook(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(12, 6), QPointF(6, 17));
+    p.drawLine(QPointF(6, 17), QPointF(18, 17));
+    p.drawLine(QPointF(18, 17), QPointF(12, 6));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (const QPointF& c : {QPointF(12, 6), QPointF(6, 17), QPointF(18, 17)}) p.drawEllipse(c, 3, 3);
+  });
+}
+
+QIcon Icons::hourglass(const QColor& color) {
+  return drawIcon(24, [color](QPainter& p) {
+    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(6, 3), QPointF(18, 3));
+    p.drawLine(QPointF(6, 21), QPointF(18, 21));
+    QPainterPath glass;
+    glass.moveTo(7, 3);
+    glass.cubicTo(7, 9, 11, 10, 11, 12);
+    glass.cubicTo(11, 14, 7, 15, 7, 21);
+    glass.moveTo(17, 3);
+    glass.cubicTo(17, 9, 13, 10, 13, 12);
+    glass.cubicTo(13, 14, 17, 15, 17, 21);
+    p.drawPath(glass);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    QPainterPath sand;
+    sand.moveTo(8.5, 20);
+    sand.lineTo(15.5, 20);
+    sand.lineTo(12, 16);
+    sand.closeSubpath();
+    p.drawPath(sand);
+  });
+}
+
 }  // namespace kelvora

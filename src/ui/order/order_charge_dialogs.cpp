@@ -18,6 +18,7 @@
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/form_dialog.h"
 #include "ui/common/input_filter.h"
+#include "ui/common/switch_button.h"
 #include "ui/common/theme.h"
 #include "ui/order/order_adjustments.h"
 
@@ -38,31 +39,6 @@ FieldValidator minimumLength(int chars, QString message) {
     return std::nullopt;
   };
 }
-
-// An on/off switch: a track with a knob, green and to the right while on; a finger-sized target.
-class Switch : public QAbstractButton {
- public:
-  explicit Switch(QWidget* parent) : QAbstractButton(parent) {
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(64, Theme::kMinTouchSize);
-  }
-  QSize sizeHint() const override { return {64, Theme::kMinTouchSize}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track(6, (height() - 24) / 2.0, width() - 12, 24);
-    p.setPen(Qt::NoPen);
-    p.setBrush(isChecked() ? Theme::primary().lighter(160) : QColor(0xBD, 0xBD, 0xBD));
-    p.drawRoundedRect(track, 12, 12);
-    const double x = isChecked() ? track.right() - 14 : track.left() + 14;
-    p.setBrush(isChecked() ? Theme::primary() : QColor(0xFA, 0xFA, 0xFA));
-    p.setPen(QPen(QColor(0, 0, 0, 40), 1));
-    p.drawEllipse(QPointF(x, track.center().y()), 13, 13);
-  }
-};
 
 }  // namespace
 

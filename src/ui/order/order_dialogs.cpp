@@ -11,6 +11,7 @@
 #include "ui/common/common_style.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
+#include "ui/common/icon_button.h"
 #include "ui/common/icons.h"
 #include "ui/common/input_filter.h"
 #include "ui/common/theme.h"
@@ -165,17 +166,18 @@ AppDialog* askNewCustomer(QWidget* parent, OrderType type, std::vector<std::stri
       options);
 }
 
-KotData::KotData(const KotModel& kot, const PosOrderModel&, QWidget* parent) : QWidget(parent) {
+KotData::KotData(const KotModel& kot, const PosOrderModel&, std::function<void()> onPrint, QWidget* parent)
+    : QWidget(parent) {
   setFixedWidth(350);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(16, 16, 16, 16);
   auto* top = new QHBoxLayout();
   top->addWidget(heading(fromStd(kot.name), this));
   texts_ << fromStd(kot.name);
-  auto* print = new QLabel(this);
-  print->setPixmap(Icons::print().pixmap(24, 24));
+  print_ = new IconButton(Icons::print(), std::move(onPrint), this);
+  print_->setToolTip(QStringLiteral("Print this KOT again"));
   top->addStretch();
-  top->addWidget(print);
+  top->addWidget(print_);
   outer->addLayout(top);
   auto* when = new QLabel(fromStd(toLongDateTime(kot.createdAt)), this);
   when->setFont(Theme::font(14));

@@ -13,6 +13,8 @@
 #include "core/models/order_type.h"
 #include "core/models/pos_order_model.h"
 
+class QAbstractButton;
+
 namespace kelvora {
 
 class AppDialog;
@@ -69,16 +71,20 @@ class NewAddCustomer : public QWidget {
 AppDialog* askNewCustomer(QWidget* parent, OrderType type, std::vector<std::string> providers,
                           std::function<void(QString name, QString phone)> done);
 
-// The read-only view of one KOT: its name, time, order-level lines and each guest copy's lines.
+// The read-only view of one KOT: its name, time, order-level lines and each guest copy's lines. The
+// print icon beside the name runs `onPrint` (the KOT printed again).
 class KotData : public QWidget {
   Q_OBJECT
  public:
-  KotData(const KotModel& kot, const PosOrderModel& order, QWidget* parent = nullptr);
+  KotData(const KotModel& kot, const PosOrderModel& order, std::function<void()> onPrint = {},
+          QWidget* parent = nullptr);
   // The texts shown, top to bottom (headers and line texts), for tests.
   QStringList texts() const;
+  QAbstractButton* printButton() const { return print_; }
 
  private:
   QStringList texts_;
+  QAbstractButton* print_ = nullptr;
 };
 
 }  // namespace kelvora

@@ -36,9 +36,7 @@ void App::_addAllDependency() {
   auto& printQueue = registry_.add<PrintQueue>(registry_);
   // Fired KOTs go to their ticket groups' printers (the services know no printing).
   registry_.get<OrderService>().setKotPrinter(
-      [&printQueue](const KotModel& kot, const PosOrderModel& orderBeforeFiring) {
-        printQueue.printKot(orderBeforeFiring, kot);
-      });
+      [&printQueue](const KotModel& kot, const PosOrderModel& order) { return printQueue.sendKot(order, kot); });
   // A KOT names the register and the signed-in staff member; without them it is not printed.
   auto& registers = registry_.get<RegisterService>();
   printQueue.setKotInfoProvider([&registers](const PosOrderModel&) -> std::optional<KotTicketInfo> {
@@ -105,18 +103,25 @@ void App::runReadySteps() {
   gate_->startupFinished();
   applyDemoPrinter(registry_, demoPrinter_, clock_.now());
   reportStoreProblems();
+  // Some values are read only when first needed (the record of accepted uploads): what they keep
+  // aside later is told as well.
+  auto* later = new QTimer(this);
+  connect(later, &QTimer::timeout, this, [this] { reportStoreProblems(); });
+  later->start(1000);
   Q_EMIT ready();
 }
 
 void App::reportStoreProblems() {
   const auto& problems = store_.problems();
-  if (problems.empty()) return;
+  if (problems.size() <= reportedProblems_) return;
   QString text =
       tr("Some saved data could not be read. It has been kept aside unchanged, and the terminal "
          "works without it until it is repaired:");
-  for (const auto& p : problems) {
+  for (std::size_t i = reportedProblems_; i < problems.size(); ++i) {
+    const auto& p = problems[i];
     text += QStringLiteral("\n\n• %1: %2").arg(QString::fromStdString(p.key), QString::fromStdString(p.reason));
   }
+  reportedProblems_ = problems.size();
   auto* box = new QMessageBox(QMessageBox::Warning, tr("Saved data kept aside"), text, QMessageBox::Ok, window_.get());
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();

@@ -76,6 +76,7 @@ class App : public QObject {
   std::string demoPrinter_;
   Subscription storeHealth_;
   bool toldNotSaving_ = false;
+  std::size_t reportedProblems_ = 0;  // stored values kept aside that the user has been told of
   QPointer<QMessageBox> notSavingBox_;
 };
 

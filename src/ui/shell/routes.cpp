@@ -16,6 +16,11 @@
 #include "ui/screens/backoffice/other_screen.h"
 #include "ui/screens/backoffice/tax_list_screen.h"
 #include "ui/screens/billing/billing_screen.h"
+#include "ui/screens/kitchen/course_manage_screen.h"
+#include "ui/screens/kitchen/kitchen_display_screen.h"
+#include "ui/screens/kitchen/kot_screen.h"
+#include "ui/screens/customers/customer_list_screen.h"
+#include "ui/screens/marketplace/marketplace_screen.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/payment/payment_screen.h"
 #include "ui/screens/printers/discover_ip_screen.h"
@@ -26,21 +31,10 @@
 #include "ui/screens/shift/shift_start_screen.h"
 #include "ui/screens/sync/download_screen.h"
 #include "ui/shell/navigator.h"
-#include "ui/shell/not_available_page.h"
 
 namespace kelvora {
 
 namespace {
-
-// A page whose screen has not landed yet: its title and the ways to the pages that are built.
-RouteEntry pending(const char* route, const char* page, const char* title) {
-  const QString pageTitle = QString::fromUtf8(title);
-  return {QString::fromLatin1(route), QString::fromLatin1(page), pageTitle,
-          [pageTitle](PageContext& ctx, const RouteArgument& argument) -> QWidget* {
-            return new NotAvailablePage(pageTitle, ctx.navigator, argument);
-          },
-          false};
-}
 
 template <class Screen>
 RouteEntry page(const char* route, const char* name, const char* title) {
@@ -72,8 +66,8 @@ std::vector<RouteEntry> getPages() {
       page<PasscodeScreen>("/passcode", "PasscodeScreen", "Passcode"),
       page<TaxListScreen>("/tax-list", "TaxListScreen", "Tax List"),
       page<OngoingOrderListScreen>("/ongoing-order-list", "OngoingOrderListScreen", "Ongoing Orders"),
-      pending("/course-manage", "CourseManageScreen", "Course Management"),
-      pending("/kitchen-display", "KitchenDisplayScreen", "Kitchen Display"),
+      page<CourseManageScreen>("/course-manage", "CourseManageScreen", "Course Management"),
+      page<KitchenDisplayScreen>("/kitchen-display", "KitchenDisplayScreen", "Kitchen Display"),
       page<TicketGroupManageScreen>("/ticket-group-manage", "TicketGroupManageScreen", "Ticket Groups"),
       page<OtherScreen>("/other-screen", "OtherScreen", "Other Settings"),
       page<PrinterManageScreen>("/printer-manage", "PrinterManageScreen", "Printers"),
@@ -83,10 +77,10 @@ std::vector<RouteEntry> getPages() {
       page<AdminSignInScreen>("/admin-sign-in", "AdminSignInScreen", "Account Sign-In"),
       page<DiscoverIpScreen>("/discover-ip", "DiscoverIpScreen", "Discover Printer Address"),
       page<DiscoverPrinterScreen>("/discover-printer", "DiscoverPrinterScreen", "Discover Printers"),
-      pending("/kot", "KotScreen", "Kitchen Order Tickets"),
+      page<KotScreen>("/kot", "KotScreen", "Kitchen Order Tickets"),
       page<DownloadScreen>("/download", "DownloadScreen", "Download"),
-      pending("/marketplace", "MarketplaceScreen", "Marketplace"),
-      pending("/customer-list", "CustomerListScreen", "Customers"),
+      page<MarketplaceScreen>("/marketplace", "MarketplaceScreen", "Marketplace"),
+      page<CustomerListScreen>("/customer-list", "CustomerListScreen", "Customers"),
   };
 }
 

@@ -194,7 +194,8 @@ AppDialog* BillingScreen::openSettings() {
 AppDialog* BillingScreen::openKot(int index) {
   const auto& order = state_->order();
   if (!order || index < 0 || index >= static_cast<int>(order->kotList.size())) return nullptr;
-  return showAppDialog(this, new KotData(order->kotList[static_cast<std::size_t>(index)], *order));
+  const KotModel& kot = order->kotList[static_cast<std::size_t>(index)];
+  return showAppDialog(this, new KotData(kot, *order, [state = state_, id = kot.localId] { state->reprintKot(id); }));
 }
 
 void BillingScreen::openGuestMenu(const QString& guestId, QPoint globalPos) {

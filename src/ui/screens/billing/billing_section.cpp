@@ -279,14 +279,7 @@ void BillingSection::refresh() {
   ++refreshes_;
   const auto& order = state_.order();
   auto* customers = state_.services().find<CustomerService>();
-  auto known = [customers](const std::string& id) {
-    if (customers == nullptr) return false;
-    for (const auto& c : customers->customers) {
-      const auto* v = c.map.if_contains("_id");
-      if (v && v->is_string() && v->as_string() == id) return true;
-    }
-    return false;
-  };
+  auto known = [customers](const std::string& id) { return customers != nullptr && customers->populate(id); };
   model_->setRows(order ? orderPanelRows(*order, known) : std::vector<OrderPanelRow>{});
   addGuest_->setVisible(order && order->orderType == OrderType::DINE_IN);
   rebuildKotStrip();

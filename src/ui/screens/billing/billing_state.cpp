@@ -4,12 +4,14 @@
 
 #include "core/order/add_item_to_billing.h"
 #include "core/order/billing_rules.h"
+#include "core/order/kitchen_rules.h"
 #include "core/order/kot_building.h"
 #include "core/order/money.h"
 #include "core/order/order_price_summary_model.h"
 #include "core/table/table_text.h"
 #include "printing/print_queue.h"
 #include "services/generate_and_print_kot.h"
+#include "services/kitchen_actions.h"
 #include "services/order_service.h"
 #include "services/product_service.h"
 #include "services/service_registry.h"
@@ -276,9 +278,25 @@ void BillingState::fireAll() {
     Q_EMIT self->firingChanged(false);
     self->follow();
     if (result.outcome == FireAllResult::Outcome::orderGone) self->say("This order is no longer open");
+    // The KOT is stored either way; a ticket that never reached the kitchen must not pass unnoticed.
+    if (result.outcome == FireAllResult::Outcome::fired && result.kot && result.notPrinted) {
+      self->say(result.kot->name + " is saved but was not printed: " + *result.notPrinted);
+    }
     // An app order the back office took as in process is done here.
     if (result.appOrderInProcess) self->leave();
   });
+}
+
+void BillingState::reprintKot(const std::string& kotLocalId) {
+  follow();
+  if (!order_) return say("This order is no longer open");
+  const KotModel* kot = findKot(*order_, kotLocalId);
+  if (kot == nullptr) return say("This KOT is no longer on its order");
+  const std::string name = kot->name;
+  const auto sent = kelvora::reprintKot(services_.get<OrderService>(), localId_, kotLocalId);
+  if (!sent) return say(name + " was not printed: " + sent.error());
+  if (*sent == 0) return say(name + " was not printed: no ticket group has a printer");
+  say(name + " is printing again");
 }
 
 void BillingState::printBill() {

@@ -92,6 +92,8 @@ class BillingState : public QObject {
   void tapLine(const std::string& lineId);
   void removeLine(const std::string& lineId);
   void fireAll();
+  // The print icon of a KOT's dialog: that KOT again on the kitchen printers; a toast says how it went.
+  void reprintKot(const std::string& kotLocalId);
   void printBill();
   void pay();
   void leave();

@@ -1,5 +1,6 @@
 #include "ui/screens/payment/payment_product_section.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -9,10 +10,16 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 #include "core/order/money.h"
+#include "services/customer_service.h"
+#include "services/order_service.h"
+#include "services/service_registry.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/icon_button.h"
 #include "ui/common/theme.h"
+#include "ui/order/add_customer.h"
 #include "ui/order/item_options.h"
 #include "ui/screens/payment/payment_state.h"
 
@@ -216,14 +223,29 @@ QMenu* PaymentProductSection::buildMenu() {
     send->setEnabled(state_.canSendToWholeTable());
     connect(send, &QAction::triggered, this, [this] { state_.sendItemsToWholeTable(); });
   }
-  // Guest details come from the customer list, which this terminal does not hold yet.
   QAction* details = menu->addAction(QStringLiteral("Update Guest Details"));
-  details->setEnabled(false);
+  details->setEnabled(state_.guestForDetails().has_value());
+  connect(details, &QAction::triggered, this, [this] { openGuestDetails(); });
   if (state_.canSplit()) {
     QAction* split = menu->addAction(QStringLiteral("Split Bill"));
     connect(split, &QAction::triggered, this, [this] { askSplit(); });
   }
   return menu;
+}
+
+AppDialog* PaymentProductSection::openGuestDetails() {
+  const auto guestId = state_.guestForDetails();
+  if (!guestId) return nullptr;
+  ServiceRegistry& services = state_.services();
+  const QDate today = QDateTime::fromSecsSinceEpoch(std::chrono::duration_cast<std::chrono::seconds>(
+                                                        services.get<OrderService>().clock().now().time_since_epoch())
+                                                        .count())
+                          .date();
+  // The guest asked about is the one linked, whatever is selected when the customer comes back.
+  return askCustomer(this, services.get<CustomerService>(), today,
+                     [self = QPointer<PaymentProductSection>(this), id = *guestId](const NewCustomerModel& customer) {
+                       if (self) self->state_.linkCustomer(id, customer);
+                     });
 }
 
 void PaymentProductSection::askSplit() {

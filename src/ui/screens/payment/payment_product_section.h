@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace kelvora {
 
+class AppDialog;
 class PaymentState;
 
 // The guest and item pane (250 wide, scrolling): a card per listed guest with its fired lines, the
@@ -28,6 +29,8 @@ class PaymentProductSection : public QWidget {
   QWidget* removeSplitChip() const { return removeSplit_; }
   // The menu of the selected guest, built as the menu button shows it.
   QMenu* buildMenu();
+  // "Update Guest Details": the customer dialog for the selected guest; null when it takes no changes.
+  AppDialog* openGuestDetails();
   // The texts of the split share cards.
   QStringList shareTexts() const;
 

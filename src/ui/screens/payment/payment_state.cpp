@@ -128,6 +128,26 @@ void PaymentState::sendItemsToWholeTable() {
   store(kelvora::sendItemsToWholeTable(*order_, selectedGuest()->localId));
 }
 
+std::optional<std::string> PaymentState::guestForDetails() const {
+  if (inert()) return std::nullopt;
+  return selectedGuest()->localId;
+}
+
+bool PaymentState::linkCustomer(const std::string& guestId, const NewCustomerModel& customer) {
+  if (!order_) return false;
+  std::vector<GuestModel> guests = order_->guestList;
+  auto guest = std::ranges::find_if(guests, [&](const GuestModel& g) { return g.localId == guestId; });
+  if (guest == guests.end() || guest->isPaid || order_->isPaid) {
+    hooks_.toast(QStringLiteral("The guest was paid or removed meanwhile: its details were not changed."));
+    return false;
+  }
+  *guest = guest->copyWith({.name = customer.userName,
+                            .contactNo = customer.userPhoneNumber,
+                            .customerId = std::optional<std::optional<std::string>>(customer.id)});
+  store(order_->copyWith({.guestList = std::move(guests)}));
+  return true;
+}
+
 bool PaymentState::canSplit() const {
   const GuestModel* g = selectedGuest();
   return g != nullptr && g->isWholeTable && listedGuests().size() == 2;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/models/new_customer_model.h"
 #include "core/models/order_type.h"
 #include "core/models/pos_order_model.h"
 #include "core/observable.h"
@@ -69,6 +70,13 @@ class PaymentState : public QObject {
   bool canSplit() const;
   void splitBill(int64_t shares);
   void askRemoveSplit();
+  // "Update Guest Details": the selected guest, whose details a customer found or saved with the back
+  // office will replace; none while it takes no changes (paid).
+  std::optional<std::string> guestForDetails() const;
+  ServiceRegistry& services() const { return services_; }
+  // The guest's customer_id, name and contact number become the customer's; refused (with a toast)
+  // when the guest was paid or removed while the customer dialog was open.
+  bool linkCustomer(const std::string& guestId, const NewCustomerModel& customer);
   // Each share of a split bill: the balance divided by the number of shares.
   QString splitShareText() const;
 

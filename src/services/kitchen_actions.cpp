@@ -1,0 +1,129 @@
+#include "services/kitchen_actions.h"
+
+#include <QLoggingCategory>
+#include <QPromise>
+
+#include <memory>
+
+#include "core/order/kitchen_rules.h"
+
+namespace kelvora {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcKitchen, "kelvora.kitchen")
+
+using Completion = std::expected<void, std::string>;
+
+std::string stillOpen(const std::string& kotName) {
+  return kotName + " stays open";
+}
+
+QFuture<Completion> ready(Completion result) {
+  QPromise<Completion> promise;
+  promise.start();
+  promise.addResult(std::move(result));
+  promise.finish();
+  return promise.future();
+}
+
+// The KOT is completed on the order as stored now: a line state set while the report was out stays.
+Completion storeCompleted(OrderService& orders, const std::string& orderLocalId, const std::string& kotLocalId,
+                          bool paid) {
+  const auto stored = orders.populate(orderLocalId);
+  if (!stored || stored->isPaid) return std::unexpected(std::string(kOrderNotOpenMessage));
+  const KotModel* kot = findKot(*stored, kotLocalId);
+  if (kot == nullptr) return std::unexpected(std::string("This KOT is no longer on its order"));
+  if (kot->isComplete) return {};
+  auto next = withKotCompleted(*stored, kotLocalId, paid);
+  if (!next) return std::unexpected(std::string("This KOT is no longer on its order"));
+  orders.updateOrder(*next);
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> setKotLineState(OrderService& orders, const std::string& orderLocalId,
+                                                 const std::string& kotLocalId, const std::string& lineId,
+                                                 KotProcessType state) {
+  const auto stored = orders.populate(orderLocalId);
+  if (!stored || stored->isPaid) return std::unexpected(std::string(kOrderNotOpenMessage));
+  auto next = withKotLineState(*stored, kotLocalId, lineId, state);
+  if (!next) return std::unexpected(std::string("This KOT is no longer on its order"));
+  if (*next != *stored) orders.updateOrder(*next);
+  return {};
+}
+
+QFuture<Completion> completeKot(OrderService& orders, const std::string& orderLocalId, const std::string& kotLocalId) {
+  const auto stored = orders.populate(orderLocalId);
+  if (!stored || stored->isPaid) return ready(std::unexpected(std::string(kOrderNotOpenMessage)));
+  const KotModel* kot = findKot(*stored, kotLocalId);
+  if (kot == nullptr) return ready(std::unexpected(std::string("This KOT is no longer on its order")));
+  if (!stored->appOrder) return ready(storeCompleted(orders, orderLocalId, kotLocalId, false));
+
+  const std::string name = kot->name;
+  const auto* id = stored->appOrder->if_contains("_id");
+  if (id == nullptr || !id->is_string() || id->get_string().empty()) {
+    return ready(std::unexpected(stillOpen(name) +
+                                 ": its app order has no back-office id, so it cannot be reported out for delivery"));
+  }
+  const auto& report = orders.appOrderOutForDeliveryReporter();
+  if (!report) {
+    return ready(std::unexpected(stillOpen(name) +
+                                 ": this terminal cannot report app orders out for delivery to the back office"));
+  }
+  auto promise = std::make_shared<QPromise<Completion>>();
+  promise->start();
+  QFuture<Completion> future = promise->future();
+  const auto finish = [promise](Completion result) {
+    promise->addResult(std::move(result));
+    promise->finish();
+  };
+  orders.futures()
+      .track(report(std::string(id->get_string())))
+      .then(
+          orders.context(),
+          [&orders, orderLocalId, kotLocalId, name, finish](const std::expected<bool, ActionFailure>& answer) {
+            if (!answer) {
+              qCInfo(lcKitchen) << "out-for-delivery report failed:" << answer.error().detail.c_str();
+              const std::string& message = answer.error().message;
+              finish(std::unexpected(message.empty() ? stillOpen(name) + ": the back office could not be told that the "
+                                                                         "order is out for delivery"
+                                                     : message));
+              return;
+            }
+            // The back office's yes or no is not what completes the KOT: the food has left.
+            if (!*answer) qCInfo(lcKitchen) << "the back office refused the out-for-delivery report of" << name.c_str();
+            finish(storeCompleted(orders, orderLocalId, kotLocalId, true));
+          })
+      .onCanceled(orders.context(), [promise] {
+        promise->future().cancel();
+        promise->finish();
+      });
+  return future;
+}
+
+OrderService::KotPrintResult reprintKot(OrderService& orders, const std::string& orderLocalId,
+                                        const std::string& kotLocalId) {
+  const auto stored = orders.populate(orderLocalId);
+  if (!stored) return std::unexpected(std::string("its order is no longer stored"));
+  const KotModel* kot = findKot(*stored, kotLocalId);
+  if (kot == nullptr) return std::unexpected(std::string("it is no longer on its order"));
+  const auto& print = orders.kotPrinter();
+  if (!print) return std::unexpected(std::string("printing is not available on this terminal"));
+  return print(*kot, *stored);
+}
+
+std::expected<void, std::string> setLineCourse(OrderService& orders, const std::string& orderLocalId,
+                                               const std::optional<std::string>& guestLocalId,
+                                               const std::string& lineId, CourseType course) {
+  const auto stored = orders.populate(orderLocalId);
+  if (!stored || stored->isPaid) return std::unexpected(std::string(kOrderNotOpenMessage));
+  auto next = withLineCourse(*stored, guestLocalId, lineId, course);
+  // The line was fired (or removed) since the screen showed it.
+  if (!next) return std::unexpected(std::string("This line is no longer waiting to be fired"));
+  if (*next != *stored) orders.updateOrder(*next);
+  return {};
+}
+
+}  // namespace kelvora
