@@ -17,6 +17,7 @@
 #include "core/models/guest_model.h"
 #include "core/models/kot_model.h"
 #include "core/models/kot_notes_model.h"
+#include "core/models/new_customer_model.h"
 #include "core/models/other_charge_model.h"
 #include "core/models/payment_online_model.h"
 #include "core/models/pos_order_model.h"
@@ -173,6 +174,8 @@ const std::vector<Reader>& readers() {
       record<GuestModel>("guest_model"),
       record<KotModel>("kot_model"),
       record<KotNotesModel>("kot_notes_model"),
+      record<NewCustomerModel>("new_customer_model"),
+      record<CustomerAddressModel>("customer_address_model"),
       record<OtherChargeModel>("other_charge_model"),
       record<PaymentOnlineModel>("payment_online_model"),
       record<PosOrderModel>("pos_order_model"),

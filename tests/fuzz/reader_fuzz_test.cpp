@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "common/temp_dir.h"
+#include "core/auth/secret_hash.h"
 #include "core/order_fixtures.h"
 #include "fuzz/readers.h"
 
@@ -25,6 +26,9 @@ using fuzz::Outcome;
 // tenders, which only a terminal makes).
 const std::vector<json::value>& sampleDocuments() {
   static const std::vector<json::value> documents = [] {
+    // Staff records from the back office carry their secrets in the clear, hashed on reading: at the
+    // product's cost each hash takes a noticeable time, and the readers are run many thousand times.
+    setSecretHashCost(SecretHashCost::Minimum);
     std::vector<json::value> out;
     test::TempDir dir;
     QString bin = QString::fromLocal8Bit(qgetenv("KELVORA_BIN_DIR"));

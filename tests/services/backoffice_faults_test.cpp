@@ -150,11 +150,15 @@ std::string sessionPicture(BackofficeFaultsTest& f) {
          " staff:" + (reg.posUser.get() ? "yes" : "no") + " shift:" + (shift.shift.get() ? "open" : "none");
 }
 
+template <class List, class Key>
+std::string listPicture(const List& list, Key key) {
+  std::string out;
+  for (const auto& item : list.items()) out += key(item) + ",";
+  return out;
+}
 template <class List>
 std::string listPicture(const List& list) {
-  std::string out;
-  for (const auto& item : list.items()) out += item.id + ",";
-  return out;
+  return listPicture(list, [](const auto& item) { return item.id; });
 }
 
 const Flow kFlows[] = {
@@ -230,7 +234,7 @@ const Flow kFlows[] = {
        return fromFetch(r);
      },
      [](BackofficeFaultsTest& f) {
-       return sessionPicture(f) + f.orders() + listPicture(f.get<OrderService>().dbOrderList) + f.stored();
+       return sessionPicture(f) + f.orders() + listPicture(f.get<OrderService>().dbOrderList, [](const PosOrderModel& o) { return o.localId; }) + f.stored();
      }},
     {"populate_all_category",
      [](BackofficeFaultsTest& f) {
@@ -267,7 +271,7 @@ const Flow kFlows[] = {
        EXPECT_TRUE(waitFor(r));
        return fromFetch(r);
      },
-     [](BackofficeFaultsTest& f) { return listPicture(f.get<TaxService>().serviceTaxList) + f.stored(); }},
+     [](BackofficeFaultsTest& f) { return listPicture(f.get<TaxService>().serviceTaxList, [](const ServiceTaxModel& t) { return t.serviceTaxName; }) + f.stored(); }},
 };
 
 TEST_P(BackofficeFaultsTest, EachFailureEndsTheFlowKeepsWhatItHeldAndLosesNoOrder) {
