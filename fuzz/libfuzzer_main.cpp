@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/auth/secret_hash.h"
 #include "fuzz/readers.h"
 
 namespace {
@@ -26,6 +27,8 @@ const kelvora::fuzz::Reader& chosenReader() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   chosenReader();
+  // Staff secrets read in the clear are hashed: at the product's cost a run would spend its time there.
+  kelvora::setSecretHashCost(kelvora::SecretHashCost::Minimum);
   return 0;
 }
 

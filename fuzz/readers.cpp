@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <type_traits>
 
@@ -16,6 +17,7 @@
 #include "core/models/guest_model.h"
 #include "core/models/kot_model.h"
 #include "core/models/kot_notes_model.h"
+#include "core/models/new_customer_model.h"
 #include "core/models/other_charge_model.h"
 #include "core/models/payment_online_model.h"
 #include "core/models/pos_order_model.h"
@@ -172,6 +174,8 @@ const std::vector<Reader>& readers() {
       record<GuestModel>("guest_model"),
       record<KotModel>("kot_model"),
       record<KotNotesModel>("kot_notes_model"),
+      record<NewCustomerModel>("new_customer_model"),
+      record<CustomerAddressModel>("customer_address_model"),
       record<OtherChargeModel>("other_charge_model"),
       record<PaymentOnlineModel>("payment_online_model"),
       record<PosOrderModel>("pos_order_model"),
@@ -218,8 +222,16 @@ std::vector<std::string> seedInputs(const Reader& reader, const std::vector<json
     }
     return out;
   }
+  std::vector<const json::object*> found;
+  for (const auto& document : documents) collectMaps(document, found);
+  // Two maps of each shape (the same member names): a catalogue holds hundreds of one shape.
   std::vector<const json::object*> maps;
-  for (const auto& document : documents) collectMaps(document, maps);
+  std::map<std::string, int> shapes;
+  for (const json::object* map : found) {
+    std::string shape;
+    for (const auto& member : *map) shape.append(member.key()).push_back(',');
+    if (++shapes[shape] <= 2) maps.push_back(map);
+  }
   // Mostly maps the reader takes, so the fuzzer starts from the shapes the back office sends; a few
   // it refuses, for the paths that turn input down.
   std::vector<std::string> refusedMaps;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/auth/secret_hash.h"
 #include "fuzz/readers.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: kelvora-fuzz-seeds OUT_DIR FILE...\n";
     return 2;
   }
+  setSecretHashCost(SecretHashCost::Minimum);  // staff secrets read in the clear are hashed
   std::vector<json::value> documents;
   for (int i = 2; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);

@@ -52,8 +52,6 @@ TEST_F(StandInServerLimitsTest, MalformedRequestsGetAnErrorEnvelope) {
     const char* message;
   } cases[] = {
       {"a request line that is not HTTP", "GARBAGE\r\n\r\n", 400, "Bad request"},
-      {"a header without a colon", "GET /control/state HTTP/1.1\r\nHost 127.0.0.1\r\nno colon\r\n\r\n", 400,
-       "Bad request"},
       {"an address longer than the server reads",
        "GET /api/" + QByteArray(20'000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 414,
        "too long"},

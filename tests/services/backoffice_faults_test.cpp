@@ -83,7 +83,8 @@ class BackofficeFaultsTest : public test::BackofficeTest, public ::testing::With
     auto branches = get<NewBranchService>().getAndSetAllBranch();
     ASSERT_TRUE(waitFor(branches));
     ASSERT_TRUE(branches.result().has_value());
-    for (const auto& b : *branches.result()) {
+    const auto branchList = *branches.result();
+    for (const auto& b : branchList) {
       if (b.id == "branch-central") get<NewBranchService>().setBranch(b);
     }
     ASSERT_TRUE(get<NewBranchService>().selectedBranch.get());
@@ -94,7 +95,8 @@ class BackofficeFaultsTest : public test::BackofficeTest, public ::testing::With
     auto registers = get<RegisterService>().getALlRegister();
     ASSERT_TRUE(waitFor(registers));
     ASSERT_TRUE(registers.result().has_value());
-    for (const auto& r : *registers.result()) {
+    const auto registerList = *registers.result();
+    for (const auto& r : registerList) {
       if (r.id == "register-central-1") get<RegisterService>().saveRegister(r);
     }
     ASSERT_TRUE(get<RegisterService>().currentRegister.get());
@@ -150,11 +152,15 @@ std::string sessionPicture(BackofficeFaultsTest& f) {
          " staff:" + (reg.posUser.get() ? "yes" : "no") + " shift:" + (shift.shift.get() ? "open" : "none");
 }
 
+template <class List, class Key>
+std::string listPicture(const List& list, Key key) {
+  std::string out;
+  for (const auto& item : list.items()) out += key(item) + ",";
+  return out;
+}
 template <class List>
 std::string listPicture(const List& list) {
-  std::string out;
-  for (const auto& item : list.items()) out += item.id + ",";
-  return out;
+  return listPicture(list, [](const auto& item) { return item.id; });
 }
 
 const Flow kFlows[] = {
@@ -230,7 +236,9 @@ const Flow kFlows[] = {
        return fromFetch(r);
      },
      [](BackofficeFaultsTest& f) {
-       return sessionPicture(f) + f.orders() + listPicture(f.get<OrderService>().dbOrderList) + f.stored();
+       return sessionPicture(f) + f.orders() +
+              listPicture(f.get<OrderService>().dbOrderList, [](const PosOrderModel& o) { return o.localId; }) +
+              f.stored();
      }},
     {"populate_all_category",
      [](BackofficeFaultsTest& f) {
@@ -267,7 +275,11 @@ const Flow kFlows[] = {
        EXPECT_TRUE(waitFor(r));
        return fromFetch(r);
      },
-     [](BackofficeFaultsTest& f) { return listPicture(f.get<TaxService>().serviceTaxList) + f.stored(); }},
+     [](BackofficeFaultsTest& f) {
+       return listPicture(f.get<TaxService>().serviceTaxList,
+                          [](const ServiceTaxModel& t) { return t.serviceTaxName; }) +
+              f.stored();
+     }},
 };
 
 TEST_P(BackofficeFaultsTest, EachFailureEndsTheFlowKeepsWhatItHeldAndLosesNoOrder) {

@@ -1,6 +1,7 @@
 #include "backoffice/backoffice_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -161,6 +162,10 @@ BackofficeServer::BackofficeServer(BackofficeDb& db, ServerOptions options)
   // The largest body the terminal sends (an upload of 200 orders) is about 4 MB; a far larger one is
   // refused with 413 before it is read into memory.
   server_->set_payload_max_length(kMaxRequestBodyBytes);
+  server_->set_socket_options([this](int socket) {
+    httplib::default_socket_options(socket);
+    listenSocket_ = socket;
+  });
 }
 
 BackofficeServer::~BackofficeServer() = default;
@@ -173,6 +178,9 @@ std::expected<int, std::string> BackofficeServer::bind() {
     port = -1;
   }
   if (port <= 0) return std::unexpected("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+  // httplib listens with a queue of 5: a burst of connections beyond it would be half-open, taken by
+  // the client as connected and then reset unanswered. Listening again widens the queue.
+  if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
   return port;
 }
 

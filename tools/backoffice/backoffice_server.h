@@ -119,6 +119,7 @@ class BackofficeServer {
   std::mutex controlMutex_;
   std::atomic<int> delayMs_;
   std::atomic<bool> stopping_{false};
+  int listenSocket_ = -1;  // the bound socket, to widen its queue of waiting connections
   std::mutex logMutex_;
   std::deque<LoggedRequest> requestLog_;
   std::mutex mediaMutex_;
