@@ -81,21 +81,22 @@ QFuture<Completion> completeKot(OrderService& orders, const std::string& orderLo
   };
   orders.futures()
       .track(report(std::string(id->get_string())))
-      .then(
-          orders.context(),
-          [&orders, orderLocalId, kotLocalId, name, finish](const std::expected<bool, ActionFailure>& answer) {
-            if (!answer) {
-              qCInfo(lcKitchen) << "out-for-delivery report failed:" << answer.error().detail.c_str();
-              const std::string& message = answer.error().message;
-              finish(std::unexpected(message.empty() ? stillOpen(name) + ": the back office could not be told that the "
-                                                                         "order is out for delivery"
-                                                     : message));
-              return;
-            }
-            // The back office's yes or no is not what completes the KOT: the food has left.
-            if (!*answer) qCInfo(lcKitchen) << "the back office refused the out-for-delivery report of" << name.c_str();
-            finish(storeCompleted(orders, orderLocalId, kotLocalId, true));
-          })
+      .then(orders.context(),
+            [&orders, orderLocalId, kotLocalId, name, finish](const std::expected<bool, ActionFailure>& answer) {
+              if (!answer) {
+                qCInfo(lcKitchen) << "out-for-delivery report failed:" << answer.error().detail.c_str();
+                const std::string& message = answer.error().message;
+                finish(std::unexpected(stillOpen(name) + ": " +
+                                       (message.empty() ? "the back office could not be told that the order is out for "
+                                                          "delivery"
+                                                        : message)));
+                return;
+              }
+              // The back office's yes or no is not what completes the KOT: the food has left.
+              if (!*answer)
+                qCInfo(lcKitchen) << "the back office refused the out-for-delivery report of" << name.c_str();
+              finish(storeCompleted(orders, orderLocalId, kotLocalId, true));
+            })
       .onCanceled(orders.context(), [promise] {
         promise->future().cancel();
         promise->finish();

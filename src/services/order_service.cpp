@@ -443,8 +443,13 @@ void OrderService::setUploadLimits(std::size_t maxOrders, std::size_t maxBytes) 
 // office files by local_id, rather than no upload (and no shift end) being possible any more.
 bool OrderService::loadUploaded(std::string& error) {
   if (uploadedLoaded_) return true;
-  if (!store_.contains(kUploadedKey)) store_.writeList(kUploadedKey, {});
   uploaded_.clear();
+  // Nothing accepted yet: the record is written with the first acceptance, not by an upload that fails.
+  if (!store_.contains(kUploadedKey)) {
+    error.clear();
+    uploadedLoaded_ = true;
+    return true;
+  }
   const auto read = [&]() -> std::optional<std::string> {
     if (!store_.holdsList(kUploadedKey)) return std::string(kUploadedKey) + ": expected a list";
     auto texts = store_.elements(kUploadedKey);
@@ -587,6 +592,7 @@ void OrderService::runUpload(std::shared_ptr<Upload> upload) {
             accepted->second.fingerprint = fingerprint;
             store_.replaceElement(kUploadedKey, accepted->second.element, std::move(text));
           } else {
+            if (!store_.contains(kUploadedKey)) store_.writeList(kUploadedKey, {});
             const std::size_t element = store_.elementCount(kUploadedKey);
             store_.insertElement(kUploadedKey, element, std::move(text));
             uploaded_[localId] = {fingerprint, element};

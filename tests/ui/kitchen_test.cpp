@@ -338,8 +338,8 @@ PosOrderModel appOrder(Kitchen& k, const std::string& appId) {
   return k.orders().addOrder(o);
 }
 
-// An app order's KOT is completed only once the out-for-delivery report could be made: without a
-// reporter, or when the request fails, the KOT stays open and the screen says why; a refusal by the
+// An app order's KOT is completed only once the out-for-delivery report could be made: when the back
+// office cannot be reached, or when the request fails, the KOT stays open and the screen says why; a refusal by the
 // back office still completes it and marks the order paid.
 TEST(KotScreenState, AnAppOrdersKotIsReportedOutForDeliveryBeforeItIsCompleted) {
   Kitchen k;
@@ -369,11 +369,11 @@ TEST(KotScreenState, AnAppOrdersKotIsReportedOutForDeliveryBeforeItIsCompleted) 
   s->complete(kot);  // a second tap while the report is out
   EXPECT_EQ(reported.size(), 1u);
   ActionFailure failure;
-  failure.message = "The back office cannot be reached. KOT 1 stays open.";
+  failure.message = "The back office cannot be reached.";
   pending->addResult(std::unexpected(failure));
   pending->finish();
   ASSERT_TRUE(waitUntil([&] { return !s->isCompleting(kot); }));
-  EXPECT_EQ(k.toasts.back(), QStringLiteral("The back office cannot be reached. KOT 1 stays open."));
+  EXPECT_EQ(k.toasts.back(), QStringLiteral("KOT 1 stays open: The back office cannot be reached."));
   EXPECT_FALSE(k.stored(order.localId).kotList[0].isComplete);
   EXPECT_FALSE(k.stored(order.localId).isPaid);
   EXPECT_FALSE(s->card(kot)->completing);

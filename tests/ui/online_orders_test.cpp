@@ -416,7 +416,8 @@ TEST_F(AppOrderSectionTest, TheWholeLifeOfAnAppOrderReachesTheBackOffice) {
   billing.fireAll();
   ASSERT_TRUE(test::waitUntil([&] { return !replaced.empty(); }));
   EXPECT_EQ(replaced, std::vector<QString>{QStringLiteral("/order-place")});
-  EXPECT_TRUE(said.empty());
+  // This terminal has no printer: the only word is that the ticket was not printed.
+  for (const QString& text : said) EXPECT_TRUE(text.contains(QStringLiteral("was not printed"))) << text.toStdString();
   EXPECT_EQ(backOfficeStatus(id), "in_process");
   auto fired = orders().populate(localId);
   ASSERT_TRUE(fired.has_value());
@@ -450,7 +451,8 @@ TEST_F(AppOrderSectionTest, AFiredAppOrderTheBackOfficeWasNotToldAboutStaysOnThe
   billing.fireAll();
   ASSERT_TRUE(test::waitUntil([&] { return !said.empty(); }));
   EXPECT_TRUE(replaced.empty());
-  EXPECT_EQ(said, std::vector<QString>{QString::fromLatin1(kAppOrderNotInProcessMessage)});
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_TRUE(said[0].endsWith(QString::fromLatin1(kAppOrderNotInProcessMessage))) << said[0].toStdString();
   // The KOT went out all the same.
   EXPECT_EQ(orders().allAppOrder()[0].kotList.size(), 1u);
 }

@@ -317,10 +317,10 @@ FailMode BackofficeServer::failureFor(const std::string& endpoint) {
 }
 
 void BackofficeServer::dispatchApi(const httplib::Request& req, httplib::Response& res) {
-  if (const int delay = delayMs_.load(); delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-
+  // Logged on arrival, so a caller that gave up on a slow answer still finds its request in the log.
   const std::string name = req.matches[1];
   logRequest(req, name);
+  if (const int delay = delayMs_.load(); delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   const auto found = endpoints_.find(name);
   if (found == endpoints_.end()) {
     sendJson(res, 404, envelope("error", "Unknown endpoint \"" + name + "\"", nullptr));
