@@ -1,5 +1,7 @@
 #include "core/json.h"
 
+#include "core/json_kind.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -294,8 +296,8 @@ ReadResult<json::value> parseJson(std::string_view text, std::string_view key) {
   return value;
 }
 
-std::string jsonKindName(const json::value& value) {
-  switch (value.kind()) {
+const char* jsonKindWord(json::kind kind) {
+  switch (kind) {
     case json::kind::null:
       return "null";
     case json::kind::bool_:
@@ -312,6 +314,10 @@ std::string jsonKindName(const json::value& value) {
       return "a map";
   }
   return "an unknown value";
+}
+
+std::string jsonKindName(const json::value& value) {
+  return jsonKindWord(value.kind());
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "core/json_map.h"
 
+#include "core/json_kind.h"
+
 #include <simdjson.h>
 
 #include <algorithm>
@@ -48,19 +50,19 @@ constexpr const char* kOutOfRange = "number out of range";
 const char* kindNameOf(dom::element_type type) {
   switch (type) {
     case dom::element_type::NULL_VALUE:
-      return "null";
+      return jsonKindWord(json::kind::null);
     case dom::element_type::BOOL:
-      return "a true/false value";
+      return jsonKindWord(json::kind::bool_);
     case dom::element_type::INT64:
     case dom::element_type::UINT64:
     case dom::element_type::DOUBLE:
-      return "a number";
+      return jsonKindWord(json::kind::double_);
     case dom::element_type::STRING:
-      return "a text";
+      return jsonKindWord(json::kind::string);
     case dom::element_type::ARRAY:
-      return "a list";
+      return jsonKindWord(json::kind::array);
     case dom::element_type::OBJECT:
-      return "a map";
+      return jsonKindWord(json::kind::object);
   }
   return "an unknown value";
 }
