@@ -84,8 +84,14 @@ ParsedSettings parseSettings(const QStringList& arguments) {
       QStringLiteral("Largest back-office answer accepted, in megabytes; a larger one fails as \"answer too "
                      "large\" (env KELVORA_API_MAX_ANSWER_MB; default 256)."),
       QStringLiteral("megabytes"));
+  const QCommandLineOption pollOnline(
+      QStringLiteral("poll-online-orders"),
+      QStringLiteral("While the home page is open, look for new web-app orders every this many seconds and "
+                     "announce each new one with a sound and a badge on \"App Order\" (env "
+                     "KELVORA_POLL_ONLINE_ORDERS; default 0: only when the App Order section is opened)."),
+      QStringLiteral("seconds"));
   parser.addOptions({help, dataDir, secretKeyFile, newSecretKey, apiUrl, windowed, dump, startupReport, route,
-                     demoPrinter, storefront, appStore, vendor, idleTimeout, maxAnswer});
+                     demoPrinter, storefront, appStore, vendor, idleTimeout, maxAnswer, pollOnline});
 
   ParsedSettings result;
   if (!parser.parse(arguments)) {
@@ -145,6 +151,11 @@ ParsedSettings parseSettings(const QStringList& arguments) {
   };
   if (!positive(idleTimeout, "KELVORA_API_IDLE_TIMEOUT", 86'400, s.apiIdleTimeoutSeconds)) return result;
   if (!positive(maxAnswer, "KELVORA_API_MAX_ANSWER_MB", 1'048'576, s.apiMaxAnswerMegabytes)) return result;
+  // 0 turns the poll off, as when the option is not given.
+  if (value(pollOnline, "KELVORA_POLL_ONLINE_ORDERS").trimmed() != QStringLiteral("0") &&
+      !positive(pollOnline, "KELVORA_POLL_ONLINE_ORDERS", 86'400, s.pollOnlineOrdersSeconds)) {
+    return result;
+  }
   result.settings = s;
   return result;
 }

@@ -24,6 +24,7 @@ struct AppSettings {
   QString route;               // --route: the first page (still behind the sign-in gate); by default the order place
   int apiIdleTimeoutSeconds = 30;   // --api-idle-timeout / KELVORA_API_IDLE_TIMEOUT
   int apiMaxAnswerMegabytes = 256;  // --api-max-answer-mb / KELVORA_API_MAX_ANSWER_MB
+  int pollOnlineOrdersSeconds = 0;  // --poll-online-orders / KELVORA_POLL_ONLINE_ORDERS (0: no poll)
 
   QString storeFile() const;
 };

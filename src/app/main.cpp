@@ -22,6 +22,7 @@
 #include "core/clock.h"
 #include "net/api_manager.h"
 #include "printing/print_queue.h"
+#include "services/online_order_service.h"
 #include "services/order_service.h"
 #include "store/record_store.h"
 #include "ui/common/theme.h"
@@ -156,6 +157,8 @@ int main(int argc, char** argv) {
   api.setMaxAnswerBytes(std::int64_t{settings.apiMaxAnswerMegabytes} * 1024 * 1024);
   App root(**store, clock, api, AppOptions{settings.windowed, settings.route});
   root.setDemoPrinter(settings.demoPrinter.toStdString());
+  root.registry().get<OnlineOrderService>().setNewOrderPollInterval(
+      std::chrono::seconds(settings.pollOnlineOrdersSeconds));
   BillTexts texts;
   if (!settings.storefrontPattern.isEmpty()) texts.storefrontPattern = settings.storefrontPattern.toStdString();
   if (!settings.appStoreAddress.isEmpty()) texts.appStoreAddress = settings.appStoreAddress.toStdString();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/models/course_type.h"
 #include "core/models/kot_model.h"
 #include "core/models/pos_order_model.h"
 
@@ -23,9 +24,10 @@ using FireAllConfirm = std::function<void(const std::string& question, std::func
 // What one fire-all came to.
 struct FireAllResult {
   enum class Outcome {
-    cancelled,  // the user said no; nothing changed
-    orderGone,  // the order was removed while the question was open; nothing changed
-    fired,      // the KOT was stored with the order and its print started
+    cancelled,      // the user said no; nothing changed
+    orderGone,      // the order was removed while the question was open; nothing changed
+    fired,          // the KOT was stored with the order and its print started
+    nothingToFire,  // its lines were fired (or removed) while the question was open; nothing changed
   };
   Outcome outcome = Outcome::cancelled;
   std::optional<KotModel> kot;
@@ -46,5 +48,15 @@ QFuture<FireAllResult> generateAndPrintKot(OrderService& orders, SerialNumberSer
                                            const PosOrderModel& order, FireAllConfirm confirm);
 QFuture<FireAllResult> generateAndPrintKot(ServiceRegistry& services, const PosOrderModel& order,
                                            FireAllConfirm confirm);
+
+// Fires one course the same way (fireCourse): after the confirmation (fireCourseQuestion), the unfired
+// lines of `course` of the stored order become one KOT, printed on the kitchen printers, and the later
+// courses not yet fired are held. `course` none: the first course with unfired lines ("Fire All
+// Course"). Callers check courseFireRefusal() first.
+QFuture<FireAllResult> generateAndPrintCourseKot(OrderService& orders, SerialNumberService& serialNumbers,
+                                                 const PosOrderModel& order, std::optional<CourseType> course,
+                                                 FireAllConfirm confirm);
+QFuture<FireAllResult> generateAndPrintCourseKot(ServiceRegistry& services, const PosOrderModel& order,
+                                                 std::optional<CourseType> course, FireAllConfirm confirm);
 
 }  // namespace kelvora

@@ -29,13 +29,15 @@ QFuture<Completion> ready(Completion result) {
 
 // The KOT is completed on the order as stored now: a line state set while the report was out stays.
 Completion storeCompleted(OrderService& orders, const std::string& orderLocalId, const std::string& kotLocalId,
-                          bool paid) {
+                          bool paid, bool linesReady) {
   const auto stored = orders.populate(orderLocalId);
   if (!stored || stored->isPaid) return std::unexpected(std::string(kOrderNotOpenMessage));
   const KotModel* kot = findKot(*stored, kotLocalId);
   if (kot == nullptr) return std::unexpected(std::string("This KOT is no longer on its order"));
   if (kot->isComplete) return {};
-  auto next = withKotCompleted(*stored, kotLocalId, paid);
+  std::optional<PosOrderModel> lines = linesReady ? withKotLinesReady(*stored, kotLocalId) : stored;
+  if (!lines) return std::unexpected(std::string("This KOT is no longer on its order"));
+  auto next = withKotCompleted(*lines, kotLocalId, paid);
   if (!next) return std::unexpected(std::string("This KOT is no longer on its order"));
   orders.updateOrder(*next);
   return {};
@@ -54,12 +56,15 @@ std::expected<void, std::string> setKotLineState(OrderService& orders, const std
   return {};
 }
 
-QFuture<Completion> completeKot(OrderService& orders, const std::string& orderLocalId, const std::string& kotLocalId) {
+namespace {
+
+QFuture<Completion> complete(OrderService& orders, const std::string& orderLocalId, const std::string& kotLocalId,
+                             bool linesReady) {
   const auto stored = orders.populate(orderLocalId);
   if (!stored || stored->isPaid) return ready(std::unexpected(std::string(kOrderNotOpenMessage)));
   const KotModel* kot = findKot(*stored, kotLocalId);
   if (kot == nullptr) return ready(std::unexpected(std::string("This KOT is no longer on its order")));
-  if (!stored->appOrder) return ready(storeCompleted(orders, orderLocalId, kotLocalId, false));
+  if (!stored->appOrder) return ready(storeCompleted(orders, orderLocalId, kotLocalId, false, linesReady));
 
   const std::string name = kot->name;
   const auto* id = stored->appOrder->if_contains("_id");
@@ -82,7 +87,8 @@ QFuture<Completion> completeKot(OrderService& orders, const std::string& orderLo
   orders.futures()
       .track(report(std::string(id->get_string())))
       .then(orders.context(),
-            [&orders, orderLocalId, kotLocalId, name, finish](const std::expected<bool, ActionFailure>& answer) {
+            [&orders, orderLocalId, kotLocalId, name, finish,
+             linesReady](const std::expected<bool, ActionFailure>& answer) {
               if (!answer) {
                 qCInfo(lcKitchen) << "out-for-delivery report failed:" << answer.error().detail.c_str();
                 const std::string& message = answer.error().message;
@@ -95,13 +101,23 @@ QFuture<Completion> completeKot(OrderService& orders, const std::string& orderLo
               // The back office's yes or no is not what completes the KOT: the food has left.
               if (!*answer)
                 qCInfo(lcKitchen) << "the back office refused the out-for-delivery report of" << name.c_str();
-              finish(storeCompleted(orders, orderLocalId, kotLocalId, true));
+              finish(storeCompleted(orders, orderLocalId, kotLocalId, true, linesReady));
             })
       .onCanceled(orders.context(), [promise] {
         promise->future().cancel();
         promise->finish();
       });
   return future;
+}
+
+}  // namespace
+
+QFuture<Completion> completeKot(OrderService& orders, const std::string& orderLocalId, const std::string& kotLocalId) {
+  return complete(orders, orderLocalId, kotLocalId, false);
+}
+
+QFuture<Completion> bumpKot(OrderService& orders, const std::string& orderLocalId, const std::string& kotLocalId) {
+  return complete(orders, orderLocalId, kotLocalId, true);
 }
 
 OrderService::KotPrintResult reprintKot(OrderService& orders, const std::string& orderLocalId,

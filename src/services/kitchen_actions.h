@@ -25,6 +25,10 @@ std::expected<void, std::string> setKotLineState(OrderService& orders, const std
 // and the error says so: the KOT stays open and can be completed again. Other orders stay unpaid.
 QFuture<std::expected<void, std::string>> completeKot(OrderService& orders, const std::string& orderLocalId,
                                                       const std::string& kotLocalId);
+// The kitchen board's "Food Ready": completeKot, with every guest line of the KOT stored READY in the
+// same change, so that the KOT screen shows the food ready as well.
+QFuture<std::expected<void, std::string>> bumpKot(OrderService& orders, const std::string& orderLocalId,
+                                                  const std::string& kotLocalId);
 
 // Prints the KOT again, on the same printers as when it was fired, with the order as stored now.
 // The value is the number of printers the ticket was started on.

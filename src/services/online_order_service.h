@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/json.h"
 #include "core/models/app_order_model.h"
 #include "core/observable.h"
+#include "core/online/new_order_announcer.h"
 #include "core/owned_observable.h"
 #include "services/action_result.h"
 #include "services/fetch_result.h"
@@ -49,12 +51,21 @@ class OnlineOrderService final : public Service {
   // Fetches started so far; for screens and tests that want to see a refresh happen.
   std::uint64_t fetchesStarted() const { return fetchSerial_; }
 
+  // How often the home page looks for new web-app orders while it is open (--poll-online-orders);
+  // zero, the default, looks only when asked, as the terminal otherwise schedules nothing.
+  std::chrono::seconds newOrderPollInterval() const { return pollInterval_; }
+  void setNewOrderPollInterval(std::chrono::seconds interval) { pollInterval_ = interval; }
+  // The new orders announced so far in this run and those not looked at yet.
+  NewOrderAnnouncer& newOrderAnnouncer() { return announcer_; }
+
  private:
   QFuture<ActionResult> updateStatus(const std::string& id, std::string_view status, json::value note, bool log,
                                      std::string_view consequence);
 
   ApiManager& api_;
   std::uint64_t fetchSerial_ = 0;
+  std::chrono::seconds pollInterval_{0};
+  NewOrderAnnouncer announcer_;
   QObject context_;
   FutureGuard futures_;  // after the context: its futures end before it
 };

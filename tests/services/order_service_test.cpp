@@ -486,6 +486,47 @@ TEST_F(FireAllTest, FiresTheStoredOrderAndNothingWhenItWasRemovedMeanwhile) {
   EXPECT_TRUE(orders_->orderList.empty());
 }
 
+// Two firings asked at once (the billing screen's and the course screen's): the second answer finds
+// the lines gone and makes no empty KOT. A course fire sends its course alone and holds the later ones.
+TEST_F(FireAllTest, AFiringWhoseLinesWentMeanwhileMakesNoEmptyKotAndACourseFireHoldsTheRest) {
+  auto starter = line("p-soup", "v", 1);
+  starter.course = CourseType::STARTER;
+  auto order =
+      orders_->addOrder(withUnfired(newOrder("S1", OrderType::DINE_IN, now()), {starter, line("p-steak", "v", 1)}));
+  std::function<void(bool)> first;
+  std::function<void(bool)> second;
+  auto all = generateAndPrintKot(*orders_, *serials_, order,
+                                 [&](const std::string&, std::function<void(bool)> reply) { first = reply; });
+  auto again = generateAndPrintKot(*orders_, *serials_, order,
+                                   [&](const std::string&, std::function<void(bool)> reply) { second = reply; });
+  first(true);
+  ASSERT_TRUE(test::waitFor(all));
+  second(true);
+  ASSERT_TRUE(test::waitFor(again));
+  EXPECT_EQ(again.result().outcome, FireAllResult::Outcome::nothingToFire);
+  EXPECT_EQ(stored(order).kotList.size(), 1u);
+  EXPECT_EQ(printed_.size(), 1u);
+
+  orders_->updateOrder(withUnfired(stored(order), {starter, line("p-cake", "v", 1)}));
+  std::vector<std::string> asked;
+  auto course = generateAndPrintCourseKot(*orders_, *serials_, stored(order), std::nullopt,
+                                          [&](const std::string& question, std::function<void(bool)> reply) {
+                                            asked.push_back(question);
+                                            reply(true);
+                                          });
+  ASSERT_TRUE(test::waitFor(course));
+  ASSERT_EQ(course.result().outcome, FireAllResult::Outcome::fired);
+  EXPECT_EQ(asked, std::vector<std::string>{"Do you went to fire Starter to kitchen? Main Course waits until fired."});
+  const auto after = stored(order);
+  ASSERT_EQ(after.kotList.size(), 2u);
+  ASSERT_EQ(after.kotList[1].guestList[0].pds.size(), 1u);
+  EXPECT_EQ(after.kotList[1].guestList[0].pds[0].productId, "p-soup");
+  EXPECT_EQ(after.guestList[0].pds.size(), 1u) << "the cake waits";
+  EXPECT_EQ(after.heldCourses, (std::vector<CourseType>{CourseType::MAIN_COURSE, CourseType::DESERT}));
+  ASSERT_EQ(printed_.size(), 2u);
+  EXPECT_EQ(printed_[1].kot, after.kotList[1]);
+}
+
 TEST_F(FireAllTest, AnAppOrderIsReportedInProcessWithItsId) {
   auto app = fixtures::readOrder(fixtures::kAppOrder).copyWith({.isPaid = false});
   app = orders_->addOrder(withUnfired(app, {line("p", "v", 1)}));

@@ -1,6 +1,7 @@
 // The kitchen: the KOT screen (which KOTs show, the search and type filter, a line's kitchen state,
-// completing, app orders reported out for delivery), the course screen, the kitchen display, the
-// reprint of a KOT, and a fired order followed from the billing screen to "Complete".
+// completing, app orders reported out for delivery), the course screen and firing by course, the
+// kitchen display board, the reprint of a KOT, and a fired order followed from the billing screen to
+// "Complete".
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "core/order/kitchen_rules.h"
 #include "core/order/kot_building.h"
 #include "core/print/kot_layout.h"
+#include "printing/document_renderer.h"
 #include "printing/print_queue.h"
 #include "services/admin_service.h"
 #include "services/generate_and_print_kot.h"
@@ -39,6 +41,7 @@
 #include "ui/screens/billing/billing_screen.h"
 #include "ui/screens/billing/billing_section.h"
 #include "ui/screens/billing/billing_state.h"
+#include "ui/screens/billing/order_lines_model.h"
 #include "ui/screens/kitchen/course_manage_screen.h"
 #include "ui/screens/kitchen/course_manage_state.h"
 #include "ui/screens/kitchen/kitchen_display_screen.h"
@@ -494,10 +497,12 @@ TEST(CourseManageState, ACourseChangeCoversTheSameProductAndVariantAndIsPrintedU
   EXPECT_EQ(s.rows().size(), 3u) << "only the headers are left once fired";
 }
 
-TEST(CourseManageScreen, ChipsChangeTheCourseAndFireAllCourseDoesNothing) {
+// The screen: a chip sets the course; "Fire All Course" asks and sends the first course alone, holding
+// the later ones; without an order the screen says so.
+TEST(CourseManageScreen, ChipsChangeTheCourseAndFireAllCourseSendsTheFirstCourse) {
   Kitchen k;
   auto order = PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, k.t.clock.now());
-  order.guestList[0].pds = {dish("p-soup", "Soup")};
+  order.guestList[0].pds = {dish("p-soup", "Soup"), dish("p-steak", "Steak")};
   order = k.orders().addOrder(order);
   ASSERT_TRUE(k.navigator->push(QStringLiteral("/course-manage"), OrderId{order.localId}));
   QApplication::processEvents();
@@ -508,46 +513,258 @@ TEST(CourseManageScreen, ChipsChangeTheCourseAndFireAllCourseDoesNothing) {
   ASSERT_TRUE(screen->view()->viewport()->rect().contains(chip));
   QTest::mouseClick(screen->view()->viewport(), Qt::LeftButton, {}, chip.center());
   EXPECT_EQ(k.stored(order.localId).guestList[0].pds[0].course, CourseType::STARTER);
-  const auto before = k.stored(order.localId);
+
+  {
+    ConfirmationAlert::ScopedAutoAnswer no(false);
+    QTest::mouseClick(screen->fireAllCourseButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !screen->state().isFiring(); }));
+    EXPECT_EQ(ConfirmationAlert::askedMessages().last(),
+              QStringLiteral("Do you went to fire Starter to kitchen? Main Course waits until fired."));
+    EXPECT_TRUE(k.stored(order.localId).kotList.empty());
+  }
+  ConfirmationAlert::ScopedAutoAnswer yes(true);
   QTest::mouseClick(screen->fireAllCourseButton(), Qt::LeftButton);
-  EXPECT_EQ(k.stored(order.localId), before);
+  ASSERT_TRUE(waitUntil([&] { return k.stored(order.localId).kotList.size() == 1; }));
+  const auto fired = k.stored(order.localId);
+  ASSERT_EQ(fired.kotList[0].guestList[0].pds.size(), 1u);
+  EXPECT_EQ(fired.kotList[0].guestList[0].pds[0].productName, "Soup");
+  EXPECT_EQ(fired.guestList[0].pds.size(), 1u) << "the steak waits";
+  EXPECT_EQ(fired.heldCourses, (std::vector<CourseType>{CourseType::MAIN_COURSE, CourseType::DESERT}));
+  EXPECT_EQ(screen->state().rows().size(), 3u) << "Whole Table, the guest, and the held steak";
 
   ASSERT_TRUE(k.navigator->push(QStringLiteral("/course-manage")));  // no order given
   QApplication::processEvents();
   auto* none = qobject_cast<CourseManageScreen*>(k.navigator->currentPage());
   ASSERT_NE(none, nullptr);
   EXPECT_TRUE(none->noOrderText()->isVisible());
+  QTest::mouseClick(none->fireAllCourseButton(), Qt::LeftButton);
+  EXPECT_EQ(k.stored(order.localId).kotList.size(), 1u);
 }
 
-// The board lists every KOT, complete ones too; a KOT whose lines are all guests' shows no rows; the
-// "Completed KOD" switch changes only itself.
-TEST(KitchenDisplay, ShowsEveryKotAndItsControlsChangeNothing) {
+// Fire by course on the billing screen with the virtual printer: the starters go first and the mains
+// are held (shown as held on the order panel, refused by the fire-all); the mains' own button sends
+// them. Each KOT carries its course only and is printed as such, pixel for pixel.
+TEST(CourseFiringEndToEnd, MainsAfterStartersPrintTwoKotsEachWithItsCourse) {
+  test::PrinterProcess printer;
+  ASSERT_TRUE(printer.start()) << "kelvora-printer";
   Kitchen k;
-  auto order = k.orderWithKots(OrderType::TAKE_OUT, "S1", {{dish("a", "Soup")}, {}});
-  order.kotList[1] = order.kotList[1].copyWith({.isComplete = true});
-  order.kotList[1].pds = {dish("b", "Tea")};
+  auto& groups = k.t.get<TicketGroupService>();
+  groups.updateTicketGroup(groups.getDefaultTicket().copyWith(PrinterModel::create(
+      printer.address(), PrinterPaperSize::mm80, PrinterConnectionType::network, k.t.clock.now())));
+  auto order = PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, k.t.clock.now());
+  order.guestList[0].contactNo = "5550100100";
+  order.guestList[0].pds = {dish("p-soup", "Tomato Soup", 2, CourseType::STARTER), dish("p-steak", "Steak", 2)};
+  order = k.orders().addOrder(order);
+  ASSERT_TRUE(k.navigator->push(QStringLiteral("/billing"), OrderId{order.localId}));
+  QApplication::processEvents();
+  auto* billing = qobject_cast<BillingScreen*>(k.navigator->currentPage());
+  ASSERT_NE(billing, nullptr);
+  billing->customerTimer().stop();
+  auto* panel = billing->orderPanel();
+
+  // Two courses waiting: the panel offers each; nothing is held yet.
+  ASSERT_TRUE(panel->courseStrip()->isVisible());
+  ASSERT_EQ(panel->courseButtons().size(), 2u);
+  EXPECT_EQ(panel->courseButtons()[0]->label(), QStringLiteral("Starter"));
+  EXPECT_EQ(panel->courseButtons()[1]->label(), QStringLiteral("Main Course"));
+  ConfirmationAlert::ScopedAutoAnswer yes(true);
+  QTest::mouseClick(panel->courseButtons()[0], Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return k.stored(order.localId).kotList.size() == 1; }));
+  EXPECT_EQ(ConfirmationAlert::askedMessages().last(),
+            QStringLiteral("Do you went to fire Starter to kitchen? Main Course waits until fired."));
+  ASSERT_TRUE(waitUntil([&] { return printer.pages().size() == 1; }, 20'000)) << printer.log().toStdString();
+
+  // The steak is held: its row says so, its button is the one left, and the fire-all will not send it.
+  ASSERT_TRUE(waitUntil([&] { return panel->courseButtons().size() == 1; }));
+  EXPECT_EQ(panel->courseButtons()[0]->label(), QStringLiteral("Main Course · Held"));
+  const auto rows = panel->linesModel()->rows();
+  const auto steak = std::ranges::find_if(rows, [](const OrderPanelRow& r) {
+    return r.kind == OrderPanelRow::Kind::Line && r.line.productName == "Steak";
+  });
+  ASSERT_NE(steak, rows.end());
+  EXPECT_TRUE(steak->held);
+  QTest::mouseClick(panel->fireAllButton(), Qt::LeftButton);
+  EXPECT_EQ(k.toast(), QStringLiteral("Main Course is held: fire it by its course"));
+  EXPECT_EQ(k.stored(order.localId).kotList.size(), 1u);
+
+  QTest::mouseClick(panel->courseButtons()[0], Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return k.stored(order.localId).kotList.size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return printer.pages().size() == 2; }, 20'000)) << printer.log().toStdString();
+  const auto fired = k.stored(order.localId);
+  EXPECT_EQ(fired.heldCourses, std::vector<CourseType>{CourseType::DESERT}) << "no dessert has been fired yet";
+  EXPECT_FALSE(hasUnfiredLines(fired));
+  EXPECT_FALSE(panel->courseStrip()->isVisible());
+
+  // Each ticket as the printer got it: its own course heading and lines, not the other's.
+  auto& registers = k.t.get<RegisterService>();
+  KotTicketInfo info;
+  info.registerName = registers.currentRegister.get()->name;
+  info.registerCountId = "1";
+  info.staffName = registers.posUser.get()->billingUserName;
+  const auto group = groups.getDefaultTicket();
+  info.groupOf = [&](std::string_view) { return KotGroupRef{group.id, group.name}; };
+  const struct {
+    std::size_t kot;
+    const char* heading;
+    const char* line;
+    const char* absent;
+  } cases[] = {{0, "STARTER", "2 X Tomato Soup - Regular", "MAIN COURSE"},
+               {1, "MAIN COURSE", "2 X Steak - Regular", "STARTER"}};
+  for (const auto& c : cases) {
+    const PrintDocument ticket = kotKot(fired.kotList[c.kot], fired, info);
+    std::vector<std::string> texts;
+    for (const auto& e : ticket.elements) {
+      if (const auto* text = std::get_if<PrintText>(&e)) texts.push_back(text->text);
+    }
+    EXPECT_NE(std::ranges::find(texts, c.heading), texts.end()) << c.heading;
+    EXPECT_NE(std::ranges::find(texts, c.line), texts.end()) << c.line;
+    EXPECT_EQ(std::ranges::find(texts, c.absent), texts.end()) << c.absent;
+    const QImage expected = printedBitmap(renderDocument(ticket, 1.6)).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(printer.page(printer.pages()[static_cast<qsizetype>(c.kot)]).convertToFormat(QImage::Format_ARGB32),
+              expected)
+        << fired.kotList[c.kot].name;
+  }
+}
+
+// The board without a window: the open KOTs with every line; a line's switch sets it READY (and back
+// to COOKING) in the same stored states the KOT screen shows; "Food Ready" asks, then every line is
+// READY and the KOT complete, and it leaves the board for the "Completed KOD" view, where its controls
+// change nothing.
+TEST(KitchenDisplayState, SwitchesAndFoodReadyChangeTheStoredStatesTheKotScreenShows) {
+  Kitchen k;
+  const auto soup = dish("a", "Soup", 2);
+  const auto tea = dish("b", "Tea");
+  auto order = k.orderWithKots(OrderType::TAKE_OUT, "S1", {{soup, tea}, {dish("c", "Cake")}});
+  order.kotList[1].pds = {dish("d", "Bread")};  // an order-level line: shown, without a kitchen state
   k.orders().updateOrder(order);
+  k.orderWithKots(OrderType::DINE_IN, "S2", {{dish("e", "Rice")}}, /*paid=*/true);
+  KitchenDisplayState board(k.t.registry,
+                            KitchenDisplayHooks{[&](const QString& question, std::function<void()> onYes) {
+                                                  k.asked.push_back(question);
+                                                  if (k.answer) onYes();
+                                                },
+                                                [&](const QString& text) { k.toasts.push_back(text); }});
+  auto kotScreen = k.state();
+  const std::string kot1 = order.kotList[0].localId;
+  ASSERT_EQ(board.tiles().size(), 2u) << "the paid order's KOT is not on the board";
+  const auto first = board.tiles()[0];
+  ASSERT_EQ(first->lines.size(), 2u);
+  EXPECT_EQ(first->lines[0].text, QStringLiteral("2 X Soup | Regular"));
+  EXPECT_TRUE(first->lines[0].switchable);
+  const auto second = board.tiles()[1];
+  ASSERT_EQ(second->lines.size(), 2u);
+  EXPECT_EQ(second->lines[0].text, QStringLiteral("1 X Bread | Regular"));
+  EXPECT_FALSE(second->lines[0].switchable);
+
+  board.tapControl(kot1, KitchenDisplayState::TileControl::LineSwitch, 0);
+  EXPECT_EQ(k.stored(order.localId).kotList[0].guestList[0].pds[0].kotProcessType, KotProcessType::READY);
+  EXPECT_EQ(kotScreen->card(kot1)->courses[0].lines[0].state, KotProcessType::READY);
+  EXPECT_EQ(board.tiles()[0]->lines[0].state, KotProcessType::READY);
+  board.tapControl(kot1, KitchenDisplayState::TileControl::LineSwitch, 0);
+  EXPECT_EQ(k.stored(order.localId).kotList[0].guestList[0].pds[0].kotProcessType, KotProcessType::COOKING);
+  // The KOT screen's menu sets a line: the board follows.
+  kotScreen->setLineState(kot1, tea.id, KotProcessType::READY);
+  EXPECT_EQ(board.tiles()[0]->lines[1].state, KotProcessType::READY);
+  // "Delivery", and a switch of an order-level line, change nothing.
+  const auto before = k.stored(order.localId);
+  board.tapControl(kot1, KitchenDisplayState::TileControl::Delivery);
+  board.tapControl(order.kotList[1].localId, KitchenDisplayState::TileControl::LineSwitch, 0);
+  EXPECT_EQ(k.stored(order.localId), before);
+
+  k.answer = false;
+  board.tapControl(kot1, KitchenDisplayState::TileControl::FoodReady);
+  EXPECT_EQ(k.asked.back(), QStringLiteral("Do you went to complete KOT 1?"));
+  EXPECT_EQ(k.stored(order.localId), before);
+  k.answer = true;
+  board.tapControl(kot1, KitchenDisplayState::TileControl::FoodReady);
+  ASSERT_TRUE(waitUntil([&] { return k.stored(order.localId).kotList[0].isComplete; }));
+  const auto bumped = k.stored(order.localId);
+  for (const auto& line : bumped.kotList[0].guestList[0].pds) EXPECT_EQ(line.kotProcessType, KotProcessType::READY);
+  EXPECT_FALSE(bumped.kotList[1].isComplete);
+  EXPECT_FALSE(bumped.isPaid);
+  ASSERT_EQ(board.tiles().size(), 1u) << "the bumped KOT left the board";
+  EXPECT_EQ(kotScreen->card(kot1), nullptr) << "and the KOT screen";
+
+  board.setShowCompleted(true);
+  ASSERT_EQ(board.tiles().size(), 2u) << "the bumped KOT and the paid order's";
+  EXPECT_EQ(board.tiles()[0]->kotId, kot1);
+  EXPECT_TRUE(board.tiles()[0]->complete);
+  board.tapControl(kot1, KitchenDisplayState::TileControl::LineSwitch, 0);
+  board.tapControl(kot1, KitchenDisplayState::TileControl::FoodReady);
+  EXPECT_EQ(k.stored(order.localId), bumped);
+  EXPECT_EQ(k.toasts.back(), QStringLiteral("KOT 1 is already completed"));
+  board.setShowCompleted(false);
+  EXPECT_EQ(board.tiles().size(), 1u);
+}
+
+// "Food Ready" on an app order's KOT goes the KOT screen's way: reported out for delivery first (once,
+// however often it is tapped), then completed and the order paid; a failed report keeps it on the board.
+TEST(KitchenDisplayState, FoodReadyOnAnAppOrderIsReportedOutForDeliveryFirst) {
+  Kitchen k;
+  const auto order = appOrder(k, "app-7");
+  const std::string kot = order.kotList[0].localId;
+  KitchenDisplayState board(k.t.registry,
+                            KitchenDisplayHooks{[](const QString&, std::function<void()> onYes) { onYes(); },
+                                                [&](const QString& text) { k.toasts.push_back(text); }});
+  std::vector<std::string> reported;
+  std::shared_ptr<QPromise<std::expected<bool, ActionFailure>>> pending;
+  k.orders().setAppOrderOutForDeliveryReporter([&](const std::string& id) {
+    reported.push_back(id);
+    pending = std::make_shared<QPromise<std::expected<bool, ActionFailure>>>();
+    pending->start();
+    return pending->future();
+  });
+  board.tapControl(kot, KitchenDisplayState::TileControl::FoodReady);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_TRUE(board.tile(kot)->bumping);
+  board.tapControl(kot, KitchenDisplayState::TileControl::FoodReady);
+  EXPECT_EQ(reported.size(), 1u);
+  ActionFailure failure;
+  failure.message = "The back office cannot be reached.";
+  pending->addResult(std::unexpected(failure));
+  pending->finish();
+  ASSERT_TRUE(waitUntil([&] { return !board.isBumping(kot); }));
+  EXPECT_EQ(k.toasts.back(), QStringLiteral("KOT 1 stays open: The back office cannot be reached."));
+  ASSERT_NE(board.tile(kot), nullptr);
+  EXPECT_FALSE(board.tile(kot)->bumping);
+
+  board.tapControl(kot, KitchenDisplayState::TileControl::FoodReady);
+  pending->addResult(true);
+  pending->finish();
+  ASSERT_TRUE(waitUntil([&] { return k.stored(order.localId).isPaid; }));
+  EXPECT_TRUE(k.stored(order.localId).kotList[0].isComplete);
+  EXPECT_EQ(reported, (std::vector<std::string>{"app-7", "app-7"}));
+  EXPECT_TRUE(board.tiles().empty());
+}
+
+// The board's widgets: a tap on a line's switch and on "Food Ready" act, and the "Completed KOD"
+// switch shows the bumped KOT.
+TEST(KitchenDisplay, TapsOnTheSwitchesAndFoodReadyWorkThroughTheScreen) {
+  Kitchen k;
+  const auto order = k.orderWithKots(OrderType::TAKE_OUT, "S1", {{dish("a", "Soup"), dish("b", "Tea")}});
   ASSERT_TRUE(k.navigator->push(QStringLiteral("/kitchen-display")));
   QApplication::processEvents();
   auto* screen = qobject_cast<KitchenDisplayScreen*>(k.navigator->currentPage());
   ASSERT_NE(screen, nullptr);
-  const auto& tiles = screen->state().tiles();
-  ASSERT_EQ(tiles.size(), 2u);
-  EXPECT_TRUE(tiles[0]->lines.empty()) << "guest lines are not shown";
-  EXPECT_EQ(tiles[1]->lines, std::vector<QString>{QStringLiteral("Tea | Regular")});
-  EXPECT_TRUE(tiles[1]->complete);
-  const auto before = k.stored(order.localId);
+  QAbstractItemModelTester tester(screen->view()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  auto* view = screen->view();
+  ASSERT_EQ(view->model()->rowCount(), 1);
+  const QRect item = view->visualRect(view->model()->index(0, 0));
+  EXPECT_GE(item.height(), KitchenTileDelegate::kTile.height());
+  const QRect line = KitchenTileDelegate::controlRect(item, KitchenDisplayState::TileControl::LineSwitch, 1);
+  EXPECT_GE(line.height(), 44) << "a line's switch takes a finger";
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, line.center());
+  EXPECT_EQ(k.stored(order.localId).kotList[0].guestList[0].pds[1].kotProcessType, KotProcessType::READY);
+
+  ConfirmationAlert::ScopedAutoAnswer yes(true);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    KitchenTileDelegate::controlRect(item, KitchenDisplayState::TileControl::FoodReady).center());
+  ASSERT_TRUE(waitUntil([&] { return k.stored(order.localId).kotList[0].isComplete; }));
+  EXPECT_EQ(ConfirmationAlert::askedMessages().last(), QStringLiteral("Do you went to complete KOT 1?"));
+  EXPECT_EQ(view->model()->rowCount(), 0);
   QTest::mouseClick(screen->completedSwitch(), Qt::LeftButton);
   EXPECT_TRUE(screen->state().showCompleted());
-  EXPECT_EQ(screen->state().tiles().size(), 2u);
-  auto* view = screen->view();
-  const QRect item = view->visualRect(view->model()->index(1, 0));
-  for (auto control : {KitchenDisplayState::TileControl::Delivery, KitchenDisplayState::TileControl::FoodReady}) {
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, KitchenTileDelegate::controlRect(item, control).center());
-  }
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                    KitchenTileDelegate::controlRect(item, KitchenDisplayState::TileControl::LineSwitch, 0).center());
-  EXPECT_EQ(k.stored(order.localId), before);
+  EXPECT_EQ(view->model()->rowCount(), 1);
 }
 
 // The screen: a tap on a line opens the state menu, whose choice is stored and redrawn; the search

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -24,7 +26,9 @@
 #include "services/register_service.h"
 #include "services/shift_service.h"
 #include "ui/common/app_dialog.h"
+#include "ui/common/chime.h"
 #include "ui/common/confirmation_alert.h"
+#include "ui/common/count_badge.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/fetch_status.h"
@@ -32,6 +36,7 @@
 #include "ui/screens/auth/auth_guard.h"
 #include "ui/screens/billing/billing_state.h"
 #include "ui/screens/order_place/app_order_cancel_form.h"
+#include "ui/screens/order_place/new_order_poll.h"
 #include "ui/screens/order_place/online_manage.h"
 #include "ui/screens/order_place/online_manage_state.h"
 #include "ui/screens/order_place/online_order_tile.h"
@@ -455,6 +460,136 @@ TEST_F(AppOrderSectionTest, AFiredAppOrderTheBackOfficeWasNotToldAboutStaysOnThe
   EXPECT_TRUE(said[0].endsWith(QString::fromLatin1(kAppOrderNotInProcessMessage))) << said[0].toStdString();
   // The KOT went out all the same.
   EXPECT_EQ(orders().allAppOrder()[0].kotList.size(), 1u);
+}
+
+// The poll of the New Order list, without a window: the first poll announces the pending orders once
+// (one chime for all) and counts them for the badge; the same list again announces nothing; a newly
+// placed order is announced alone. A failed poll keeps the list and the badge and says why quietly; the
+// next good one clears that. Orders looked at in the New Order list leave the badge.
+TEST_F(AppOrderSectionTest, ThePollAnnouncesEachNewOrderOnceAndKeepsTheListWhenItFails) {
+  int chimes = 0;
+  NewOrderPoll poll(online(), std::chrono::seconds(30), [&] { ++chimes; });
+  QSignalSpy unseen(&poll, &NewOrderPoll::unseenChanged);
+  auto pollOnce = [&] {
+    const int before = poll.pollsStarted();
+    poll.tick();
+    EXPECT_EQ(poll.pollsStarted(), before + 1);
+    EXPECT_TRUE(test::waitUntil([&] { return !poll.polling(); }));
+  };
+  pollOnce();
+  EXPECT_EQ(chimes, 1);
+  EXPECT_EQ(poll.unseen(), 3);
+  EXPECT_EQ(online().appOrders.size(), 7u) << "the list the section shows is the polled one";
+  pollOnce();
+  EXPECT_EQ(chimes, 1) << "nothing new";
+
+  ASSERT_TRUE(server().post("/demo/app-order", json::object{{"customer_name", "Ana Lima"}}).has_value());
+  pollOnce();
+  EXPECT_EQ(chimes, 2);
+  EXPECT_EQ(poll.unseen(), 4);
+
+  const auto listed = online().appOrders.view().items();
+  ASSERT_TRUE(server().setFailure("get_all_orders", "drop"));
+  ASSERT_TRUE(server().post("/demo/app-order", json::object{{"customer_name", "Omar Haddad"}}).has_value());
+  pollOnce();
+  EXPECT_TRUE(poll.error().startsWith(QStringLiteral("New app orders could not be checked: ")))
+      << poll.error().toStdString();
+  EXPECT_EQ(online().appOrders.view().items(), listed);
+  EXPECT_EQ(poll.unseen(), 4);
+  EXPECT_EQ(chimes, 2);
+  ASSERT_TRUE(server().setFailure("*", "none"));
+  pollOnce();
+  EXPECT_TRUE(poll.error().isEmpty());
+  EXPECT_EQ(chimes, 3) << "the order placed while the back office was away";
+  EXPECT_EQ(poll.unseen(), 5);
+
+  // Looked at in the New Order list: seen; one more placed while it is in view chimes, but no badge.
+  poll.setInView(true);
+  EXPECT_EQ(poll.unseen(), 0);
+  ASSERT_TRUE(server().post("/demo/app-order", json::object{{"customer_name", "Lea Kim"}}).has_value());
+  pollOnce();
+  EXPECT_EQ(chimes, 4);
+  EXPECT_EQ(poll.unseen(), 0);
+  EXPECT_EQ(unseen.last().at(0).toInt(), 0);
+}
+
+// A poll still waiting for a slow back office is not joined by another: a tick meanwhile is skipped.
+TEST_F(AppOrderSectionTest, PollsDoNotOverlap) {
+  NewOrderPoll poll(online(), std::chrono::seconds(30), [] {});
+  ASSERT_TRUE(server().clearRequests());
+  ASSERT_TRUE(server().setDelay(300));
+  poll.tick();
+  poll.tick();
+  EXPECT_TRUE(poll.polling());
+  EXPECT_EQ(poll.pollsStarted(), 1);
+  ASSERT_TRUE(test::waitUntil([&] { return !poll.polling(); }));
+  ASSERT_TRUE(server().setDelay(0));
+  std::size_t fetches = 0;
+  for (const auto& r : server().requests()) fetches += r.endpoint == "get_all_orders" ? 1 : 0;
+  EXPECT_EQ(fetches, 1u);
+}
+
+// The home page with --poll-online-orders: it polls while it shows, the App Order button carries the
+// count of new orders with the chime for them, the section's New Order list clears it; another page
+// over it stops the timer, and it is gone with the page. Without the setting nothing polls.
+TEST_F(AppOrderSectionTest, TheHomePagePollsWhileItShowsWithABadgeAndAChime) {
+  int chimes = 0;
+  Chime::ScopedSink sink([&] { ++chimes; });
+  ASSERT_TRUE(navigator_->push(QStringLiteral("/order-place")));
+  QApplication::processEvents();
+  auto* plain = qobject_cast<OrderPlaceScreen*>(navigator_->currentPage());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->newOrderPoll(), nullptr) << "off by default";
+  EXPECT_EQ(plain->appOrderBadge(), nullptr);
+
+  online().setNewOrderPollInterval(std::chrono::seconds(30));
+  ASSERT_TRUE(navigator_->replace(QStringLiteral("/order-place")));
+  QApplication::processEvents();
+  auto* screen = qobject_cast<OrderPlaceScreen*>(navigator_->currentPage());
+  ASSERT_NE(screen, nullptr);
+  QPointer<NewOrderPoll> poll = screen->newOrderPoll();
+  ASSERT_NE(poll, nullptr);
+  EXPECT_TRUE(poll->running());
+  ASSERT_TRUE(test::waitUntil([&] { return poll->pollsStarted() == 1 && !poll->polling(); }));
+  EXPECT_EQ(chimes, 1);
+  ASSERT_NE(screen->appOrderBadge(), nullptr);
+  EXPECT_TRUE(screen->appOrderBadge()->isVisible());
+  EXPECT_EQ(screen->appOrderBadge()->text(), QStringLiteral("3"));
+  EXPECT_EQ(screen->appOrderBadge()->parentWidget(), screen->typeButton(OrderType::APP_ORDER));
+
+  // A failed poll: a quiet line, the badge as it was.
+  ASSERT_TRUE(server().setFailure("get_all_orders", "drop"));
+  poll->tick();
+  ASSERT_TRUE(test::waitUntil([&] { return !poll->polling(); }));
+  EXPECT_TRUE(screen->pollError()->isVisible());
+  EXPECT_EQ(screen->pollError()->text(), poll->error());
+  EXPECT_EQ(screen->appOrderBadge()->text(), QStringLiteral("3"));
+  ASSERT_TRUE(server().setFailure("*", "none"));
+
+  // The New Order list in view: the badge goes.
+  QTest::mouseClick(screen->typeButton(OrderType::APP_ORDER), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return !screen->onlineManage()->state().fetch().busy(); }));
+  EXPECT_TRUE(poll->inView());
+  EXPECT_FALSE(screen->appOrderBadge()->isVisible());
+  poll->tick();
+  ASSERT_TRUE(test::waitUntil([&] { return !poll->polling(); }));
+  EXPECT_FALSE(screen->pollError()->isVisible());
+
+  // Another page over the home page stops the timer; back on it, it runs again.
+  ASSERT_TRUE(navigator_->push(QStringLiteral("/kot")));
+  QApplication::processEvents();
+  EXPECT_FALSE(poll->running());
+  EXPECT_FALSE(poll->inView());
+  navigator_->back();
+  QApplication::processEvents();
+  ASSERT_EQ(navigator_->currentPage(), screen);
+  EXPECT_TRUE(poll->running());
+  ASSERT_TRUE(test::waitUntil([&] { return !poll->polling(); }));
+  EXPECT_EQ(chimes, 1) << "no order was new";
+
+  ASSERT_TRUE(navigator_->replace(QStringLiteral("/kot")));
+  QApplication::processEvents();
+  ASSERT_TRUE(test::waitUntil([&] { return poll.isNull(); }));
 }
 
 }  // namespace

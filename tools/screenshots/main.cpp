@@ -20,6 +20,7 @@
 #include "services/customer_service.h"
 #include "services/marketplace_service.h"
 #include "services/new_branch_service.h"
+#include "services/online_order_service.h"
 #include "services/order_service.h"
 #include "services/other_charge_service.h"
 #include "services/printer_service.h"
@@ -31,7 +32,9 @@
 #include "services/timer_service.h"
 #include "store/record_store.h"
 #include "ui/common/app_dialog.h"
+#include "ui/common/chime.h"
 #include "ui/common/confirmation_alert.h"
+#include "ui/common/count_badge.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/theme.h"
@@ -50,12 +53,16 @@
 #include "ui/screens/billing/billing_state.h"
 #include "ui/screens/customers/customer_list_screen.h"
 #include "ui/screens/customers/customer_list_state.h"
+#include "ui/screens/kitchen/course_manage_screen.h"
+#include "ui/screens/kitchen/course_manage_state.h"
+#include "ui/screens/kitchen/kitchen_display_screen.h"
 #include "ui/screens/kitchen/kot_card_view.h"
 #include "ui/screens/kitchen/kot_screen.h"
 #include "ui/screens/kitchen/kot_state.h"
 #include "ui/screens/marketplace/marketplace_screen.h"
 #include "ui/screens/order_place/app_order_cancel_form.h"
 #include "ui/screens/order_place/dine_in_manage.h"
+#include "ui/screens/order_place/new_order_poll.h"
 #include "ui/screens/order_place/online_manage.h"
 #include "ui/screens/order_place/online_manage_state.h"
 #include "ui/screens/order_place/online_order_tile.h"
@@ -208,6 +215,7 @@ class Walk {
     home = qobject_cast<OrderPlaceScreen*>(gate.page());
     require(home != nullptr, "not back on the order place screen");
     appOrderWalk(home);
+    home = badgeWalk(app, gate);
     home->staffMenu()->actions()[0]->trigger();  // "End Shift"
     auto* end = qobject_cast<ShiftEndScreen*>(gate.page());
     require(end != nullptr, "no shift end");
@@ -336,6 +344,24 @@ class Walk {
     QTest::mouseClick(home->typeButton(OrderType::DINE_IN), Qt::LeftButton);
   }
 
+  // The home page looking for new web-app orders (--poll-online-orders): the App Order button's badge
+  // counts those nobody has looked at. The chime is kept quiet.
+  OrderPlaceScreen* badgeWalk(App& app, AuthGuard& gate) {
+    auto& online = app.registry().get<OnlineOrderService>();
+    online.setNewOrderPollInterval(std::chrono::seconds(30));
+    Chime::ScopedSink quiet([] {});
+    require(app.navigator().replace(QStringLiteral("/order-place")), "no order place page");
+    auto* home = qobject_cast<OrderPlaceScreen*>(gate.page());
+    require(home != nullptr && home->newOrderPoll() != nullptr, "the order place page does not poll");
+    require(waitUntil([home] { return home->newOrderPoll()->pollsStarted() > 0 && !home->newOrderPoll()->polling(); }),
+            "the poll did not end");
+    require(home->appOrderBadge() != nullptr && home->appOrderBadge()->isVisible(), "no badge");
+    shoot("75-app-order-badge");
+    home->newOrderPoll()->stop();
+    online.setNewOrderPollInterval(std::chrono::seconds(0));
+    return home;
+  }
+
   // An order built on the billing screen: guests, lines with add-ons, a fired KOT, and its dialogs.
   void billingWalk(App& app, BillingScreen* billing) {
     auto& products = app.registry().get<ProductService>().productList;
@@ -462,11 +488,51 @@ class Walk {
     shoot("29-kot-search");
     nav.back();
     require(nav.push(QStringLiteral("/kitchen-display")), "no kitchen display");
+    auto* board = qobject_cast<KitchenDisplayScreen*>(gate.page());
+    require(board != nullptr, "the kitchen display page is not the board");
     shoot("30-kitchen-display");
+    // The last KOT bumped with "Food Ready", then the "Completed KOD" view shows it.
+    ConfirmationAlert::setAutoAnswer(true);
+    const auto& tiles = board->state().tiles();
+    require(!tiles.empty(), "no tiles on the board");
+    const std::string bumped = tiles[tiles.size() - 1]->kotId;
+    board->state().tapControl(bumped, KitchenDisplayState::TileControl::FoodReady);
+    ConfirmationAlert::setAutoAnswer(std::nullopt);
+    require(waitUntil([&] { return board->state().tile(bumped) == nullptr; }), "the KOT did not leave the board");
+    QTest::mouseClick(board->completedSwitch(), Qt::LeftButton);
+    shoot("32-kitchen-display-completed");
     nav.back();
     require(nav.push(QStringLiteral("/course-manage"), OrderId{billed}), "no course page");
+    auto* courses = qobject_cast<CourseManageScreen*>(gate.page());
+    require(courses != nullptr, "the course page is not the course screen");
+    // The first unfired line becomes a starter: "Fire All Course" sends it and holds the rest.
+    for (std::size_t row = 0; row < courses->state().rows().size(); ++row) {
+      if (courses->state().rows()[row].kind != CourseRow::Kind::Line) continue;
+      courses->state().setCourse(row, CourseType::STARTER);
+      break;
+    }
     shoot("31-course-manage");
+    const auto kotsBefore = orders.populate(billed)->kotList.size();
+    ConfirmationAlert::setAutoAnswer(true);
+    courses->state().fireAllCourse();
+    ConfirmationAlert::setAutoAnswer(std::nullopt);
+    require(waitUntil([&] { return orders.populate(billed)->kotList.size() == kotsBefore + 1; }), "no course fired");
+    closePreview();
     nav.back();
+    require(nav.push(QStringLiteral("/billing"), OrderId{billed}), "no billing page");
+    auto* held = qobject_cast<BillingScreen*>(gate.page());
+    require(held != nullptr, "the billing page did not open");
+    held->customerTimer().stop();
+    shoot("33-billing-held-course");
+    nav.back();
+  }
+
+  // A KOT fired by the walk shows its preview (nothing is printed); it is closed again.
+  void closePreview() {
+    if (!waitUntil([&] { return window_->findChild<PrintPreviewScreen*>() != nullptr; })) return;
+    QPointer<PrintPreviewScreen> preview = window_->findChild<PrintPreviewScreen*>();
+    preview->goBack();
+    require(waitUntil([&] { return preview.isNull() || !preview->isVisible(); }), "the preview stays");
   }
 
   // The back-office pages with the demo restaurant's data: order history, product and tax lists, printers,

@@ -1,5 +1,6 @@
 #include "core/models/pos_order_model.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -27,6 +28,7 @@ void apply(PosOrderModel& o, PosOrderModel::Changes&& c) {
   if (c.kotTime) o.kotTime = *c.kotTime;
   if (c.printBillTime) o.printBillTime = *c.printBillTime;
   if (c.paidAt) o.paidAt = *c.paidAt;
+  if (c.heldCourses) o.heldCourses = std::move(*c.heldCourses);
 }
 
 // The delivery charge is read from its text form, so a number sent as text ("12.5") is accepted.
@@ -49,6 +51,33 @@ ReadResult<double> readDeliveryCharge(const JsonMap& map) {
     return readFailure(std::string(key), "not a number: \"" + std::string(*textResult) + "\"");
   }
   return readFailure(std::string(key), "expected a number, found " + v->kindName());
+}
+
+// The held courses: a list of course names, missing or null when none is held.
+ReadResult<std::vector<CourseType>> readHeldCourses(const JsonMap& map) {
+  constexpr std::string_view key = "held_courses";
+  KELVORA_TRY(list, readOptArray(map, key));
+  std::vector<CourseType> courses;
+  if (!list) return courses;
+  std::optional<ReadError> failure;
+  list->forEach([&](const JsonValue& value, std::size_t i) {
+    const std::string at = std::string(key) + "[" + std::to_string(i) + "]";
+    auto name = asTextView(value, at);
+    if (!name) {
+      failure = name.error();
+      return false;
+    }
+    const auto course = parseCourseType(*name);
+    if (!course) {
+      failure = ReadError{at, "unknown value \"" + std::string(*name) + "\""};
+      return false;
+    }
+    if (std::ranges::find(courses, *course) == courses.end()) courses.push_back(*course);
+    return true;
+  });
+  if (failure) return std::unexpected(std::move(*failure));
+  std::ranges::sort(courses);
+  return courses;
 }
 
 }  // namespace
@@ -147,6 +176,8 @@ ReadResult<PosOrderModel> readMapOf(const JsonMap& map, RecordTag<PosOrderModel>
   o.modify = modify;
   KELVORA_TRY(rounded, readBool(map, "roundedBill"));
   o.roundedBill = rounded;
+  KELVORA_TRY(held, readHeldCourses(map));
+  o.heldCourses = std::move(held);
   KELVORA_TRY(paidAt, readOptTime(map, "paid_at"));
   o.paidAt = paidAt;
   return o;
@@ -176,6 +207,11 @@ json::object PosOrderModel::toMap() const {
   m.emplace("app_order", appOrder ? json::value(*appOrder) : json::value(nullptr));
   m.emplace("modify", modify);
   m.emplace("roundedBill", roundedBill);
+  if (!heldCourses.empty()) {
+    json::array held;
+    for (CourseType course : heldCourses) held.emplace_back(courseTypeName(course));
+    m.emplace("held_courses", std::move(held));
+  }
   if (paidAt) m.emplace("paid_at", toIsoLocal(*paidAt));
   return m;
 }

@@ -6,6 +6,7 @@
 
 #include "core/date_time.h"
 #include "core/json.h"
+#include "core/models/course_type.h"
 #include "core/models/custom_product_qty.h"
 #include "core/models/discount_model.h"
 #include "core/models/guest_model.h"
@@ -45,6 +46,9 @@ struct PosOrderModel {
   // When the order became paid (its last guest or the whole table settled); none while open and on
   // orders stored before it was recorded, which count from createdAt instead.
   std::optional<TimePoint> paidAt;
+  // Courses kept back from the kitchen until fired by course (in course order, each once): the
+  // fire-all leaves their unfired lines where they are. Empty on orders that never held a course.
+  std::vector<CourseType> heldCourses;
 
   // The selected guest: the first guest whose local_id is guestId; null when none.
   const GuestModel* guest() const;
@@ -69,6 +73,7 @@ struct PosOrderModel {
     std::optional<std::optional<TimePoint>> kotTime{};
     std::optional<std::optional<TimePoint>> printBillTime{};
     std::optional<std::optional<TimePoint>> paidAt{};
+    std::optional<std::vector<CourseType>> heldCourses{};
   };
   PosOrderModel copyWith(Changes changes) const&;
   PosOrderModel copyWith(Changes changes) &&;
@@ -84,7 +89,8 @@ struct PosOrderModel {
   TimePoint paidTime() const { return paidAt.value_or(createdAt); }
 
   static ReadResult<PosOrderModel> fromMap(const json::object& map);
-  // "paid_at" is written last and only once set, so that open orders keep their earlier form.
+  // "held_courses" and "paid_at" are written last and only when set, so that orders without them keep
+  // their earlier form.
   json::object toMap() const;
 
   bool operator==(const PosOrderModel&) const = default;

@@ -111,6 +111,18 @@ std::optional<PosOrderModel> withKotLineState(const PosOrderModel& order, std::s
   return order.copyWith({.kotList = std::move(kots)});
 }
 
+std::optional<PosOrderModel> withKotLinesReady(const PosOrderModel& order, std::string_view kotLocalId) {
+  std::vector<KotModel> kots = order.kotList;
+  auto it = std::ranges::find_if(kots, [&](const KotModel& k) { return k.localId == kotLocalId; });
+  if (it == kots.end()) return std::nullopt;
+  std::vector<GuestModel> guests = it->guestList;
+  for (auto& guest : guests) {
+    for (auto& line : guest.pds) line = line.copyWith({.kotProcessType = KotProcessType::READY});
+  }
+  *it = it->copyWith({.guestList = std::move(guests)});
+  return order.copyWith({.kotList = std::move(kots)});
+}
+
 std::optional<PosOrderModel> withKotCompleted(const PosOrderModel& order, std::string_view kotLocalId, bool paid) {
   std::vector<KotModel> kots = order.kotList;
   auto it = std::ranges::find_if(kots, [&](const KotModel& k) { return k.localId == kotLocalId; });

@@ -54,6 +54,10 @@ std::string kotLineText(const ProductQty& line);
 std::optional<PosOrderModel> withKotLineState(const PosOrderModel& order, std::string_view kotLocalId,
                                               std::string_view lineId, KotProcessType state);
 
+// The KOT with `kotLocalId` with every guest line READY (the kitchen board's "Food Ready"). None
+// without such a KOT.
+std::optional<PosOrderModel> withKotLinesReady(const PosOrderModel& order, std::string_view kotLocalId);
+
 // The KOT with `kotLocalId` completed, and the order's is_paid set to `paid`. None without such a KOT.
 std::optional<PosOrderModel> withKotCompleted(const PosOrderModel& order, std::string_view kotLocalId, bool paid);
 

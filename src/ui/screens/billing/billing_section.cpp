@@ -203,6 +203,18 @@ BillingSection::BillingSection(BillingState& state, QWidget* parent) : QWidget(p
   connect(view_, &OrderLinesView::rowTapped, this, &BillingSection::rowTapped);
   layout->addWidget(view_, 1);
 
+  courseStrip_ = new QWidget(this);
+  courseRow_ = new QHBoxLayout(courseStrip_);
+  courseRow_->setContentsMargins(0, 0, 0, 0);
+  courseRow_->setSpacing(4);
+  auto* fireLabel = new QLabel(QStringLiteral("FIRE"), courseStrip_);
+  fireLabel->setFont(Theme::font(14, QFont::Bold));
+  fireLabel->setStyleSheet(QStringLiteral("background: #E65100; color: white; border-radius: 6px; padding: 6px 10px;"));
+  courseRow_->addWidget(fireLabel);
+  courseRow_->addStretch();
+  courseStrip_->hide();
+  layout->addWidget(courseStrip_);
+
   auto* bottom = new QHBoxLayout();
   bottom->setSpacing(6);
   auto button = [this, bottom](const QString& label, std::function<void()> tap) {
@@ -226,7 +238,10 @@ BillingSection::BillingSection(BillingState& state, QWidget* parent) : QWidget(p
   layout->addLayout(bottom);
 
   connect(&state_, &BillingState::orderChanged, this, [this] { refresh(); });
-  connect(&state_, &BillingState::firingChanged, this, [this](bool firing) { fireAll_->setBusy(firing); });
+  connect(&state_, &BillingState::firingChanged, this, [this](bool firing) {
+    fireAll_->setBusy(firing);
+    for (auto* b : courseButtons_) b->setBusy(firing);
+  });
   connect(&state_, &BillingState::guestAdded, this, [this] { view_->scrollToBottom(); });
   refresh();
 }
@@ -275,6 +290,28 @@ void BillingSection::rebuildKotStrip() {
   }
 }
 
+void BillingSection::rebuildCourseStrip() {
+  auto fires = state_.courseFires();
+  courseStrip_->setVisible(!fires.empty());
+  if (fires == courseFires_) return;
+  courseFires_ = fires;
+  for (auto* b : courseButtons_) b->deleteLater();
+  courseButtons_.clear();
+  BillingState* s = &state_;
+  for (const auto& fire : fires) {
+    CustomButtonOptions o;
+    o.label = fire.label;
+    o.highlighted = fire.held;  // the held course is the next thing to send
+    o.padding = {10, 8, 10, 8};
+    o.fontSize = 14;
+    o.onTap = [s, course = fire.course] { s->fireCourse(course); };
+    auto* b = new CustomButton(o, courseStrip_);
+    b->setBusy(state_.isFiring());
+    courseRow_->insertWidget(courseRow_->count() - 1, b);
+    courseButtons_.push_back(b);
+  }
+}
+
 void BillingSection::refresh() {
   ++refreshes_;
   const auto& order = state_.order();
@@ -283,6 +320,7 @@ void BillingSection::refresh() {
   model_->setRows(order ? orderPanelRows(*order, known) : std::vector<OrderPanelRow>{});
   addGuest_->setVisible(order && order->orderType == OrderType::DINE_IN);
   rebuildKotStrip();
+  rebuildCourseStrip();
   if (order) {
     printBill_->setHighlighted(order->printBillTime.has_value());
     fireAll_->setHighlighted(order->kotTime.has_value());

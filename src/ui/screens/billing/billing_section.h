@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/observable.h"
+#include "ui/screens/billing/billing_state.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -14,7 +15,6 @@ class QScrollArea;
 namespace kelvora {
 
 class AppOrderPayButton;
-class BillingState;
 class CustomButton;
 class OrderLinesModel;
 class OrderLinesView;
@@ -36,6 +36,9 @@ class BillingSection : public QWidget {
   OrderLinesView* linesView() const { return view_; }
   CustomButton* printBillButton() const { return printBill_; }
   CustomButton* fireAllButton() const { return fireAll_; }
+  // "FIRE" and one button per course when courses are fired one by one (see BillingState::courseFires).
+  QWidget* courseStrip() const { return courseStrip_; }
+  std::vector<CustomButton*> courseButtons() const { return courseButtons_; }
   CustomButton* payButton() const { return pay_; }
   // Shown instead of "Pay" for an order from the app.
   AppOrderPayButton* appPayButton() const { return appPay_; }
@@ -52,6 +55,7 @@ class BillingSection : public QWidget {
  private:
   void rowTapped(int row, QPoint pos);
   void rebuildKotStrip();
+  void rebuildCourseStrip();
 
   BillingState& state_;
   QAbstractButton* lock_ = nullptr;
@@ -66,6 +70,10 @@ class BillingSection : public QWidget {
   OrderLinesView* view_ = nullptr;
   CustomButton* printBill_ = nullptr;
   CustomButton* fireAll_ = nullptr;
+  QWidget* courseStrip_ = nullptr;
+  QHBoxLayout* courseRow_ = nullptr;
+  std::vector<CustomButton*> courseButtons_;
+  std::vector<BillingState::CourseFire> courseFires_;
   CustomButton* pay_ = nullptr;
   AppOrderPayButton* appPay_ = nullptr;
   int refreshes_ = 0;

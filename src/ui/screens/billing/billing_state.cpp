@@ -2,9 +2,12 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include "core/online/app_order_rules.h"
 #include "core/order/add_item_to_billing.h"
 #include "core/order/billing_rules.h"
+#include "core/order/course_firing.h"
 #include "core/order/kitchen_rules.h"
 #include "core/order/kot_building.h"
 #include "core/order/money.h"
@@ -266,35 +269,65 @@ void BillingState::fireAll() {
   follow();
   if (!order_ || firing_) return;
   if (const auto refusal = fireAllRefusal(*order_)) return say(*refusal);
-  firing_ = true;
-  Q_EMIT firingChanged(true);
   auto confirm = hooks_.confirm;
   FireAllConfirm ask = [confirm](const std::string& question, std::function<void(bool)> answer) {
     confirm(QString::fromStdString(question), std::move(answer));
   };
+  followFiring(generateAndPrintKot(services_, *order_, ask));
+}
+
+void BillingState::fireCourse(CourseType course) {
+  follow();
+  if (!order_ || firing_) return;
+  if (const auto refusal = courseFireRefusal(*order_, course)) return say(*refusal);
+  auto confirm = hooks_.confirm;
+  FireAllConfirm ask = [confirm](const std::string& question, std::function<void(bool)> answer) {
+    confirm(QString::fromStdString(question), std::move(answer));
+  };
+  followFiring(generateAndPrintCourseKot(services_, *order_, course, ask));
+}
+
+std::vector<BillingState::CourseFire> BillingState::courseFires() const {
+  std::vector<CourseFire> out;
+  if (!order_ || order_->appOrder) return out;
+  const auto courses = waitingCourses(*order_);
+  const bool anyHeld = std::ranges::any_of(courses, [this](CourseType c) { return isCourseHeld(*order_, c); });
+  if (courses.size() < 2 && !anyHeld) return out;
+  for (CourseType course : courses) {
+    const bool held = isCourseHeld(*order_, course);
+    out.push_back({course, fromStd(courseChipLabel(course)) + (held ? QStringLiteral(" · Held") : QString()), held});
+  }
+  return out;
+}
+
+void BillingState::followFiring(QFuture<FireAllResult> firing) {
+  firing_ = true;
+  Q_EMIT firingChanged(true);
   QPointer<BillingState> self(this);
   const bool appOrder = order_->appOrder.has_value();
-  futures_.track(generateAndPrintKot(services_, *order_, ask))
-      .then(this, [self, appOrder](const FireAllResult& result) {
-        if (!self) return;
-        self->firing_ = false;
-        Q_EMIT self->firingChanged(false);
-        self->follow();
-        if (result.outcome == FireAllResult::Outcome::orderGone) self->say("This order is no longer open");
-        const bool fired = result.outcome == FireAllResult::Outcome::fired;
-        // The KOT is stored either way; a ticket that never reached the kitchen must not pass unnoticed.
-        std::string told;
-        if (fired && result.kot && result.notPrinted) {
-          told = result.kot->name + " is saved but was not printed: " + *result.notPrinted;
-        }
-        // An app order the back office took as in process is done here.
-        if (result.appOrderInProcess) {
-          self->say(told);
-          return self->leave();
-        }
-        if (appOrder && fired) told += (told.empty() ? "" : ". ") + std::string(kAppOrderNotInProcessMessage);
-        self->say(told);
-      });
+  futures_.track(std::move(firing)).then(this, [self, appOrder](const FireAllResult& result) {
+    if (!self) return;
+    self->firing_ = false;
+    Q_EMIT self->firingChanged(false);
+    self->follow();
+    if (result.outcome == FireAllResult::Outcome::orderGone) self->say("This order is no longer open");
+    if (result.outcome == FireAllResult::Outcome::nothingToFire) {
+      self->say("Nothing was fired: these lines went to the kitchen meanwhile");
+    }
+    const bool fired = result.outcome == FireAllResult::Outcome::fired;
+    // The KOT is stored either way; a ticket that never reached the kitchen must not pass unnoticed.
+    std::string told;
+    if (fired && result.kot && result.notPrinted) {
+      told = result.kot->name + " is saved but was not printed: " + *result.notPrinted;
+    }
+    // An app order the back office took as in process is done here.
+    if (result.appOrderInProcess) {
+      self->say(told);
+      return self->leave();
+    }
+    if (appOrder && fired) told += (told.empty() ? "" : ". ") + std::string(kAppOrderNotInProcessMessage);
+    self->say(told);
+  });
 }
 
 void BillingState::reprintKot(const std::string& kotLocalId) {

@@ -11,6 +11,7 @@
 
 #include "core/models/addons_model.h"
 #include "core/models/category_model.h"
+#include "core/models/course_type.h"
 #include "core/models/kot_notes_model.h"
 #include "core/models/menu_type.h"
 #include "core/models/pos_order_model.h"
@@ -18,6 +19,7 @@
 #include "core/models/table_model.h"
 #include "core/observable.h"
 #include "services/future_guard.h"
+#include "services/generate_and_print_kot.h"
 #include "ui/shell/route_argument.h"
 
 namespace kelvora {
@@ -92,6 +94,18 @@ class BillingState : public QObject {
   void tapLine(const std::string& lineId);
   void removeLine(const std::string& lineId);
   void fireAll();
+  // A course button of the panel: asks, then fires that course alone and holds the later ones.
+  void fireCourse(CourseType course);
+  // One course button: "Main Course", held or not.
+  struct CourseFire {
+    CourseType course = CourseType::STARTER;
+    QString label;
+    bool held = false;
+    bool operator==(const CourseFire&) const = default;
+  };
+  // The courses the panel offers to fire one by one, in course order: shown once the unfired lines
+  // span two courses or a course is held; none for an app order, which goes to the kitchen whole.
+  std::vector<CourseFire> courseFires() const;
   // The print icon of a KOT's dialog: that KOT again on the kitchen printers; a toast says how it went.
   void reprintKot(const std::string& kotLocalId);
   void printBill();
@@ -123,6 +137,8 @@ class BillingState : public QObject {
   void follow();
   void rebuildNames();
   void applyAdd(const ProductModel& product, int64_t quantity, std::vector<AddonsModel> addons);
+  // Follows one firing (the fire-all or a course) to its end and says how it went.
+  void followFiring(QFuture<FireAllResult> firing);
   void say(std::string_view text);
 
   ServiceRegistry& services_;

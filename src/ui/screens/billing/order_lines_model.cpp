@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/models/course_type.h"
+#include "core/order/kot_building.h"
 #include "ui/common/theme.h"
 #include "ui/order/order_line_painter.h"
 
@@ -16,6 +18,8 @@ QString fromStd(std::string_view text) {
 }
 
 constexpr QRgb kBlueGrey = 0xFF607D8B;
+constexpr QRgb kHeldBackground = 0xFFFFF8E1;  // amber, shade 50
+constexpr QRgb kHeldText = 0xFFE65100;        // deep orange, shade 900
 constexpr int kDragSlop = 12;
 
 // Simple glyphs, drawn so that they look the same with or without an icon theme.
@@ -55,6 +59,7 @@ std::vector<OrderPanelRow> orderPanelRows(const PosOrderModel& order,
     r.kind = OrderPanelRow::Kind::Line;
     r.key = "l::" + it->id;
     r.line = *it;
+    r.held = isCourseHeld(order, it->course);
     rows.push_back(std::move(r));
   }
   for (const auto& g : order.guestList) {
@@ -76,6 +81,7 @@ std::vector<OrderPanelRow> orderPanelRows(const PosOrderModel& order,
       r.key = "l:" + g.localId + ":" + it->id;
       r.guestId = g.localId;
       r.line = *it;
+      r.held = isCourseHeld(order, it->course);
       rows.push_back(std::move(r));
     }
   }
@@ -138,8 +144,19 @@ void OrderLinesDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
   if (model == nullptr) return;
   const auto& row = model->rowAt(index.row());
   if (row.kind == OrderPanelRow::Kind::Line) {
-    p->fillRect(option.rect, Qt::white);
+    p->fillRect(option.rect, row.held ? QColor::fromRgba(kHeldBackground) : QColor(Qt::white));
     OrderLinePainter::paint(*p, option.rect.adjusted(0, 0, 0, -1), row.line, true);
+    if (row.held) {
+      // Held lines say so under the line: they wait for their course to be fired.
+      const QRect tag(option.rect.left() + 52, option.rect.top() + OrderLinePainter::height(row.line),
+                      option.rect.width() - 60, kHeldTagHeight - 2);
+      p->save();
+      p->setPen(QColor::fromRgba(kHeldText));
+      p->setFont(Theme::font(13, QFont::Bold));
+      p->drawText(tag, Qt::AlignLeft | Qt::AlignVCenter,
+                  fromStd(courseTypeLabel(row.line.course)) + QStringLiteral(" · HELD"));
+      p->restore();
+    }
     p->fillRect(QRect(option.rect.left() + 8, option.rect.bottom(), option.rect.width() - 16, 1),
                 QColor::fromRgba(Theme::kGrey200));
     return;
@@ -178,7 +195,7 @@ QSize OrderLinesDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
   if (model == nullptr) return {width, kCardHeight};
   const auto& row = model->rowAt(index.row());
   if (row.kind == OrderPanelRow::Kind::Guest) return {width, kCardHeight};
-  return {width, OrderLinePainter::height(row.line)};
+  return {width, OrderLinePainter::height(row.line) + (row.held ? kHeldTagHeight : 0)};
 }
 
 OrderLinesView::OrderLinesView(QWidget* parent) : QListView(parent) {

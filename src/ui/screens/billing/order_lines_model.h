@@ -26,6 +26,7 @@ struct OrderPanelRow {
   bool knownCustomer = false;
   OrderType orderType = OrderType::DINE_IN;
   ProductQty line;
+  bool held = false;  // a line of a course the order holds back from the fire-all
   bool operator==(const OrderPanelRow&) const = default;
 };
 
@@ -61,6 +62,7 @@ class OrderLinesDelegate : public QStyledItemDelegate {
  public:
   static constexpr int kCardHeight = 48;
   static constexpr int kMenuWidth = 44;
+  static constexpr int kHeldTagHeight = 24;  // under a held line: "MAIN COURSE · HELD"
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

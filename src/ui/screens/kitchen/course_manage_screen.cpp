@@ -2,8 +2,10 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include "ui/common/confirmation_alert.h"
 #include "ui/common/icons.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
@@ -58,8 +60,14 @@ class CourseList : public QListView {
 
 CourseManageScreen::CourseManageScreen(PageContext& context, const RouteArgument& argument, QWidget* parent)
     : QWidget(parent) {
+  QPointer<CourseManageScreen> self(this);
+  FireAllConfirm confirm = [self](const std::string& question, std::function<void(bool)> answer) {
+    if (!self) return answer(false);
+    confirmationAlert(self, QString::fromStdString(question), {}, std::move(answer));
+  };
   state_ = new CourseManageState(
-      context.services, orderIdOf(argument), [this](const QString& text) { showToast(this, text); }, this);
+      context.services, orderIdOf(argument), [this](const QString& text) { showToast(this, text); }, std::move(confirm),
+      this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -67,6 +75,9 @@ CourseManageScreen::CourseManageScreen(PageContext& context, const RouteArgument
   Navigator* nav = &context.navigator;
   if (nav->depth() > 1) bar->setLeadingAction(Icons::back(), [nav] { nav->back(); });
   fireAllCourse_ = bar->addTextAction(QStringLiteral("Fire All Course"), {}, [this] { state_->fireAllCourse(); });
+  // While a course is on its way the button waits; a second tap would ask again.
+  connect(state_, &CourseManageState::firingChanged, this,
+          [this](bool firing) { fireAllCourse_->setEnabled(!firing); });
   layout->addWidget(bar);
 
   auto* body = new QWidget(this);

@@ -1,5 +1,8 @@
 #include "ui/screens/kitchen/course_manage_state.h"
 
+#include <QPointer>
+
+#include "core/order/course_firing.h"
 #include "core/order/kitchen_rules.h"
 #include "services/kitchen_actions.h"
 #include "services/order_service.h"
@@ -24,8 +27,12 @@ void addLines(std::vector<CourseRow>& rows, const std::vector<ProductQty>& lines
 }  // namespace
 
 CourseManageState::CourseManageState(ServiceRegistry& services, std::optional<std::string> localId,
-                                     std::function<void(const QString&)> toast, QObject* parent)
-    : QObject(parent), services_(services), localId_(std::move(localId)), toast_(std::move(toast)) {
+                                     std::function<void(const QString&)> toast, FireAllConfirm confirm, QObject* parent)
+    : QObject(parent),
+      services_(services),
+      localId_(std::move(localId)),
+      toast_(std::move(toast)),
+      confirm_(std::move(confirm)) {
   subscription_ = services.get<OrderService>().orderList.subscribe([this](const ListChange&) { follow(); });
   follow();
 }
@@ -67,6 +74,39 @@ void CourseManageState::setCourse(std::size_t row, CourseType course) {
   const CourseRow tapped = rows_[row];
   auto done = setLineCourse(services_.get<OrderService>(), order_->localId, tapped.guestId, tapped.lineId, course);
   if (!done && toast_) toast_(fromStd(done.error()));
+}
+
+void CourseManageState::say(const std::string& text) {
+  if (!text.empty() && toast_) toast_(fromStd(text));
+}
+
+void CourseManageState::fireAllCourse() {
+  follow();
+  if (!order_ || firing_) return;
+  if (const auto refusal = fireAllCourseRefusal(*order_)) return say(*refusal);
+  firing_ = true;
+  Q_EMIT firingChanged(true);
+  QPointer<CourseManageState> self(this);
+  futures_.track(generateAndPrintCourseKot(services_, *order_, std::nullopt, confirm_))
+      .then(this, [self](const FireAllResult& result) {
+        if (!self) return;
+        self->firing_ = false;
+        Q_EMIT self->firingChanged(false);
+        switch (result.outcome) {
+          case FireAllResult::Outcome::orderGone:
+            return self->say(kOrderNotOpenMessage);
+          case FireAllResult::Outcome::nothingToFire:
+            return self->say("Nothing was fired: these lines went to the kitchen meanwhile");
+          case FireAllResult::Outcome::cancelled:
+            return;
+          case FireAllResult::Outcome::fired:
+            break;
+        }
+        // A ticket that never reached the kitchen must not pass unnoticed; the KOT is stored either way.
+        if (result.kot && result.notPrinted) {
+          self->say(result.kot->name + " is saved but was not printed: " + *result.notPrinted);
+        }
+      });
 }
 
 }  // namespace kelvora

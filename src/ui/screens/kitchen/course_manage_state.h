@@ -12,6 +12,8 @@
 #include "core/models/course_type.h"
 #include "core/models/pos_order_model.h"
 #include "core/observable.h"
+#include "services/future_guard.h"
+#include "services/generate_and_print_kot.h"
 
 namespace kelvora {
 
@@ -30,13 +32,14 @@ struct CourseRow {
 };
 
 // The course screen without a widget: the order it was opened for (always as stored, found by its
-// local_id), its unfired lines as rows, and the chips' action. "Fire All Course" is a hook with no
-// action yet: firing is the billing screen's fire-all.
+// local_id), its unfired lines as rows, the chips' action, and "Fire All Course", which sends the first
+// course with unfired lines to the kitchen and holds the later ones until they are fired in turn.
 class CourseManageState : public QObject {
   Q_OBJECT
  public:
+  // `confirm` asks before a course is fired (empty: fires without asking).
   CourseManageState(ServiceRegistry& services, std::optional<std::string> localId,
-                    std::function<void(const QString&)> toast, QObject* parent = nullptr);
+                    std::function<void(const QString&)> toast, FireAllConfirm confirm = {}, QObject* parent = nullptr);
 
   const std::optional<PosOrderModel>& order() const { return order_; }
   const ObservableList<CourseRow>& rows() const { return rows_; }
@@ -45,14 +48,17 @@ class CourseManageState : public QObject {
   // A chip of the line at `row`: that line, and the lines of its list with the same product and
   // variant, get `course`.
   void setCourse(std::size_t row, CourseType course);
-  // "Fire All Course": not acted on in this system (see the class comment).
-  void fireAllCourse() {}
+  // "Fire All Course": asks, then fires the first course with unfired lines (see fireCourse).
+  void fireAllCourse();
+  bool isFiring() const { return firing_; }
 
  Q_SIGNALS:
   void orderChanged();
+  void firingChanged(bool firing);
 
  private:
   void follow();
+  void say(const std::string& text);
 
   ServiceRegistry& services_;
   std::optional<std::string> localId_;
@@ -60,6 +66,9 @@ class CourseManageState : public QObject {
   std::optional<PosOrderModel> order_;
   ObservableList<CourseRow> rows_;
   Subscription subscription_;
+  FireAllConfirm confirm_;
+  bool firing_ = false;
+  FutureGuard futures_;  // last: the firing this state waits on ends before the rest of it
 };
 
 }  // namespace kelvora

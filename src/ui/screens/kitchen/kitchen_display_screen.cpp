@@ -7,10 +7,14 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "ui/common/confirmation_alert.h"
 #include "ui/common/icons.h"
 #include "ui/common/switch_button.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
+#include "ui/common/toast.h"
 #include "ui/shell/navigator.h"
 
 namespace kelvora {
@@ -20,14 +24,16 @@ namespace {
 constexpr int kPad = 10;
 constexpr int kCaption = 24;
 constexpr int kButtonHeight = 44;
-constexpr int kRow = 36;
+constexpr int kRow = KitchenTileDelegate::kRow;
 constexpr int kSwitchWidth = 56;
+constexpr QRgb kCooking = 0xFFD32F2F;
+constexpr QRgb kReady = 0xFF388E3C;
 
 using Control = KitchenDisplayState::TileControl;
 
 QRect tileRect(const QRect& itemRect) {
-  return QRect(itemRect.topLeft() + QPoint(KitchenTileDelegate::kGap / 2, KitchenTileDelegate::kGap / 2),
-               KitchenTileDelegate::kTile);
+  const int half = KitchenTileDelegate::kGap / 2;
+  return itemRect.adjusted(half, half, -half, -half);
 }
 
 QVariant tileData(const KitchenTilePtr& tile, int role) {
@@ -43,7 +49,7 @@ QVariant tileData(const KitchenTilePtr& tile, int role) {
   }
 }
 
-// The board's grid; a tap on a control goes to the state, which does nothing with it yet.
+// The board's grid; a tap on a control goes to the state.
 class TileGrid : public QListView {
  public:
   TileGrid(KitchenDisplayState& state, QWidget* parent) : QListView(parent), state_(state) {}
@@ -73,8 +79,14 @@ class TileGrid : public QListView {
 
 }  // namespace
 
-QSize KitchenTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-  return kTile + QSize(kGap, kGap);
+QSize KitchenTileDelegate::tileSize(int lines) {
+  const int height = kPad + kCaption + kButtonHeight + 6 + lines * kRow + kPad;
+  return {kTile.width(), std::max(kTile.height(), height)};
+}
+
+QSize KitchenTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+  const auto tile = index.data(KitchenTileRole).value<KitchenTilePtr>();
+  return tileSize(tile ? static_cast<int>(tile->lines.size()) : 0) + QSize(kGap, kGap);
 }
 
 QRect KitchenTileDelegate::controlRect(const QRect& itemRect, Control control, int line) {
@@ -102,7 +114,8 @@ std::optional<KitchenTileDelegate::Hit> KitchenTileDelegate::hit(const QRect& it
   for (int i = 0; tile && i < static_cast<int>(tile->lines.size()); ++i) {
     const QRect r = controlRect(itemRect, Control::LineSwitch, i);
     if (r.bottom() > box.bottom()) break;
-    if (r.contains(point)) return Hit{Control::LineSwitch, i};
+    // The whole row takes the tap, not the drawn switch alone.
+    if (QRect(box.left(), r.top(), box.width(), r.height()).contains(point)) return Hit{Control::LineSwitch, i};
   }
   return std::nullopt;
 }
@@ -125,31 +138,54 @@ void KitchenTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                     Qt::AlignLeft | Qt::AlignVCenter, tile->caption);
   for (Control c : {Control::Delivery, Control::FoodReady}) {
     const QRect r = controlRect(option.rect, c).adjusted(0, 4, 0, -4);
-    const bool selected = c == Control::Delivery;
+    // "Delivery" stands selected on an open KOT, "Food Ready" once the kitchen completed it.
+    const bool selected = c == Control::Delivery ? !tile->complete : tile->complete;
     QPainterPath button;
     button.addRoundedRect(QRectF(r), 6, 6);
     painter->fillPath(button, selected ? Theme::primary() : QColor::fromRgba(Theme::kGrey200));
     painter->setPen(selected ? Qt::white : Qt::black);
     painter->setFont(Theme::font(14, QFont::DemiBold));
-    painter->drawText(r, Qt::AlignCenter, selected ? QStringLiteral("Delivery") : QStringLiteral("Food Ready"));
+    QString label = c == Control::Delivery ? QStringLiteral("Delivery") : QStringLiteral("Food Ready");
+    if (c == Control::FoodReady && tile->bumping) label = QStringLiteral("Completing…");
+    painter->drawText(r, Qt::AlignCenter, label);
   }
   const QFont font = Theme::font(14);
-  painter->setFont(font);
+  const QFont stateFont = Theme::font(12, QFont::Bold);
   for (int i = 0; i < static_cast<int>(tile->lines.size()); ++i) {
+    const auto& line = tile->lines[static_cast<std::size_t>(i)];
     const QRect sw = controlRect(option.rect, Control::LineSwitch, i);
     if (sw.top() >= box.bottom()) break;
     const QRect text(box.left() + kPad, sw.top(), sw.left() - box.left() - kPad - 4, kRow);
+    QString state;
+    if (line.state == KotProcessType::COOKING) state = QStringLiteral("COOKING");
+    if (line.state == KotProcessType::READY) state = QStringLiteral("READY");
+    const int stateHeight = state.isEmpty() ? 0 : 14;
     painter->setPen(Qt::black);
-    painter->drawText(
-        text, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(font).elidedText(tile->lines[static_cast<std::size_t>(i)], Qt::ElideRight, text.width()));
-    Switch::paintSwitch(*painter, QRectF(sw), true);
+    painter->setFont(font);
+    painter->drawText(text.adjusted(0, 0, 0, -stateHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(font).elidedText(line.text, Qt::ElideRight, text.width()));
+    if (!state.isEmpty()) {
+      painter->setFont(stateFont);
+      painter->setPen(QColor::fromRgba(line.state == KotProcessType::READY ? kReady : kCooking));
+      painter->drawText(QRect(text.left(), text.bottom() - stateHeight - 2, text.width(), stateHeight),
+                        Qt::AlignLeft | Qt::AlignVCenter, state);
+    }
+    if (line.switchable) {
+      if (tile->done) painter->setOpacity(0.5);
+      Switch::paintSwitch(*painter, QRectF(sw), line.state == KotProcessType::READY);
+      painter->setOpacity(1.0);
+    }
   }
   painter->restore();
 }
 
 KitchenDisplayScreen::KitchenDisplayScreen(PageContext& context, QWidget* parent) : QWidget(parent) {
-  state_ = new KitchenDisplayState(context.services, this);
+  KitchenDisplayHooks hooks;
+  hooks.confirm = [this](const QString& question, std::function<void()> onYes) {
+    confirmationAlert(this, question, std::move(onYes));
+  };
+  hooks.toast = [this](const QString& text) { showToast(this, text); };
+  state_ = new KitchenDisplayState(context.services, std::move(hooks), this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -172,8 +208,6 @@ KitchenDisplayScreen::KitchenDisplayScreen(PageContext& context, QWidget* parent
   view_->setWrapping(true);
   view_->setResizeMode(QListView::Adjust);
   view_->setMovement(QListView::Static);
-  view_->setUniformItemSizes(true);
-  view_->setGridSize(KitchenTileDelegate::kTile + QSize(KitchenTileDelegate::kGap, KitchenTileDelegate::kGap));
   view_->setSelectionMode(QAbstractItemView::NoSelection);
   view_->setFocusPolicy(Qt::NoFocus);
   view_->setFrameShape(QFrame::NoFrame);

@@ -17,14 +17,18 @@ class Switch;
 
 inline constexpr int KitchenTileRole = FirstScreenRole;
 
-// Paints a kitchen display tile (250 x 200): the KOT's caption, "Delivery" (selected) and "Food Ready"
-// side by side, and a row per order-level line with its switch, shown on. Says which control a point
-// is on.
+// Paints a kitchen display tile (250 wide, 200 high and taller for more lines): the KOT's caption,
+// "Delivery" (selected) and "Food Ready" side by side, and a row per line with its kitchen state and a
+// switch that is on for a READY line. Says which control a point is on.
 class KitchenTileDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
   static constexpr QSize kTile{250, 200};
   static constexpr int kGap = 10;
+  static constexpr int kRow = 44;  // a line row: a finger's height
+
+  // The tile's size for this many line rows.
+  static QSize tileSize(int lines);
 
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -38,8 +42,9 @@ class KitchenTileDelegate : public QStyledItemDelegate {
   static QRect controlRect(const QRect& itemRect, KitchenDisplayState::TileControl control, int line = -1);
 };
 
-// "/kitchen-display": a board of every KOT as tiles, wrapped across rows. It only displays; its
-// controls have no effect yet (see KitchenDisplayState).
+// "/kitchen-display": the board of the KOTs the kitchen works on as tiles, wrapped across rows; a
+// line's switch marks it ready, "Food Ready" completes the KOT, "Completed KOD" shows the completed
+// ones (see KitchenDisplayState).
 class KitchenDisplayScreen : public QWidget {
   Q_OBJECT
  public:

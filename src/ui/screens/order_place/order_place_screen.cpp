@@ -13,6 +13,7 @@
 #include <QtMath>
 
 #include "services/new_branch_service.h"
+#include "services/online_order_service.h"
 #include "services/order_service.h"
 #include "services/service_registry.h"
 #include "services/settings_service.h"
@@ -20,8 +21,10 @@
 #include "services/timer_service.h"
 #include "ui/common/app_dialog.h"
 #include "ui/common/banner_button.h"
+#include "ui/common/chime.h"
 #include "ui/common/clean_button.h"
 #include "ui/common/confirmation_alert.h"
+#include "ui/common/count_badge.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/icon_button.h"
 #include "ui/common/icons.h"
@@ -29,7 +32,9 @@
 #include "ui/screens/order_place/dine_in_manage.h"
 #include "ui/screens/order_place/floor_model.h"
 #include "ui/screens/order_place/main_drawer.h"
+#include "ui/screens/order_place/new_order_poll.h"
 #include "ui/screens/order_place/online_manage.h"
+#include "ui/screens/order_place/online_manage_state.h"
 #include "ui/screens/order_place/order_place_state.h"
 #include "ui/screens/order_place/order_section.h"
 #include "ui/screens/order_place/table_dialogs.h"
@@ -220,6 +225,12 @@ OrderPlaceScreen::OrderPlaceScreen(PageContext& context, const RouteArgument& ar
   kot_ = new CustomButton(bigButton(QStringLiteral("KOT"), true, [this] { state_->openRoute(QStringLiteral("/kot")); }),
                           body_);
   bodyLayout->addLayout(typeRow_);
+  pollError_ = new QLabel(body_);
+  pollError_->setFont(Theme::font(13));
+  pollError_->setStyleSheet(QStringLiteral("color: #B71C1C;"));
+  pollError_->setWordWrap(true);
+  pollError_->hide();
+  bodyLayout->addWidget(pollError_);
 
   scroll_ = new QScrollArea(body_);
   scroll_->setWidgetResizable(true);
@@ -269,6 +280,19 @@ OrderPlaceScreen::OrderPlaceScreen(PageContext& context, const RouteArgument& ar
     refreshChips();
   });
   connect(state_, &OrderPlaceState::menuOpenChanged, this, [this] { refreshMenu(); });
+  auto& online = services.get<OnlineOrderService>();
+  if (online.newOrderPollInterval().count() > 0) {
+    chime_ = new Chime(this);
+    poll_ = new NewOrderPoll(
+        online, online.newOrderPollInterval(), [this] { chime_->play(); }, this);
+    connect(poll_, &NewOrderPoll::unseenChanged, this, [this] { refreshBadge(); });
+    connect(poll_, &NewOrderPoll::errorChanged, this, [this](const QString& error) {
+      pollError_->setText(error);
+      pollError_->setVisible(!error.isEmpty());
+    });
+    connect(&online_->state(), &OnlineManageState::filtersChanged, this, [this] { refreshPollView(); });
+    connect(&online_->state(), &OnlineManageState::listChanged, poll_, &NewOrderPoll::listChanged);
+  }
   connect(dineIn_, &DineInManage::addTablesAsked, this, [this](int group) { openAddTable(group); });
   connect(dineIn_, &DineInManage::removeTableAsked, this,
           [this](int group, const TableModel& table) { askRemoveTable(group, table); });
@@ -352,6 +376,35 @@ void OrderPlaceScreen::refreshTypeButtons() {
   typeRow_->addSpacing(12);
   typeRow_->addWidget(kot_);
   typeRow_->addStretch();
+  // The badge sits on the App Order button; the old one went with its button.
+  badge_ = nullptr;
+  if (CustomButton* app = poll_ ? typeButton(OrderType::APP_ORDER) : nullptr) badge_ = new CountBadge(app);
+  refreshBadge();
+}
+
+void OrderPlaceScreen::refreshBadge() {
+  if (badge_ != nullptr && poll_ != nullptr) badge_->setCount(poll_->unseen());
+}
+
+void OrderPlaceScreen::refreshPollView() {
+  if (poll_ == nullptr) return;
+  poll_->setInView(isVisible() && currentSection() == online_ &&
+                   online_->state().status() == AppOrderStatus::NEW_ORDER);
+}
+
+void OrderPlaceScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (poll_ == nullptr) return;
+  refreshPollView();
+  poll_->start();
+}
+
+void OrderPlaceScreen::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Another page over this one: nobody sees the badge, so nobody is asked for.
+  if (poll_ == nullptr) return;
+  poll_->stop();
+  refreshPollView();
 }
 
 CustomButton* OrderPlaceScreen::typeButton(OrderType type) const {
@@ -394,6 +447,7 @@ void OrderPlaceScreen::refreshSection() {
     b->setHighlighted(b->property("orderType").toString() == QString::fromLatin1(orderTypeName(type).data()));
   }
   tableGroup_->setVisible(state_->showsTableGroupButton());
+  refreshPollView();
 }
 
 QAbstractButton* OrderPlaceScreen::statusChip(TableStatusType status) const {

@@ -24,10 +24,13 @@ class QStackedWidget;
 namespace kelvora {
 
 class BannerButton;
+class Chime;
+class CountBadge;
 class CustomButton;
 class DineInManage;
 class FloorModel;
 class MainDrawer;
+class NewOrderPoll;
 class OnlineManage;
 class OrderPlaceState;
 class OrderSection;
@@ -75,9 +78,17 @@ class OrderPlaceScreen : public QWidget {
   // The once-a-second refresh of the ages; returns how many age lines were marked.
   int refreshAges();
 
+  // The look for new web-app orders while the page shows (null unless --poll-online-orders is set),
+  // the App Order button's badge of new orders nobody has looked at, and the poll's quiet error line.
+  NewOrderPoll* newOrderPoll() const { return poll_; }
+  CountBadge* appOrderBadge() const { return badge_; }
+  QLabel* pollError() const { return pollError_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void buildTopBar(QHBoxLayout* bar);
@@ -87,6 +98,8 @@ class OrderPlaceScreen : public QWidget {
   void refreshChips();
   void refreshMenu();
   void placeOverlays();
+  void refreshPollView();
+  void refreshBadge();
 
   PageContext& context_;
   OrderPlaceState* state_ = nullptr;
@@ -116,6 +129,10 @@ class OrderPlaceScreen : public QWidget {
   MainDrawer* drawer_ = nullptr;
   QPoint swipeStart_;
   bool swiping_ = false;
+  NewOrderPoll* poll_ = nullptr;
+  Chime* chime_ = nullptr;
+  CountBadge* badge_ = nullptr;
+  QLabel* pollError_ = nullptr;
   std::vector<Subscription> subscriptions_;
 };
 
