@@ -7,6 +7,7 @@
 
 #include "common/harness.h"
 #include "common/seed_for_test.h"
+#include "core/order/course_firing.h"
 #include "core/order_fixtures.h"
 #include "services/category_service.h"
 #include "services/order_service.h"
@@ -243,6 +244,32 @@ TEST_F(SyncBackofficeTest, UploadSendsOnlyPaidOrdersAndTheBackOfficeReturnsThem)
   orders.updateOrder(open.copyWith({.isPaid = true}));
   EXPECT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
   EXPECT_TRUE(localIds(*resultOf(orders.getAllDbOrder())).contains(open.localId));
+}
+
+// An order fired by course reaches the back office as it is: a KOT per course, each with its own lines,
+// and the course still held.
+TEST_F(SyncBackofficeTest, AnOrderFiredByCourseIsUploadedWithItsCourseKotsAndHeldCourses) {
+  OrderService orders(env_->env());
+  orders.onReady();
+  const TimePoint now = env_->clock().now();
+  PosOrderModel order = uploadOrder("S7", false, now);
+  auto starter = fixtures::line("p-soup", "v", 1);
+  starter.course = CourseType::STARTER;
+  order.guestList[0].pds = {starter, fixtures::line("p-steak", "v", 1)};
+  FiredOrder fired = fireCourse(order, CourseType::STARTER, 0, SerialNumberModel{}, now);
+  fired = fireCourse(fired.order, CourseType::MAIN_COURSE, 1, fired.serialNumber, now);
+  const auto paid = orders.addOrder(fired.order.copyWith({.isPaid = true}));
+  ASSERT_EQ(paid.heldCourses, std::vector<CourseType>{CourseType::DESERT});
+
+  ASSERT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
+  const auto fetched = resultOf(orders.getAllDbOrder());
+  ASSERT_TRUE(fetched) << fetched.error().message;
+  const auto back = std::ranges::find_if(*fetched, [&](const PosOrderModel& o) { return o.localId == paid.localId; });
+  ASSERT_NE(back, fetched->end());
+  EXPECT_EQ(*back, paid);
+  ASSERT_EQ(back->kotList.size(), 2u);
+  EXPECT_EQ(back->kotList[0].guestList[0].pds[0].course, CourseType::STARTER);
+  EXPECT_EQ(back->kotList[1].guestList[0].pds[0].course, CourseType::MAIN_COURSE);
 }
 
 // Only orders the back office has not accepted in their present form are sent, in bounded batches,

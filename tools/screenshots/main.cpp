@@ -37,6 +37,7 @@
 #include "ui/common/count_badge.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
+#include "ui/common/switch_button.h"
 #include "ui/common/theme.h"
 #include "ui/common/toast.h"
 #include "ui/order/add_customer.h"

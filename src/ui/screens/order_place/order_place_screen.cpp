@@ -380,6 +380,17 @@ void OrderPlaceScreen::refreshTypeButtons() {
   badge_ = nullptr;
   if (CustomButton* app = poll_ ? typeButton(OrderType::APP_ORDER) : nullptr) badge_ = new CountBadge(app);
   refreshBadge();
+  refreshPollRunning();
+}
+
+void OrderPlaceScreen::refreshPollRunning() {
+  if (poll_ == nullptr) return;
+  // Polled only while the page shows, and only for a register that takes web-app orders.
+  if (isVisible() && typeButton(OrderType::APP_ORDER) != nullptr) {
+    poll_->start();
+  } else {
+    poll_->stop();
+  }
 }
 
 void OrderPlaceScreen::refreshBadge() {
@@ -394,16 +405,14 @@ void OrderPlaceScreen::refreshPollView() {
 
 void OrderPlaceScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (poll_ == nullptr) return;
   refreshPollView();
-  poll_->start();
+  refreshPollRunning();
 }
 
 void OrderPlaceScreen::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  // Another page over this one: nobody sees the badge, so nobody is asked for.
-  if (poll_ == nullptr) return;
-  poll_->stop();
+  // Another page over this one: the poll waits until the page shows again.
+  refreshPollRunning();
   refreshPollView();
 }
 

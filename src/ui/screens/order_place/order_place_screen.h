@@ -99,6 +99,7 @@ class OrderPlaceScreen : public QWidget {
   void refreshMenu();
   void placeOverlays();
   void refreshPollView();
+  void refreshPollRunning();
   void refreshBadge();
 
   PageContext& context_;
