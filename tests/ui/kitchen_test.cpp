@@ -686,7 +686,8 @@ TEST(KitchenDisplayState, SwitchesAndFoodReadyChangeTheStoredStatesTheKotScreenS
   EXPECT_EQ(kotScreen->card(kot1), nullptr) << "and the KOT screen";
 
   board.setShowCompleted(true);
-  ASSERT_EQ(board.tiles().size(), 2u) << "the bumped KOT and the paid order's";
+  // Paid orders leave the working order list, and their KOTs with them.
+  ASSERT_EQ(board.tiles().size(), 1u) << "the bumped KOT";
   EXPECT_EQ(board.tiles()[0]->kotId, kot1);
   EXPECT_TRUE(board.tiles()[0]->complete);
   board.tapControl(kot1, KitchenDisplayState::TileControl::LineSwitch, 0);

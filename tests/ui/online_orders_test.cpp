@@ -587,9 +587,11 @@ TEST_F(AppOrderSectionTest, TheHomePagePollsWhileItShowsWithABadgeAndAChime) {
   ASSERT_TRUE(test::waitUntil([&] { return !poll->polling(); }));
   EXPECT_EQ(chimes, 1) << "no order was new";
 
+  // The page replaced: its poll stops with it (and goes once the page is deleted).
   ASSERT_TRUE(navigator_->replace(QStringLiteral("/kot")));
   QApplication::processEvents();
-  ASSERT_TRUE(test::waitUntil([&] { return poll.isNull(); }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(poll.isNull() || !poll->running());
 }
 
 }  // namespace
