@@ -38,6 +38,8 @@
 #include "ui/common/toast.h"
 #include "ui/order/add_customer.h"
 #include "ui/order/item_options.h"
+#include "ui/order/settings_section.h"
+#include "ui/order/transfer_chooser.h"
 #include "ui/screens/auth/admin_sign_in_screen.h"
 #include "ui/screens/auth/auth_guard.h"
 #include "ui/screens/auth/branch_list_screen.h"
@@ -63,6 +65,7 @@
 #include "ui/screens/order_place/order_place_state.h"
 #include "ui/screens/order_place/order_section.h"
 #include "ui/screens/order_place/table_dialogs.h"
+#include "ui/screens/order_place/table_picker.h"
 #include "ui/screens/order_place/tile_view.h"
 #include "ui/screens/payment/payment_dialogs.h"
 #include "ui/screens/payment/payment_product_section.h"
@@ -336,6 +339,36 @@ class Walk {
     QTest::mouseClick(home->typeButton(OrderType::DINE_IN), Qt::LeftButton);
   }
 
+  // The panel's table service: the floor picker of "Move Order" and "Combine Order", and the two steps of
+  // "Transfer Order" (the guests and items, then where they go). Each is left without choosing.
+  void tableActionsWalk(BillingState& state) {
+    auto* panel = qobject_cast<SettingsSection*>(AppDialog::topmost(window_)->content());
+    require(panel != nullptr, "no order settings panel");
+    auto picker = [this](const char* name) {
+      auto* top = AppDialog::topmost(window_);
+      require(top != nullptr && qobject_cast<TablePicker*>(top->content()) != nullptr, "no table picker");
+      shoot(name);
+      top->done();
+      settle();
+    };
+    QTest::mouseClick(panel->button(QStringLiteral("Move Order")), Qt::LeftButton);
+    picker("22a-billing-move-order-picker");
+    QTest::mouseClick(panel->button(QStringLiteral("Combine Order")), Qt::LeftButton);
+    picker("22b-billing-combine-order-picker");
+    QTest::mouseClick(panel->button(QStringLiteral("Transfer Order")), Qt::LeftButton);
+    auto* top = AppDialog::topmost(window_);
+    auto* chooser = top == nullptr ? nullptr : qobject_cast<TransferChooser*>(top->content());
+    require(chooser != nullptr, "no transfer chooser");
+    for (const auto& g : state.order()->guestList) {
+      if (g.isWholeTable || (g.pds.empty() && g.firedPds.empty())) continue;
+      chooser->guestBox(g.localId)->setChecked(true);
+      break;
+    }
+    shoot("22c-billing-transfer-chooser");
+    QTest::mouseClick(chooser->nextButton(), Qt::LeftButton);
+    picker("22d-billing-transfer-picker");
+  }
+
   // An order built on the billing screen: guests, lines with add-ons, a fired KOT, and its dialogs.
   void billingWalk(App& app, BillingScreen* billing) {
     auto& products = app.registry().get<ProductService>().productList;
@@ -386,6 +419,7 @@ class Walk {
     QTest::mouseClick(pad->backButton(), Qt::LeftButton);
     billing->openSettings();
     shoot("22-billing-order-settings");
+    tableActionsWalk(state);
     AppDialog::topmost(window_)->done();
     billing->openFilterSheet();
     shoot("23-billing-filter-sheet");

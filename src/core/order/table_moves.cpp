@@ -85,6 +85,10 @@ std::optional<std::string> bothOpen(const PosOrderModel& a, const PosOrderModel&
 
 }  // namespace
 
+std::optional<std::string> changeRefusal(const PosOrderModel& order) {
+  return bothOpen(order, order);
+}
+
 std::optional<std::string> moveRefusal(const PosOrderModel& order) {
   if (order.orderType != OrderType::DINE_IN) return "Only a dine-in order can move to another table";
   return std::nullopt;

@@ -15,6 +15,10 @@ namespace kelvora {
 // without a store or a screen. Bill and KOT numbers are never issued again: KOTs travel with their
 // lines under the names they were printed with.
 
+// Why the order's guests and lines cannot be changed by any of these actions (paid, an app order,
+// locked); none when they can.
+std::optional<std::string> changeRefusal(const PosOrderModel& order);
+
 // Why the order cannot move to another table; none when it can.
 std::optional<std::string> moveRefusal(const PosOrderModel& order);
 
