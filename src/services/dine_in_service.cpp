@@ -4,7 +4,6 @@
 #include "services/order_service.h"
 #include "services/serial_number_service.h"
 #include "services/table_service.h"
-#include "store/record_store.h"
 
 namespace kelvora {
 
@@ -21,7 +20,7 @@ std::string tableText(const TableAndGroupModel& place) {
 
 }  // namespace
 
-DineInService::DineInService(ServiceEnv env) : store_(env.store), clock_(env.clock) {}
+DineInService::DineInService(ServiceEnv env) : clock_(env.clock) {}
 
 void DineInService::attach(OrderService& orders, TableService& tables, SerialNumberService& serials) {
   orders_ = &orders;
@@ -60,12 +59,6 @@ void DineInService::freeTablesOf(const std::string& orderId, const std::string& 
   for (const auto& table : linked) tables_->updateTable(table.copyWith(std::nullopt));
 }
 
-QFuture<std::optional<std::string>> DineInService::outcome(QFuture<void> saved) const {
-  return saved.then([] { return std::optional<std::string>(); }).onFailed([](const std::exception& e) {
-    return std::optional<std::string>(std::string(e.what()));
-  });
-}
-
 DineInService::Result DineInService::moveOrder(const std::string& orderId, const std::string& tableId) {
   const auto order = orders_->populate(orderId);
   if (!order) return std::unexpected(kOrderGone);
@@ -74,10 +67,10 @@ DineInService::Result DineInService::moveOrder(const std::string& orderId, const
   if (!target) return std::unexpected(kTableGone);
   if (target->table.orderId == orderId) return std::unexpected("The order is already at this table");
   if (!isFree(target->table)) return std::unexpected(tableText(*target) + " is not free");
-  RecordStore::WriteGroup group(store_);
+  // Linked at the new table before the old one is freed: a stop in between leaves it at both, never at none.
   tables_->updateTable(target->table.copyWith(orderId));
   freeTablesOf(orderId, tableId);
-  return Done{orderId, "The order moved to " + target->group.name + " " + target->table.name, outcome(group.release())};
+  return Done{orderId, "The order moved to " + target->group.name + " " + target->table.name};
 }
 
 DineInService::Result DineInService::combineOrders(const std::string& intoId, const std::string& fromId) {
@@ -88,8 +81,8 @@ DineInService::Result DineInService::combineOrders(const std::string& intoId, co
   if (auto refused = combineRefusal(*into, *from)) return std::unexpected(*refused);
   const std::string fromPlace = tableNameByOrder(*from, *tables_);
   const PosOrderModel combined = combinedOrder(*into, *from, fromPlace);
-  RecordStore::WriteGroup group(store_);
-  // The receiving order first: until the other is removed, nothing acknowledged exists only in memory.
+  // The receiving order first, then the other one goes, then its table: a stop in between leaves the
+  // guests on both orders (or a table linked to no stored order, which shows free), never on neither.
   orders_->updateOrder(combined);
   if (orders_->populate(intoId) != combined)
     return std::unexpected(std::string("The combined order could not be stored.") + kNothingChanged);
@@ -99,7 +92,7 @@ DineInService::Result DineInService::combineOrders(const std::string& intoId, co
     return std::unexpected(std::string("The other order could not be removed.") + kNothingChanged);
   }
   freeTablesOf(fromId);
-  return Done{intoId, fromPlace + " joined this table", outcome(group.release())};
+  return Done{intoId, fromPlace + " joined this table"};
 }
 
 DineInService::Result DineInService::transferToOrder(const std::string& fromId, const std::string& intoId,
@@ -111,7 +104,7 @@ DineInService::Result DineInService::transferToOrder(const std::string& fromId, 
   if (auto refused = transferRefusal(*from, *into, choice)) return std::unexpected(*refused);
   const auto moved = transferLines(*from, *into, choice, clock_.now());
   if (!moved) return std::unexpected(std::string("The transfer could not be worked out.") + kNothingChanged);
-  RecordStore::WriteGroup group(store_);
+  // The receiving order first, as for a combine.
   orders_->updateOrder(moved->into);
   if (orders_->populate(intoId) != moved->into)
     return std::unexpected(std::string("The receiving order could not be stored.") + kNothingChanged);
@@ -120,7 +113,7 @@ DineInService::Result DineInService::transferToOrder(const std::string& fromId, 
     orders_->updateOrder(*into);
     return std::unexpected(std::string("This order could not be stored.") + kNothingChanged);
   }
-  return Done{intoId, "Transferred to " + tableNameByOrder(moved->into, *tables_), outcome(group.release())};
+  return Done{intoId, "Transferred to " + tableNameByOrder(moved->into, *tables_)};
 }
 
 DineInService::Result DineInService::transferToTable(const std::string& fromId, const std::string& tableId,
@@ -133,22 +126,23 @@ DineInService::Result DineInService::transferToTable(const std::string& fromId, 
   // Checked on a stand-in first, so that a refused transfer issues no bill number.
   PosOrderModel fresh = PosOrderModel::createWithWholeTable("", OrderType::DINE_IN, clock_.now());
   if (auto refused = transferRefusal(*from, fresh, choice)) return std::unexpected(*refused);
-  RecordStore::WriteGroup group(store_);
   fresh = PosOrderModel::createWithWholeTable(serials_->generateBillNo(), OrderType::DINE_IN, clock_.now());
   const auto moved = transferLines(*from, fresh, choice, clock_.now());
   if (!moved) return std::unexpected(std::string("The transfer could not be worked out.") + kNothingChanged);
-  orders_->addOrder(moved->into);
-  if (orders_->populate(moved->into.localId) != moved->into)
-    return std::unexpected(std::string("The new order could not be stored.") + kNothingChanged);
+  // The table first (linked to an order not yet stored it shows free), then the new order, then this one.
   tables_->updateTable(target->table.copyWith(moved->into.localId));
+  orders_->addOrder(moved->into);
+  if (orders_->populate(moved->into.localId) != moved->into) {
+    freeTablesOf(moved->into.localId);
+    return std::unexpected(std::string("The new order could not be stored.") + kNothingChanged);
+  }
   orders_->updateOrder(moved->from);
   if (orders_->populate(fromId) != moved->from) {
     freeTablesOf(moved->into.localId);
     orders_->removeOrder(moved->into.localId);
     return std::unexpected(std::string("This order could not be stored.") + kNothingChanged);
   }
-  return Done{moved->into.localId, "Transferred to " + target->group.name + " " + target->table.name,
-              outcome(group.release())};
+  return Done{moved->into.localId, "Transferred to " + target->group.name + " " + target->table.name};
 }
 
 }  // namespace kelvora

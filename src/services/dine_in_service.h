@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QFuture>
-
 #include <expected>
 #include <optional>
 #include <string>
@@ -15,14 +13,15 @@ namespace kelvora {
 
 class Clock;
 class OrderService;
-class RecordStore;
 class SerialNumberService;
 class TableService;
 
 // Table service between orders: moving a party to another table, joining two tables, handing guests
-// and lines over. Each action stores every record it changes (orders and floor plan) in one write
-// group, so the file holds all of it or none of it; the receiving order is written before the giving
-// one changes, and a step that is refused puts back what the action had changed already.
+// and lines over. The store writes keys in change order, so each action makes its changes in the order
+// that leaves nothing lost if the terminal stops between two of them: the receiving order (or the new
+// table link) first, the giving order after. A step the order store refuses puts back what the action
+// had changed already. A write that fails later is kept and retried by the store, whose health the
+// shell shows.
 class DineInService final : public Service {
  public:
   explicit DineInService(ServiceEnv env);
@@ -32,9 +31,6 @@ class DineInService final : public Service {
   struct Done {
     std::string orderId;  // the order the action leaves the guests at (a new one at a free table)
     std::string message;  // what was done, in plain words
-    // Completes with none once the change is on disk, or with why it is not yet (it stays in memory
-    // and the store keeps trying).
-    QFuture<std::optional<std::string>> saved;
   };
   using Result = std::expected<Done, std::string>;
 
@@ -55,9 +51,7 @@ class DineInService final : public Service {
  private:
   std::optional<TableAndGroupModel> tableById(const std::string& tableId) const;
   void freeTablesOf(const std::string& orderId, const std::string& exceptTableId = {});
-  QFuture<std::optional<std::string>> outcome(QFuture<void> saved) const;
 
-  RecordStore& store_;
   const Clock& clock_;
   OrderService* orders_ = nullptr;
   TableService* tables_ = nullptr;

@@ -60,7 +60,6 @@ struct RecordStore::Writer {
   uint64_t enqueued = 0;  // operations handed over so far (coalesced ones count too)
   uint64_t done = 0;      // of those, the ones tried
   bool paused = false;    // a batch failed and its rewrite is not queued yet
-  int held = 0;           // write groups open: the queue is left alone until they end
   bool failing = false;   // the last batch tried failed
   std::vector<Failure> failures;
   bool stopping = false;
@@ -75,7 +74,7 @@ struct RecordStore::Writer {
       uint64_t batchEnd;
       {
         std::unique_lock lock(mutex);
-        wake.wait(lock, [&] { return stopping || (!paused && held == 0 && !queue.empty()); });
+        wake.wait(lock, [&] { return stopping || (!paused && !queue.empty()); });
         if (stopping && (paused || queue.empty())) return;
         batch.swap(queue);
         batchEnd = enqueued;
@@ -932,35 +931,6 @@ std::string RecordStore::dumpJson(std::vector<DumpNote>* notes) const {
   }
   out += "}";
   return out;
-}
-
-RecordStore::WriteGroup::WriteGroup(RecordStore& store) : store_(&store) {
-  std::lock_guard lock(store_->writer_->mutex);
-  ++store_->writer_->held;
-}
-
-RecordStore::WriteGroup::~WriteGroup() {
-  release();
-}
-
-QFuture<void> RecordStore::WriteGroup::release() {
-  if (store_ == nullptr) return QtFuture::makeReadyFuture();
-  Writer& writer = *store_->writer_;
-  store_ = nullptr;
-  QFuture<void> done = QtFuture::makeReadyFuture();
-  {
-    std::lock_guard lock(writer.mutex);
-    --writer.held;
-    // The writer takes the whole queue as one batch, so the last write queued answers for the group.
-    if (!writer.queue.empty()) {
-      auto promise = std::make_shared<QPromise<void>>();
-      promise->start();
-      done = promise->future();
-      writer.queue.back().promises.push_back(std::move(promise));
-    }
-  }
-  writer.wake.notify_one();
-  return done;
 }
 
 void RecordStore::configureWriter(const std::function<void(SqliteDb&)>& configure) {

@@ -130,23 +130,6 @@ class RecordStore {
   // Removes every key (the recovery table is kept: it is the only copy of what could not be read).
   QFuture<void> erase();
 
-  // While a group lives the writer takes nothing new, so every write issued meanwhile (of any keys)
-  // reaches the file in one transaction with the others: a change spread over several records is
-  // found whole or not at all after a crash. Keep it to a few synchronous writes; never flush() inside.
-  class WriteGroup {
-   public:
-    explicit WriteGroup(RecordStore& store);
-    ~WriteGroup();
-    WriteGroup(const WriteGroup&) = delete;
-    WriteGroup& operator=(const WriteGroup&) = delete;
-    // Lets the writer go; the future completes once the group's writes are on disk, or fails with a
-    // StoreWriteError when their batch could not be persisted (they stay in memory and are retried).
-    QFuture<void> release();
-
-   private:
-    RecordStore* store_;
-  };
-
   // Sets an unreadable value aside: its text is copied to the recovery table and the problem is
   // reported. Later writes to the key are stored as usual; the copy stays.
   void keepAside(const std::string& key, const std::string& reason);

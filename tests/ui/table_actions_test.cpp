@@ -40,6 +40,7 @@
 #include "ui/common/custom_button.h"
 #include "ui/common/toast.h"
 #include "ui/models/list_filter_proxy.h"
+#include "ui/models/list_roles.h"
 #include "ui/order/settings_section.h"
 #include "ui/order/transfer_chooser.h"
 #include "ui/screens/order_place/dine_in_manage.h"
@@ -290,10 +291,11 @@ TEST(TableActionsPanel, BillsPerGuestAndTicketsAfterAMoveOnTheVirtualPrinter) {
     EXPECT_NE(std::ranges::find(rows, totals[i]), rows.end());
     const QImage expected =
         printedBitmap(renderDocument(bill, captureRatio(model.paperSize))).convertToFormat(QImage::Format_ARGB32);
-    if (i < 2)
+    if (i < 2) {
       EXPECT_TRUE(pages[0] == expected || pages[1] == expected);
-    else
+    } else {
       EXPECT_EQ(pages[2], expected);
+    }
   }
 
   KotTicketInfo info;

@@ -168,20 +168,9 @@ bool OrderSettingsState::canPick(TablePick kind, const TableModel& table) const 
   return free || seated;
 }
 
-void OrderSettingsState::finish(const std::string& message, QFuture<std::optional<std::string>> saved) {
-  setBusy(true);
-  QPointer<OrderSettingsState> self(this);
-  futures_.track(std::move(saved)).then(this, [self, message](const std::optional<std::string>& notSaved) {
-    if (!self) return;
-    self->setBusy(false);
-    if (notSaved) {
-      self->say(fromStd(message) + QStringLiteral(", but it is not saved yet (") + fromStd(*notSaved) +
-                QStringLiteral("). The terminal keeps it and saves it as soon as it can."));
-    } else {
-      self->say(fromStd(message));
-    }
-    if (self->hooks_.close) self->hooks_.close();
-  });
+void OrderSettingsState::finish(const std::string& message) {
+  say(fromStd(message));
+  if (hooks_.close) hooks_.close();
 }
 
 void OrderSettingsState::moveOrder() {
@@ -200,7 +189,7 @@ void OrderSettingsState::moveOrder() {
                            if (!self || !yes || self->busy_) return;
                            auto done = self->services_.get<DineInService>().moveOrder(self->localId_, tableId);
                            if (!done) return self->say(fromStd(done.error()));
-                           self->finish(done->message, done->saved);
+                           self->finish(done->message);
                          });
   });
 }
@@ -222,7 +211,7 @@ void OrderSettingsState::combineOrder() {
                            if (!self || !yes || self->busy_) return;
                            auto done = self->services_.get<DineInService>().combineOrders(self->localId_, otherId);
                            if (!done) return self->say(fromStd(done.error()));
-                           self->finish(done->message, done->saved);
+                           self->finish(done->message);
                          });
   });
 }
@@ -252,7 +241,7 @@ void OrderSettingsState::transferOrder() {
             auto done = free ? service.transferToTable(self->localId_, table.id, choice)
                              : service.transferToOrder(self->localId_, table.orderId.value_or(""), choice);
             if (!done) return self->say(fromStd(done.error()));
-            self->finish(done->message, done->saved);
+            self->finish(done->message);
           });
         });
   });

@@ -13,7 +13,6 @@
 #include "core/models/table_model.h"
 #include "core/observable.h"
 #include "core/order/table_moves.h"
-#include "services/future_guard.h"
 #include "ui/shell/route_argument.h"
 
 class QCheckBox;
@@ -82,7 +81,7 @@ class OrderSettingsState : public QObject {
   void printIndividualBill();
   // Whether the table may be chosen in the picker of `kind` for this order.
   bool canPick(TablePick kind, const TableModel& table) const;
-  // An action or a print is under way: further taps are ignored until it ends.
+  // A print is being handed to the printers: further taps are ignored until it has gone.
   bool busy() const { return busy_; }
 
  Q_SIGNALS:
@@ -92,8 +91,8 @@ class OrderSettingsState : public QObject {
  private:
   void follow();
   void setBusy(bool busy);
-  // Follows an action of the dine-in service to the disk, then tells how it went and closes the panel.
-  void finish(const std::string& message, QFuture<std::optional<std::string>> saved);
+  // Tells what an action of the dine-in service did and closes the panel.
+  void finish(const std::string& message);
   void printBills(std::vector<PosOrderModel> bills);
   void store(const std::function<PosOrderModel(const PosOrderModel&)>& build);
   void say(const QString& text);
@@ -103,7 +102,6 @@ class OrderSettingsState : public QObject {
   std::optional<PosOrderModel> order_;
   Subscription following_;
   bool busy_ = false;
-  FutureGuard futures_;
 };
 
 // The order settings panel: four tinted columns of buttons ("Discount & Charges", "Bill & Payments",
