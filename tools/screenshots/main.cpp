@@ -1,6 +1,7 @@
 // kelvora-screenshots OUT_DIR: signs a terminal in to the stand-in back office through its real screens,
 // with a temporary data folder, and saves every built screen on the way as a PNG in OUT_DIR.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
