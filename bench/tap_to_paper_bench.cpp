@@ -196,16 +196,16 @@ class Bench {
     const std::string note = "median of " + std::to_string(rounds_) + ", load average " + loadAverage();
     benchLine("Tap to paper: Fire All's Yes to the first byte at the printer", atMost(100, "ms"), median(kot), "ms",
               note + "; preview time of the person left out");
-    benchLine("  Fire All: Yes to the KOT's preview shown", noGoal(), median(kotPreview), "ms");
-    benchLine("  Fire All: preview's print icon to the first byte", noGoal(), median(kotSend), "ms");
-    benchLine("  Fire All: worst of " + std::to_string(rounds_), noGoal(), *std::max_element(kot.begin(), kot.end()),
+    benchLine("Fire All: Yes to the KOT's preview shown", noGoal(), median(kotPreview), "ms");
+    benchLine("Fire All: preview's print icon to the first byte", noGoal(), median(kotSend), "ms");
+    benchLine("Fire All: worst of " + std::to_string(rounds_), noGoal(), *std::max_element(kot.begin(), kot.end()),
               "ms");
     benchLine("Tap to paper: Print Bill's Yes to the first byte at the printer", atMost(100, "ms"), median(bill), "ms",
               note + "; preview time of the person left out");
-    benchLine("  Print Bill: Yes to the bill's preview shown", noGoal(), median(billPreview), "ms");
-    benchLine("  Print Bill: preview's print icon to the first byte", noGoal(), median(billSend), "ms");
-    benchLine("  Print Bill: worst of " + std::to_string(rounds_), noGoal(),
-              *std::max_element(bill.begin(), bill.end()), "ms");
+    benchLine("Print Bill: Yes to the bill's preview shown", noGoal(), median(billPreview), "ms");
+    benchLine("Print Bill: preview's print icon to the first byte", noGoal(), median(billSend), "ms");
+    benchLine("Print Bill: worst of " + std::to_string(rounds_), noGoal(), *std::max_element(bill.begin(), bill.end()),
+              "ms");
     (*store)->flush();
   }
 
