@@ -349,7 +349,8 @@ class Walk {
     shoot("73-app-orders-accepted");
     TileView* view = online->acceptedSection()->view();
     require(view->model()->rowCount() > 0, "no accepted app order");
-    const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+    // The accepted order of the walk is the last tile (the kitchen walk seeded an app order before it).
+    const QPoint at = view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0)).center();
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
     require(waitUntil([this] { return AppDialog::topmost(window_) != nullptr; }), "no app order dialog");
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
@@ -619,6 +620,14 @@ class Walk {
     };
     for (const auto& [route, name] : pages) {
       if (!nav.push(QString::fromLatin1(route))) continue;
+      // A page that loads says so first; the picture shows what it loaded.
+      waitUntil(
+          [&] {
+            const auto labels = window_->findChildren<QLabel*>();
+            return std::ranges::none_of(
+                labels, [](QLabel* l) { return l->isVisible() && l->text().startsWith(QStringLiteral("Loading")); });
+          },
+          10'000);
       shoot(name);
       nav.back();
       settle();
