@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -89,6 +90,8 @@ class GoalReporter : public benchmark::ConsoleReporter {
   // The BENCH lines come after every run's figures, so the console table stays in one piece.
   void Finalize() override {
     benchmark::ConsoleReporter::Finalize();
+    // The console table's last line ends in a colour reset without a line break.
+    GetOutputStream() << std::endl;
     std::fflush(stdout);
     for (auto& line : lines_) line();
   }
