@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -430,7 +431,7 @@ class Walk {
     auto* notes = qobject_cast<AddKotNotes*>(AppDialog::topmost(window_)->content());
     require(notes != nullptr, "no kitchen notes dialog");
     notes->toggle(KotNoteFlag::LessSpicy);
-    QTest::keyClicks(notes->notesField()->lineEdit(), QStringLiteral("No onion, sauce on the side"));
+    QTest::keyClicks(notes->notesField()->textEdit(), QStringLiteral("No onion, sauce on the side"));
     shoot("54-billing-kot-notes");
     QTest::mouseClick(notes->backButton(), Qt::LeftButton);
     settle();
