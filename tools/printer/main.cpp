@@ -287,6 +287,12 @@ class Printer {
     const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
     if (n > 0) {
       c.lastData = Clock::now();
+      // The moment a job's first bytes arrive, on the machine's monotonic clock, so that a benchmark on
+      // the same machine can time a tap on the terminal to the paper.
+      if (c.bytes.empty()) {
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(c.lastData.time_since_epoch()).count();
+        std::cout << "first bytes from " << c.peer << " at monotonic " << us << " us" << std::endl;
+      }
       if (c.bytes.size() + static_cast<std::size_t>(n) > o_.maxJobBytes) {
         std::cout << "job from " << c.peer << " refused: more than " << o_.maxJobBytes << " bytes" << std::endl;
         resetClose(c.fd);
