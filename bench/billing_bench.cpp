@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "core/clock.h"
 #include "core/date_time.h"
 #include "frame_time.h"
@@ -234,10 +235,17 @@ BENCHMARK(BM_OpenQuantityPad)->Unit(benchmark::kMillisecond)->Iterations(20);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  if (!kelvora::bench::runWithGoals(
+          argc, argv,
+          {{"BM_OpenScreen", {"Billing screen opens (20,000 products)", kelvora::bench::atMost(100, "ms")}},
+           {"BM_SearchKeystroke",
+            {"Billing search keystroke to repainted grid (20,000 products)", kelvora::bench::atMost(16, "ms")}},
+           {"BM_AddItemTo100Lines",
+            {"Item added to a 100-line order, panel repainted", kelvora::bench::atMost(16, "ms")}},
+           {"BM_OpenQuantityPad",
+            {"Quantity pad opens (1,000 tiles)", kelvora::bench::atMost(100, "ms"),
+             "goal: opens at once, taken as 100 ms"}}}))
+    return 1;
   theTill.reset();
-  benchmark::Shutdown();
   return 0;
 }

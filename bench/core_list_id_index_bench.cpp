@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "core/list_id_index.h"
 #include "core/observable.h"
 
@@ -82,4 +83,13 @@ BENCHMARK(BM_LookupByWalk);
 }  // namespace
 }  // namespace kelvora
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return kelvora::bench::runWithGoals(
+             argc, argv,
+             {{"BM_FetchOf20000FollowedByTheIndex",
+               {"Product id index follows a fetch of 20,000", kelvora::bench::noGoal()}},
+              {"BM_LookupByIndex", {"Product lookup by id (index)", kelvora::bench::noGoal()}},
+              {"BM_LookupByWalk", {"Product lookup by id (walk, reference)", kelvora::bench::noGoal()}}})
+             ? 0
+             : 1;
+}

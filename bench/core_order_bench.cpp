@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "core/json.h"
 #include "core/models/pos_order_model.h"
 #include "core/models/product_model.h"
@@ -194,4 +195,12 @@ BENCHMARK(BM_ReadProducts20k)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 }  // namespace kelvora
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return kelvora::bench::runWithGoals(
+             argc, argv,
+             {{"BM_FromOrder100Lines", {"Price summary of a 100-line order", kelvora::bench::noGoal()}},
+              {"BM_ReadOrderList10k", {"Order list of 10,000 read (core reader)", kelvora::bench::noGoal()}},
+              {"BM_ReadProducts20k", {"Catalogue of 20,000 products read", kelvora::bench::noGoal()}}})
+             ? 0
+             : 1;
+}

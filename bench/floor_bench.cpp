@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "core/clock.h"
 #include "core/date_time.h"
 #include "frame_time.h"
@@ -175,10 +176,12 @@ BENCHMARK(BM_AgeTick)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  if (!kelvora::bench::runWithGoals(
+          argc, argv,
+          {{"BM_OneOrderChange",
+            {"Floor repaint after one order change (300 tables, 2,000 orders)", kelvora::bench::atMost(16, "ms")}},
+           {"BM_AgeTick", {"Floor age tick (300 tables)", kelvora::bench::atMost(16, "ms")}}}))
+    return 1;
   theFloor.reset();
-  benchmark::Shutdown();
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "bench_report.h"
 #include "core/clock.h"
 #include "net/api_manager.h"
 #include "services/all_services.h"
@@ -63,5 +64,11 @@ int main(int argc, char** argv) {
       "{\"orders\": %zu, \"open_ms\": %.1f, \"last_page_ms\": %.1f, \"search_ms\": %.0f, \"longest_turn_ms\": %.1f, "
       "\"turns\": %d, \"matches\": %zu}\n",
       orders, openMs, lastPageMs, searchMs, longestTurnMs, turns, state.model().total());
+  using namespace kelvora::bench;
+  const std::string at = " (" + std::to_string(orders) + " stored orders)";
+  benchLine("Order history opens" + at, noGoal(), openMs, "ms");
+  benchLine("Order history last page" + at, noGoal(), lastPageMs, "ms");
+  benchLine("Order history search over every order" + at, noGoal(), searchMs, "ms");
+  benchLine("Order history search, longest pause of the UI" + at, noGoal(), longestTurnMs, "ms");
   return 0;
 }

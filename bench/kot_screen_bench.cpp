@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "core/clock.h"
 #include "core/date_time.h"
 #include "frame_time.h"
@@ -205,10 +206,14 @@ BENCHMARK(BM_AgeTick)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  if (!kelvora::bench::runWithGoals(
+          argc, argv,
+          {{"BM_SearchKeystroke",
+            {"KOT search keystroke to repaint (200 open KOTs)", kelvora::bench::atMost(16, "ms")}},
+           {"BM_FilterTap", {"KOT filter tap to repaint (200 open KOTs)", kelvora::bench::atMost(16, "ms")}},
+           {"BM_LineState", {"KOT line state stored and repainted (200 open KOTs)", kelvora::bench::atMost(16, "ms")}},
+           {"BM_AgeTick", {"KOT age tick (200 open KOTs)", kelvora::bench::atMost(16, "ms")}}}))
+    return 1;
   theBoard.reset();
-  benchmark::Shutdown();
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "core/models/product_model.h"
 #include "core/observable.h"
 #include "frame_time.h"
@@ -196,10 +197,13 @@ BENCHMARK(BM_OneProductChanged)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  if (!kelvora::bench::runWithGoals(
+          argc, argv,
+          {{"BM_SearchKeystroke",
+            {"List search keystroke to repaint (20,000 products)", kelvora::bench::atMost(16, "ms")}},
+           {"BM_WholeListReplaced", {"Whole list of 20,000 replaced (one reset)", kelvora::bench::noGoal()}},
+           {"BM_OneProductChanged", {"One product changed, one tile repainted", kelvora::bench::atMost(16, "ms")}}}))
+    return 1;
   theScreen.reset();
-  benchmark::Shutdown();
   return 0;
 }

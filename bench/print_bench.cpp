@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 
+#include "bench_report.h"
 #include "core/models/kot_model.h"
 #include "core/order/order_price_summary_model.h"
 #include "core/print/bill_layout.h"
@@ -59,9 +60,9 @@ BENCHMARK(BM_Bill60Lines80mm)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!kelvora::bench::runWithGoals(
+          argc, argv,
+          {{"BM_Bill60Lines80mm", {"60-line bill laid out, rendered, encoded (80 mm)", kelvora::bench::noGoal()}}}))
+    return 1;
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "bench_report.h"
 #include "core/json.h"
 #include "store/record_store.h"
 #include "store/stored_value.h"
@@ -140,6 +141,12 @@ int main(int argc, char** argv) {
     std::printf("replace one element, durable: %.2f ms (goal <= 20 ms)\n", n["durable"] / 1e6);
     std::printf("whole-list rewrite, durable: %.1f ms\n", n["naive"] / 1e6);
     std::printf("ratio whole-list / per-element (durable): %.0fx (goal >= 100x)\n", n["naive"] / n["durable"]);
+    using namespace kelvora::bench;
+    benchLine("Store: one order of 10,000 replaced, UI thread", atMost(1, "ms"), n["ui10000"] / 1e6, "ms");
+    benchLine("Store: one order replaced, durable on disk", atMost(20, "ms"), n["durable"] / 1e6, "ms");
+    benchLine(
+        "Store: whole-list rewrite / per-element write", atLeast(100, "x"), n["naive"] / n["durable"], "x",
+        "whole-list rewrite " + std::to_string(static_cast<int>(n["naive"] / 1e6)) + " ms, measured in the same run");
   }
   return 0;
 }

@@ -24,6 +24,7 @@
 #include "printing/print_queue.h"
 #include "services/online_order_service.h"
 #include "services/order_service.h"
+#include "services/product_service.h"
 #include "store/record_store.h"
 #include "ui/common/theme.h"
 #include "ui/screens/auth/auth_guard.h"
@@ -166,31 +167,45 @@ int main(int argc, char** argv) {
   root.registry().get<PrintQueue>().setBillTexts(texts);
   // The back office gives the bill's logo as a path of its own ("/media/logo.png").
   root.registry().get<PrintQueue>().images().setBaseUrl(QUrl(settings.apiUrl));
+  // The stored catalogue is read off the UI thread: the first page does not wait for it.
+  auto& products = root.registry().get<ProductService>();
+  products.setReadInBackground(true);
+  Subscription catalogueRead;
   if (settings.startupReport) {
-    // Ready once the gate shows something to act on (a sign-in step or a page), not the start-up splash.
-    // loaded_ms: the first frame is shown and every service has loaded its stored state; ready_ms can
-    // be later, as a stored register is confirmed with the back office (after its fixed wait) first.
-    static double loadedMs = 0;
-    auto report = [&root] {
-      static bool reported = false;
-      if (reported) return true;
-      if (root.gate().step() == AuthGuard::Step::Restoring) return false;
-      reported = true;
+    // ready_ms: the gate shows something to act on (a sign-in step or a page), not the start-up splash.
+    // loaded_ms: the first frame is shown and every service has loaded its stored state, the catalogue
+    // aside; ready_ms can be later, as a stored register is confirmed with the back office (after its
+    // fixed wait) first. catalogue_ms: the stored catalogue is read (on its worker thread).
+    static double loadedMs = 0, readyMs = 0, catalogueMs = 0;
+    auto reportWhenAllKnown = [&root] {
+      if (readyMs == 0 || catalogueMs == 0) return;
       QTimer::singleShot(0, &root, [&root] {
-        std::printf("{\"ready_ms\": %.0f, \"peak_rss_mb\": %.1f, \"orders\": %zu, \"loaded_ms\": %.0f}\n",
-                    msSinceProcessStart(), peakRssMb(), root.registry().get<OrderService>().storedOrderCount(),
-                    loadedMs);
+        std::printf(
+            "{\"ready_ms\": %.0f, \"peak_rss_mb\": %.1f, \"orders\": %zu, \"loaded_ms\": %.0f, "
+            "\"catalogue_ms\": %.0f}\n",
+            readyMs, peakRssMb(), root.registry().get<OrderService>().storedOrderCount(), loadedMs, catalogueMs);
         std::fflush(stdout);
         QCoreApplication::exit(0);
       });
+    };
+    auto gatePassed = [&root, reportWhenAllKnown] {
+      if (readyMs != 0) return true;
+      if (root.gate().step() == AuthGuard::Step::Restoring) return false;
+      readyMs = msSinceProcessStart();
+      reportWhenAllKnown();
       return true;
     };
-    QObject::connect(&root, &App::ready, &root, [&root, report] {
+    catalogueRead = products.readingStored.subscribe([reportWhenAllKnown](bool reading) {
+      if (reading || catalogueMs != 0) return;
+      catalogueMs = msSinceProcessStart();
+      reportWhenAllKnown();
+    });
+    QObject::connect(&root, &App::ready, &root, [&root, gatePassed] {
       loadedMs = msSinceProcessStart();
-      if (report()) return;
+      if (gatePassed()) return;
       auto* once = new QObject(&root);
-      QObject::connect(&root.gate(), &AuthGuard::stepChanged, once, [report, once] {
-        if (report()) once->deleteLater();
+      QObject::connect(&root.gate(), &AuthGuard::stepChanged, once, [gatePassed, once] {
+        if (gatePassed()) once->deleteLater();
       });
     });
   }

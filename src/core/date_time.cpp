@@ -33,6 +33,16 @@ bool digits(std::string_view s, std::size_t pos, std::size_t count, int& out) {
   return true;
 }
 
+// A time the clock can hold: its nanoseconds from 1970 reach only the years 1677 to 2262, so a date
+// outside them (a placeholder year, garbage) is pinned to the nearest end instead of overflowing.
+TimePoint heldTime(seconds secs, microseconds fraction) {
+  constexpr auto lowest = duration_cast<seconds>(system_clock::duration::min()) + seconds(1);
+  constexpr auto highest = duration_cast<seconds>(system_clock::duration::max()) - seconds(1);
+  if (secs < lowest) return TimePoint(duration_cast<system_clock::duration>(lowest));
+  if (secs > highest) return TimePoint(duration_cast<system_clock::duration>(highest));
+  return TimePoint(duration_cast<system_clock::duration>(secs + fraction));
+}
+
 }  // namespace
 
 LocalDateTime toLocal(TimePoint time) {
@@ -59,7 +69,7 @@ TimePoint fromLocal(const LocalDateTime& local) {
   tm.tm_sec = local.second;
   tm.tm_isdst = -1;
   const std::time_t t = std::mktime(&tm);
-  return TimePoint(duration_cast<system_clock::duration>(seconds(t) + microseconds(local.microsecond)));
+  return heldTime(seconds(t), microseconds(local.microsecond));
 }
 
 std::string toIsoLocal(TimePoint time) {
@@ -145,7 +155,7 @@ std::optional<TimePoint> parseIso8601(std::string_view s) {
   if (!offsetMinutes) return fromLocal(l);
   const int64_t days = daysFromCivil(l.year, static_cast<unsigned>(l.month), static_cast<unsigned>(l.day));
   const auto utc = seconds(days * 86400 + l.hour * 3600 + l.minute * 60 + l.second) - minutes(*offsetMinutes);
-  return TimePoint(duration_cast<system_clock::duration>(utc + microseconds(l.microsecond)));
+  return heldTime(utc, microseconds(l.microsecond));
 }
 
 std::string toLongDateTime(TimePoint time) {

@@ -2,6 +2,9 @@
 
 #include "core/json_kind.h"
 
+#include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/value_stack.hpp>
+
 #include <charconv>
 #include <cmath>
 
@@ -288,9 +291,106 @@ std::string jsonErrorReason(const boost::system::error_code& ec, std::string_vie
   return reason;
 }
 
+namespace {
+
+// Builds the value as Boost.JSON's own parser does, except for fractions: its reading of those may be
+// one step off the nearest double, so a number written in shortest form would not read back the same.
+// Those are read again from their text, exactly.
+class ExactNumberHandler {
+ public:
+  static constexpr std::size_t max_object_size = json::object::max_size();
+  static constexpr std::size_t max_array_size = json::array::max_size();
+  static constexpr std::size_t max_key_size = json::string::max_size();
+  static constexpr std::size_t max_string_size = json::string::max_size();
+
+  explicit ExactNumberHandler(unsigned char* temp, std::size_t size) : st(json::storage_ptr(), temp, size) {}
+
+  bool on_document_begin(boost::system::error_code&) {
+    st.reset();
+    number_.clear();
+    return true;
+  }
+  bool on_document_end(boost::system::error_code&) { return true; }
+  bool on_object_begin(boost::system::error_code&) { return true; }
+  bool on_object_end(std::size_t n, boost::system::error_code&) {
+    st.push_object(n);
+    return true;
+  }
+  bool on_array_begin(boost::system::error_code&) { return true; }
+  bool on_array_end(std::size_t n, boost::system::error_code&) {
+    st.push_array(n);
+    return true;
+  }
+  bool on_key_part(json::string_view s, std::size_t, boost::system::error_code&) {
+    st.push_chars(s);
+    return true;
+  }
+  bool on_key(json::string_view s, std::size_t, boost::system::error_code&) {
+    st.push_key(s);
+    return true;
+  }
+  bool on_string_part(json::string_view s, std::size_t, boost::system::error_code&) {
+    st.push_chars(s);
+    return true;
+  }
+  bool on_string(json::string_view s, std::size_t, boost::system::error_code&) {
+    st.push_string(s);
+    return true;
+  }
+  bool on_number_part(json::string_view s, boost::system::error_code&) {
+    number_.append(s.data(), s.size());
+    return true;
+  }
+  bool on_int64(std::int64_t i, json::string_view, boost::system::error_code&) {
+    number_.clear();
+    st.push_int64(i);
+    return true;
+  }
+  bool on_uint64(std::uint64_t u, json::string_view, boost::system::error_code&) {
+    number_.clear();
+    st.push_uint64(u);
+    return true;
+  }
+  bool on_double(double d, json::string_view s, boost::system::error_code&) {
+    number_.append(s.data(), s.size());
+    double exact = 0;
+    const auto [end, ec] = std::from_chars(number_.data(), number_.data() + number_.size(), exact);
+    // Out of a double's range the parser's own value (an infinity) stays, for the range check to refuse.
+    st.push_double(ec == std::errc() && end == number_.data() + number_.size() ? exact : d);
+    number_.clear();
+    return true;
+  }
+  bool on_bool(bool b, boost::system::error_code&) {
+    st.push_bool(b);
+    return true;
+  }
+  bool on_null(boost::system::error_code&) {
+    st.push_null();
+    return true;
+  }
+  bool on_comment_part(json::string_view, boost::system::error_code&) { return true; }
+  bool on_comment(json::string_view, boost::system::error_code&) { return true; }
+
+  json::value_stack st;
+
+ private:
+  std::string number_;
+};
+
+json::value parseExact(std::string_view text, boost::system::error_code& ec) {
+  unsigned char temp[512];
+  json::basic_parser<ExactNumberHandler> parser(jsonParseOptions(), temp, sizeof temp);
+  const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
+  if (!ec && used < text.size()) ec = json::error::extra_data;
+  if (ec) return nullptr;
+  return parser.handler().st.release();
+}
+
+}  // namespace
+
 ReadResult<json::value> parseJson(std::string_view text, std::string_view key) {
   boost::system::error_code ec;
-  json::value value = json::parse(text, ec, {}, jsonParseOptions());
+  json::value value = parseExact(text, ec);
   if (ec) return readFailure(std::string(key), "not valid JSON (" + jsonErrorReason(ec, text) + ")");
   if (auto error = outOfRangeNumber(value, key)) return std::unexpected(std::move(*error));
   return value;

@@ -67,6 +67,7 @@ void addAllServices(ServiceRegistry& registry, ServiceEnv env) {
   });
   // Ending a shift uploads the paid orders first and waits for it.
   auto& orders = registry.get<OrderService>();
+  registry.get<DineInService>().attach(orders, registry.get<TableService>(), registry.get<SerialNumberService>());
   registry.get<ShiftService>().setOrderUpload([&orders] { return orders.orderSyncOnline(); });
   registry.get<ShiftService>().setOnSignInExpired([&admin] { admin.signInExpired(); });
   // Firing an app order's lines and completing its KOT tell the back office how far it has come.

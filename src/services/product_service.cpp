@@ -1,6 +1,9 @@
 #include "services/product_service.h"
 
 #include <QLoggingCategory>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 #include "services/start_up_fetch.h"
 
@@ -15,7 +18,10 @@ ProductService::ProductService(ServiceEnv env)
     : api_(env.api), productListStorage_(env.store, "PRODUCT_LIST", productList) {}
 
 void ProductService::onReady() {
-  _handleStorage();
+  if (readInBackground_)
+    readStoredInBackground();
+  else
+    _handleStorage();
   // Nobody waits for the start-up fetch; a failure keeps the stored list.
   fetchWhenSignedIn(&context_, api_, [this] { getAndSetAllProduct(); });
 }
@@ -23,6 +29,31 @@ void ProductService::onReady() {
 // Loads the stored value and writes it back on every change from then on.
 void ProductService::_handleStorage() {
   productListStorage_.load();
+}
+
+void ProductService::readStoredInBackground() {
+  using Storage = StoredList<ProductModel>;
+  readingStored.set(true);
+  auto changed = std::make_shared<bool>(false);
+  changedWhileReading_ = productList.subscribe([changed](const ListChange&) { *changed = true; });
+  // The records travel back in a shared pointer: the future's result is copied on its way.
+  using Read = std::shared_ptr<ReadResult<std::vector<ProductModel>>>;
+  futures_
+      .track(QtConcurrent::run([texts = productListStorage_.storedTexts(), key = productListStorage_.key()] {
+        return std::make_shared<ReadResult<std::vector<ProductModel>>>(Storage::readTexts(texts, key));
+      }))
+      .then(&context_, [this, changed](const Read& read) {
+        // Always through the event loop, even when the read ended before this was attached: the
+        // list never changes under the caller of onReady().
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, changed, read] {
+              changedWhileReading_ = {};
+              productListStorage_.finishLoad(std::move(*read), *changed);
+              readingStored.set(false);
+            },
+            Qt::QueuedConnection);
+      });
 }
 
 QFuture<FetchResult<std::vector<ProductModel>>> ProductService::getAndSetAllProduct() {

@@ -25,6 +25,13 @@ class ProductService final : public Service {
   void onReady() override;
 
   OwnedList<ProductService, ProductModel> productList;  // stored under "PRODUCT_LIST"
+  // True while the stored list is read on a worker thread (see setReadInBackground).
+  OwnedValue<ProductService, bool> readingStored{false};
+
+  // The terminal reads its stored catalogue (tens of thousands of products) off the UI thread, so the
+  // first page does not wait for it; screens fill in when the list arrives. Off by default: a caller
+  // that reads the list right after the ready steps gets it loaded.
+  void setReadInBackground(bool on) { readInBackground_ = on; }
 
   // GET "get_all_item": a complete answer replaces the list as a whole; otherwise the list keeps
   // its content and the error reaches the caller.
@@ -35,7 +42,10 @@ class ProductService final : public Service {
 
  private:
   void _handleStorage();
+  void readStoredInBackground();
   ApiManager& api_;
+  bool readInBackground_ = false;
+  Subscription changedWhileReading_;
   // Made before anything else follows the list, so it is in step when their listeners look up ids.
   ListIdIndex<ProductModel> productsById_{productList, [](const ProductModel& p) { return p.id; }};
   StoredList<ProductModel> productListStorage_;

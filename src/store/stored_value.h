@@ -106,51 +106,68 @@ class StoredList {
   // Used when the stored list is empty (the default ticket group); not written until the next change.
   void setDefaultWhenEmpty(std::function<std::vector<T>()> makeDefault) { makeDefault_ = std::move(makeDefault); }
 
-  bool load() {
+  bool load() { return finishLoad(readTexts(storedTexts(), key_), false); }
+
+  // load() in two halves, for a list read on another thread: storedTexts() takes the stored texts on
+  // the store's thread, readTexts() turns them into records anywhere, and finishLoad() assigns them
+  // back on the store's thread, unless the list changed in between (`keepCurrent`: a download is newer
+  // than the store, so it is the one written).
+  struct StoredTexts {
+    std::vector<std::string> elements;  // a list stored element by element
+    std::optional<std::string> whole;   // or as one text
+  };
+  ReadResult<StoredTexts> storedTexts() {
     if (!store_.contains(key_)) store_.writeList(key_, {});
-    auto loaded = readAll();
+    StoredTexts out;
+    if (store_.holdsList(key_)) {
+      auto texts = store_.elements(key_);
+      if (!texts) return readFailure(key_, texts.error());
+      out.elements = std::move(*texts);
+    } else {
+      out.whole = store_.read(key_);
+    }
+    return out;
+  }
+
+  static ReadResult<std::vector<T>> readTexts(const ReadResult<StoredTexts>& stored, const std::string& key) {
+    if (!stored) return std::unexpected(stored.error());
+    // Records read together share equal add-ons and time conversions.
+    BulkReadScope scope;
+    std::vector<T> out;
+    if (!stored->whole) {
+      out.reserve(stored->elements.size());
+      for (std::size_t i = 0; i < stored->elements.size(); ++i) {
+        auto record = RecordCodec<T>::readText(stored->elements[i], key + "[" + std::to_string(i) + "]");
+        if (!record) return std::unexpected(std::move(record.error()));
+        out.push_back(std::move(*record));
+      }
+      return out;
+    }
+    auto done =
+        forEachListElement(*stored->whole, key, [&](const json::value& v, std::string_view text, std::size_t i) {
+          auto record = RecordCodec<T>::read(v, text);
+          if (!record) return std::optional<ReadError>(record.error().within(key + "[" + std::to_string(i) + "]"));
+          out.push_back(std::move(*record));
+          return std::optional<ReadError>();
+        });
+    if (!done) return std::unexpected(done.error());
+    return out;
+  }
+
+  bool finishLoad(ReadResult<std::vector<T>> loaded, bool keepCurrent) {
     if (!loaded)
       store_.keepAside(key_, loaded.error().message());
-    else if (loaded->empty() && makeDefault_)
+    else if (!keepCurrent && loaded->empty() && makeDefault_)
       *loaded = makeDefault_();
-    if (loaded) list_.assign(std::move(*loaded));
+    if (loaded && !keepCurrent) list_.assign(std::move(*loaded));
     subscription_ = list_.subscribe([this](const ListChange& change) { writeBack(change); });
+    if (keepCurrent) writeAll();
     return loaded.has_value();
   }
 
   const std::string& key() const { return key_; }
 
  private:
-  ReadResult<std::vector<T>> readAll() {
-    // Records read together share equal add-ons and time conversions.
-    BulkReadScope scope;
-    std::vector<T> out;
-    auto readElement = [&](const json::value& v, std::string_view text, std::size_t i) -> std::optional<ReadError> {
-      auto record = RecordCodec<T>::read(v, text);
-      if (!record) return record.error().within(key_ + "[" + std::to_string(i) + "]");
-      out.push_back(std::move(*record));
-      return std::nullopt;
-    };
-    if (store_.holdsList(key_)) {
-      auto texts = store_.elements(key_);
-      if (!texts) return readFailure(key_, texts.error());
-      out.reserve(texts->size());
-      for (std::size_t i = 0; i < texts->size(); ++i) {
-        auto record = RecordCodec<T>::readText((*texts)[i], key_ + "[" + std::to_string(i) + "]");
-        if (!record) return std::unexpected(std::move(record.error()));
-        out.push_back(std::move(*record));
-      }
-      return out;
-    }
-    const auto text = store_.read(key_);
-    if (!text) return out;
-    auto done = forEachListElement(*text, key_, [&](const json::value& v, std::string_view elementText, std::size_t i) {
-      return readElement(v, elementText, i);
-    });
-    if (!done) return std::unexpected(done.error());
-    return out;
-  }
-
   // Every element's text, or nothing when one of them cannot be written.
   std::optional<std::vector<std::string>> allTexts() const {
     std::vector<std::string> texts;

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QProcess>
 
+#include <signal.h>
+
 #include <expected>
 #include <functional>
 #include <memory>
@@ -70,6 +72,11 @@ class PrinterProcess {
     process_.reset();
     addresses_.clear();  // a later start listens on new ports
   }
+
+  // Stops the printer where it is (SIGSTOP) and lets it go on (SIGCONT): what reaches it meanwhile waits
+  // in the kernel, so the printer then finds it all at once.
+  void freeze() { ::kill(static_cast<pid_t>(process_->processId()), SIGSTOP); }
+  void thaw() { ::kill(static_cast<pid_t>(process_->processId()), SIGCONT); }
 
   // "127.0.0.1:PORT" of the n-th listener.
   const std::string& address(std::size_t n = 0) const { return addresses_.at(n); }

@@ -19,6 +19,33 @@ TEST(JsonWriter, NumbersAreShortestRoundTripAndDoublesStayDoubles) {
   for (const auto& c : cases) EXPECT_EQ(toJsonText(c.in), c.out);
 }
 
+// A double written in shortest form reads back as the same double, so a stored record writes again to
+// the same text: the parser's quick reading of long fractions was one step off for these.
+TEST(JsonReaders, FractionsReadBackToTheDoubleTheyWereWrittenFrom) {
+  const char* texts[] = {
+      "2.2222222222222226e+114",
+      "2222222222222222222222222222222222222222222222222222222222222222222222222222222222222222222222222222222222"
+      "222224410",
+      "0.30000000000000004",
+      "1.7976931348623157e+308",
+      "4.9406564584124654e-324",
+      "-123.45678901234567",
+      "[1.2345678901234567e-100,{\"a\":9.87654321098765e+200}]",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    auto first = parseJson(text);
+    ASSERT_TRUE(first.has_value()) << first.error().message();
+    const std::string written = toJsonText(*first);
+    auto again = parseJson(written);
+    ASSERT_TRUE(again.has_value()) << again.error().message();
+    EXPECT_EQ(toJsonText(*again), written);
+    EXPECT_EQ(*again, *first);
+  }
+  // Beyond a double's range stays refused.
+  EXPECT_FALSE(parseJson("1e999999").has_value());
+}
+
 TEST(JsonWriter, StringsAreEscapedAndRoundTrip) {
   const std::string nasty = std::string("a\"b\\c/\n\t\x01\x1f") + "é €";
   json::object o;

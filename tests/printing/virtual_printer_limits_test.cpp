@@ -1,9 +1,16 @@
 // The virtual printer as a server: a job past its size limit, garbage, a page too large to draw and
 // more connections than it takes are cut off with a log line saying why, and it keeps printing.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -72,19 +79,65 @@ TEST(VirtualPrinterLimits, APageTooLargeToDrawIsRefusedInsteadOfAllocated) {
   ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; })) << printer.log().toStdString();
 }
 
-// Off until its wait is fixed: on the loaded build machine the refusals it counts did not all come.
-TEST(VirtualPrinterLimits, DISABLED_ConnectionsPastTheLimitAreRefusedAndPrintingGoesOn) {
+// A plain connection that sends nothing, open until destroyed. Connecting blocks until the kernel has
+// set it up, which on loopback does not wait for the printer to accept it.
+class HeldConnection {
+ public:
+  explicit HeldConnection(const std::string& address) {
+    const QString text = QString::fromStdString(address);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<quint16>(text.section(':', 1).toUInt()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd_ < 0 || ::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) return;
+    sockaddr_in own{};
+    socklen_t size = sizeof own;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&own), &size) == 0) port_ = ntohs(own.sin_port);
+  }
+  ~HeldConnection() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HeldConnection(const HeldConnection&) = delete;
+  HeldConnection& operator=(const HeldConnection&) = delete;
+
+  // The connection's own port, which the printer's log names it by (0 when it did not connect).
+  quint16 port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  quint16 port_ = 0;
+};
+
+TEST(VirtualPrinterLimits, ConnectionsPastTheLimitAreRefusedAndPrintingGoesOn) {
   test::PrinterProcess printer;
   ASSERT_TRUE(printer.start({QStringLiteral("ok")}, {QStringLiteral("--max-connections"), QStringLiteral("8")}));
-  std::vector<std::unique_ptr<QTcpSocket>> held;
-  for (int i = 0; i < 40; ++i) held.push_back(connectTo(printer.address()));
-  for (auto& socket : held) socket->waitForConnected(5000);
-  ASSERT_TRUE(test::waitUntil([&] { return printer.log().count(QStringLiteral("refused connection from")) >= 32; }))
-      << printer.log().toStdString();
-  EXPECT_TRUE(printer.log().contains(QStringLiteral("(at most 8)")));
-  held.clear();  // the open ones close without a job
+  // One at a time, each answered in the printer's log before the next: a burst would overflow the kernel's
+  // queue of connections not yet accepted, and what it drops there never reaches the printer at all.
+  std::vector<std::unique_ptr<HeldConnection>> held;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    held.push_back(std::make_unique<HeldConnection>(printer.address()));
+    const quint16 port = held.back()->port();
+    ASSERT_NE(port, 0) << std::strerror(errno);
+    const QString accepted = QStringLiteral("\nconnection from 127.0.0.1:%1 on ").arg(port);
+    const QString refused =
+        QStringLiteral("\nrefused connection from 127.0.0.1:%1: 8 connections open (at most 8)\n").arg(port);
+    ASSERT_TRUE(test::waitUntil([&] {
+      const QString log = QLatin1Char('\n') + printer.log();
+      return log.contains(accepted) || log.contains(refused);
+    })) << printer.log().toStdString();
+    const QString log = QLatin1Char('\n') + printer.log();
+    EXPECT_TRUE(log.contains(i < 8 ? accepted : refused)) << log.toStdString();
+  }
+  // The eight open ones close and a job comes right after, all while the printer is not looking: it must
+  // see the places freed before it counts the newcomer against the limit.
+  printer.freeze();
+  held.clear();
   send(printer.address(), onePageJob());
+  printer.thaw();
   ASSERT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; })) << printer.log().toStdString();
+  EXPECT_EQ(printer.log().count(QStringLiteral("refused connection from")), 4) << printer.log().toStdString();
 }
 
 }  // namespace

@@ -233,9 +233,7 @@ class Printer {
       for (std::size_t k = 0; k < fds.size(); ++k) {
         if (!fds[k].revents) continue;
         auto [kind, index] = what[k];
-        if (kind == 0)
-          accept(index);
-        else if (kind == 1 && !read(connections_[index]))
+        if (kind == 1 && !read(connections_[index]))
           finished.push_back(index);
         else if (kind == 2)
           stdinOpen = command();
@@ -257,6 +255,11 @@ class Printer {
       std::sort(finished.rbegin(), finished.rend());
       finished.erase(std::unique(finished.begin(), finished.end()), finished.end());
       for (std::size_t i : finished) connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
+      // New connections only once the ended ones are gone: a sender that closed its job just before the
+      // next one arrived has freed its place, and the next job must not be refused for it.
+      for (std::size_t k = 0; k < fds.size(); ++k) {
+        if (fds[k].revents && what[k].first == 0) accept(what[k].second);
+      }
     }
   }
 
@@ -284,6 +287,12 @@ class Printer {
     const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
     if (n > 0) {
       c.lastData = Clock::now();
+      // The moment a job's first bytes arrive, on the machine's monotonic clock, so that a benchmark on
+      // the same machine can time a tap on the terminal to the paper.
+      if (c.bytes.empty()) {
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(c.lastData.time_since_epoch()).count();
+        std::cout << "first bytes from " << c.peer << " at monotonic " << us << " us" << std::endl;
+      }
       if (c.bytes.size() + static_cast<std::size_t>(n) > o_.maxJobBytes) {
         std::cout << "job from " << c.peer << " refused: more than " << o_.maxJobBytes << " bytes" << std::endl;
         resetClose(c.fd);

@@ -1,9 +1,11 @@
 // kelvora-screenshots OUT_DIR: signs a terminal in to the stand-in back office through its real screens,
 // with a temporary data folder, and saves every built screen on the way as a PNG in OUT_DIR.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -14,8 +16,10 @@
 #include <functional>
 #include <memory>
 
+#include <QLabel>
 #include <QMenu>
 #include "core/clock.h"
+#include "core/order/billing_rules.h"
 #include "net/api_manager.h"
 #include "services/customer_service.h"
 #include "services/marketplace_service.h"
@@ -42,6 +46,9 @@
 #include "ui/common/toast.h"
 #include "ui/order/add_customer.h"
 #include "ui/order/item_options.h"
+#include "ui/order/order_dialogs.h"
+#include "ui/order/settings_section.h"
+#include "ui/order/transfer_chooser.h"
 #include "ui/screens/auth/admin_sign_in_screen.h"
 #include "ui/screens/auth/auth_guard.h"
 #include "ui/screens/auth/branch_list_screen.h"
@@ -51,6 +58,7 @@
 #include "ui/screens/backoffice/order_list_screen.h"
 #include "ui/screens/billing/billing_product_section.h"
 #include "ui/screens/billing/billing_screen.h"
+#include "ui/screens/billing/billing_section.h"
 #include "ui/screens/billing/billing_state.h"
 #include "ui/screens/customers/customer_list_screen.h"
 #include "ui/screens/customers/customer_list_state.h"
@@ -71,12 +79,14 @@
 #include "ui/screens/order_place/order_place_state.h"
 #include "ui/screens/order_place/order_section.h"
 #include "ui/screens/order_place/table_dialogs.h"
+#include "ui/screens/order_place/table_picker.h"
 #include "ui/screens/order_place/tile_view.h"
 #include "ui/screens/payment/payment_dialogs.h"
 #include "ui/screens/payment/payment_product_section.h"
 #include "ui/screens/payment/payment_screen.h"
 #include "ui/screens/payment/payment_section.h"
 #include "ui/screens/payment/payment_state.h"
+#include "ui/screens/payment/payment_summary_section.h"
 #include "ui/screens/printers/printer_manage_screen.h"
 #include "ui/screens/printers/ticket_group_manage_screen.h"
 #include "ui/screens/printing/print_preview_screen.h"
@@ -147,7 +157,8 @@ class Walk {
     const std::string apiUrl = backoffice.start(folder.path());
     auto store = RecordStore::open(QDir(folder.path()).filePath(QStringLiteral("records.db")).toStdString());
     require(store.has_value(), "cannot open the record store");
-    SystemClock clock;
+    // A clock the walk moves: ages stay as seeded, and the inactivity lock comes when asked.
+    ManualClock clock(std::chrono::system_clock::now());
     ApiManager api(apiUrl);
     api.setLogSink([](const std::string&) {});
     App app(**store, clock, api, AppOptions{true, {}});
@@ -217,6 +228,15 @@ class Walk {
     require(home != nullptr, "not back on the order place screen");
     appOrderWalk(home);
     home = badgeWalk(app, gate);
+    routesWalk(app);
+    // Fifteen idle minutes lock the terminal; the passcode opens it on the same page.
+    clock.advance(std::chrono::minutes(16));
+    require(waitUntil([&] { return gate.step() == Step::Passcode; }), "no inactivity lock");
+    shoot("57-inactivity-lock");
+    for (int i = 0; i < 4; ++i) qobject_cast<PasscodeScreen*>(gate.stepScreen())->press(QStringLiteral("1"));
+    require(waitUntil([&] { return gate.step() == Step::Page; }), "not unlocked");
+    home = qobject_cast<OrderPlaceScreen*>(gate.page());
+    require(home != nullptr, "not back on the order place screen after the lock");
     home->staffMenu()->actions()[0]->trigger();  // "End Shift"
     auto* end = qobject_cast<ShiftEndScreen*>(gate.page());
     require(end != nullptr, "no shift end");
@@ -226,6 +246,14 @@ class Walk {
     QTest::mouseClick(end->printButton(), Qt::LeftButton);
     require(waitUntil([&] { return window_->findChild<PrintPreviewScreen*>() != nullptr; }), "no print preview");
     shoot("12-print-preview");
+    // The demo printer of the walk answers nothing: printing says so and offers to try again.
+    QTest::mouseClick(window_->findChild<PrintPreviewScreen*>()->printAction(), Qt::LeftButton);
+    require(waitUntil([&] {
+              auto* top = AppDialog::topmost(window_);
+              return top != nullptr && top->findChild<QLabel*>(QStringLiteral("printFailureMessage")) != nullptr;
+            }),
+            "no printer failure message");
+    shoot("58-printer-failure");
     (*store)->flush();
   }
 
@@ -335,7 +363,8 @@ class Walk {
     shoot("73-app-orders-accepted");
     TileView* view = online->acceptedSection()->view();
     require(view->model()->rowCount() > 0, "no accepted app order");
-    const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+    // The accepted order of the walk is the last tile (the kitchen walk seeded an app order before it).
+    const QPoint at = view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0)).center();
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
     require(waitUntil([this] { return AppDialog::topmost(window_) != nullptr; }), "no app order dialog");
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
@@ -361,6 +390,36 @@ class Walk {
     home->newOrderPoll()->stop();
     online.setNewOrderPollInterval(std::chrono::seconds(0));
     return home;
+  }
+
+  // The panel's table service: the floor picker of "Move Order" and "Combine Order", and the two steps of
+  // "Transfer Order" (the guests and items, then where they go). Each is left without choosing.
+  void tableActionsWalk(BillingState& state) {
+    auto* panel = qobject_cast<SettingsSection*>(AppDialog::topmost(window_)->content());
+    require(panel != nullptr, "no order settings panel");
+    auto picker = [this](const char* name) {
+      auto* top = AppDialog::topmost(window_);
+      require(top != nullptr && qobject_cast<TablePicker*>(top->content()) != nullptr, "no table picker");
+      shoot(name);
+      top->done();
+      settle();
+    };
+    QTest::mouseClick(panel->button(QStringLiteral("Move Order")), Qt::LeftButton);
+    picker("22a-billing-move-order-picker");
+    QTest::mouseClick(panel->button(QStringLiteral("Combine Order")), Qt::LeftButton);
+    picker("22b-billing-combine-order-picker");
+    QTest::mouseClick(panel->button(QStringLiteral("Transfer Order")), Qt::LeftButton);
+    auto* top = AppDialog::topmost(window_);
+    auto* chooser = top == nullptr ? nullptr : qobject_cast<TransferChooser*>(top->content());
+    require(chooser != nullptr, "no transfer chooser");
+    for (const auto& g : state.order()->guestList) {
+      if (g.isWholeTable || (g.pds.empty() && g.firedPds.empty())) continue;
+      chooser->guestBox(g.localId)->setChecked(true);
+      break;
+    }
+    shoot("22c-billing-transfer-chooser");
+    QTest::mouseClick(chooser->nextButton(), Qt::LeftButton);
+    picker("22d-billing-transfer-picker");
   }
 
   // An order built on the billing screen: guests, lines with add-ons, a fired KOT, and its dialogs.
@@ -413,6 +472,7 @@ class Walk {
     QTest::mouseClick(pad->backButton(), Qt::LeftButton);
     billing->openSettings();
     shoot("22-billing-order-settings");
+    tableActionsWalk(state);
     AppDialog::topmost(window_)->done();
     billing->openFilterSheet();
     shoot("23-billing-filter-sheet");
@@ -422,6 +482,24 @@ class Walk {
     state.swipe(false);
     QTest::keyClicks(billing->productSection()->searchField(), QStringLiteral("pa"));
     shoot("25-billing-search");
+    billing->productSection()->searchField()->clear();
+    // The fired KOT as the strip's chip opens it, the order's kitchen notes, and the toast of a bill
+    // asked for while lines are still unfired.
+    require(billing->openKot(0) != nullptr, "no KOT dialog");
+    shoot("53-billing-kot-data");
+    AppDialog::topmost(window_)->done();
+    settle();
+    billing->openOrderNotes();
+    auto* notes = qobject_cast<AddKotNotes*>(AppDialog::topmost(window_)->content());
+    require(notes != nullptr, "no kitchen notes dialog");
+    notes->toggle(KotNoteFlag::LessSpicy);
+    QTest::keyClicks(notes->notesField()->textEdit(), QStringLiteral("No onion, sauce on the side"));
+    shoot("54-billing-kot-notes");
+    QTest::mouseClick(notes->backButton(), Qt::LeftButton);
+    settle();
+    QTest::mouseClick(billing->orderPanel()->printBillButton(), Qt::LeftButton);
+    require(Toast::current() != nullptr, "no toast");
+    shoot("55-billing-toast");
   }
 
   // The kitchen: KOTs of orders at different stages (lines cooking and ready, notes, an app order, a KOT
@@ -631,6 +709,34 @@ class Walk {
     settle();
   }
 
+  // The pages of the drawer and the settings not shown on the way: each as it opens.
+  void routesWalk(App& app) {
+    auto& nav = app.navigator();
+    const std::pair<const char*, const char*> pages[] = {
+        {"/staff-selection", "59-staff-selection"},
+        {"/manage-category", "60-manage-category"},
+        {"/other-screen", "61-other-settings"},
+        {"/branch", "62-branch"},
+        {"/add-branch", "63-add-branch"},
+        {"/download", "64-download"},
+        {"/demo", "65-demo"},
+    };
+    for (const auto& [route, name] : pages) {
+      if (!nav.push(QString::fromLatin1(route))) continue;
+      // A page that loads says so first; the picture shows what it loaded.
+      waitUntil(
+          [&] {
+            const auto labels = window_->findChildren<QLabel*>();
+            return std::ranges::none_of(
+                labels, [](QLabel* l) { return l->isVisible() && l->text().startsWith(QStringLiteral("Loading")); });
+          },
+          10'000);
+      shoot(name);
+      nav.back();
+      settle();
+    }
+  }
+
   // The payment screen of a table of two guests: the whole table, a guest paying in cash, the card
   // form, a paid guest, and the discount and charge dialogs.
   void paymentWalk(App& app, AuthGuard& gate, const Clock& clock) {
@@ -689,6 +795,17 @@ class Walk {
     AppDialog::topmost(window_)->done();
     settle();
     shoot("25-payment-charge-applied");
+    // "Print Pending / Due Bill": the bill's preview, closed again.
+    QTest::mouseClick(payment->summarySection()->printButton(), Qt::LeftButton);
+    require(waitUntil([&] {
+              auto* p = window_->findChild<PrintPreviewScreen*>();
+              return p != nullptr && p->isVisible();
+            }),
+            "no bill preview");
+    shoot("56-payment-bill-preview");
+    QPointer<PrintPreviewScreen> billPreview = window_->findChild<PrintPreviewScreen*>();
+    billPreview->goBack();
+    require(waitUntil([&] { return billPreview.isNull() || !billPreview->isVisible(); }), "the preview stays");
     app.navigator().back();
   }
 

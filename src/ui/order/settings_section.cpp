@@ -8,7 +8,10 @@
 #include <QVBoxLayout>
 
 #include "core/order/kot_building.h"
+#include "printing/print_queue.h"
+#include "services/dine_in_service.h"
 #include "services/order_service.h"
+#include "services/printer_service.h"
 #include "services/service_registry.h"
 #include "services/table_service.h"
 #include "ui/common/app_dialog.h"
@@ -19,6 +22,8 @@
 #include "ui/order/item_options.h"
 #include "ui/order/order_adjustments.h"
 #include "ui/order/order_charge_dialogs.h"
+#include "ui/order/transfer_chooser.h"
+#include "ui/screens/order_place/table_picker.h"
 #include "ui/shell/navigator.h"
 
 namespace kelvora {
@@ -130,6 +135,177 @@ void OrderSettingsState::roundedBill(bool on) {
 
 namespace {
 
+QString fromStd(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "Hall 3", as the floor names a table.
+QString placeOf(const TableService& tables, const TableModel& table) {
+  for (const auto& group : tables.tableGroups) {
+    for (const auto& t : group.tables) {
+      if (t.id == table.id) return fromStd(group.name + " " + t.name);
+    }
+  }
+  return QStringLiteral("Table ") + fromStd(table.name);
+}
+
+}  // namespace
+
+void OrderSettingsState::setBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  Q_EMIT busyChanged(busy);
+}
+
+bool OrderSettingsState::canPick(TablePick kind, const TableModel& table) const {
+  if (table.orderId == localId_) return false;
+  const auto& dineIn = services_.get<DineInService>();
+  const bool free = dineIn.isFree(table);
+  if (kind == TablePick::freeTable) return free;
+  const auto other = dineIn.openOrderAt(table);
+  const bool seated = other && other->orderType == OrderType::DINE_IN;
+  if (kind == TablePick::otherOrder) return seated;
+  return free || seated;
+}
+
+void OrderSettingsState::finish(const std::string& message) {
+  say(fromStd(message));
+  if (hooks_.close) hooks_.close();
+}
+
+void OrderSettingsState::moveOrder() {
+  if (busy_) return;
+  follow();
+  if (!order_) return say(QStringLiteral("This order is no longer open"));
+  if (const auto refused = moveRefusal(*order_)) return say(fromStd(*refused));
+  if (!hooks_.pickTable) return;
+  QPointer<OrderSettingsState> self(this);
+  auto canPick = [self](const TableModel& t) { return self && self->canPick(TablePick::freeTable, t); };
+  hooks_.pickTable(TablePick::freeTable, canPick, [self](std::optional<TableModel> table) {
+    if (!self || !table) return;
+    const QString place = placeOf(self->services_.get<TableService>(), *table);
+    self->hooks_.confirm(QStringLiteral("Do you went to move this order to ") + place + QStringLiteral("?"),
+                         [self, tableId = table->id](bool yes) {
+                           if (!self || !yes || self->busy_) return;
+                           auto done = self->services_.get<DineInService>().moveOrder(self->localId_, tableId);
+                           if (!done) return self->say(fromStd(done.error()));
+                           self->finish(done->message);
+                         });
+  });
+}
+
+void OrderSettingsState::combineOrder() {
+  if (busy_) return;
+  follow();
+  if (!order_) return say(QStringLiteral("This order is no longer open"));
+  if (order_->orderType != OrderType::DINE_IN) return say(QStringLiteral("Only dine-in orders can be combined"));
+  if (const auto refused = changeRefusal(*order_)) return say(fromStd(*refused));
+  if (!hooks_.pickTable) return;
+  QPointer<OrderSettingsState> self(this);
+  auto canPick = [self](const TableModel& t) { return self && self->canPick(TablePick::otherOrder, t); };
+  hooks_.pickTable(TablePick::otherOrder, canPick, [self](std::optional<TableModel> table) {
+    if (!self || !table || !table->orderId) return;
+    const QString place = placeOf(self->services_.get<TableService>(), *table);
+    self->hooks_.confirm(QStringLiteral("Do you went to combine ") + place + QStringLiteral(" with this order?"),
+                         [self, otherId = *table->orderId](bool yes) {
+                           if (!self || !yes || self->busy_) return;
+                           auto done = self->services_.get<DineInService>().combineOrders(self->localId_, otherId);
+                           if (!done) return self->say(fromStd(done.error()));
+                           self->finish(done->message);
+                         });
+  });
+}
+
+void OrderSettingsState::transferOrder() {
+  if (busy_) return;
+  follow();
+  if (!order_) return say(QStringLiteral("This order is no longer open"));
+  if (const auto refused = changeRefusal(*order_)) return say(fromStd(*refused));
+  if (!hooks_.chooseTransfer || !hooks_.pickTable) return;
+  QPointer<OrderSettingsState> self(this);
+  hooks_.chooseTransfer(*order_, [self](std::optional<TransferChoice> choice) {
+    if (!self || !choice) return;
+    if (choice->empty()) return self->say(QStringLiteral("Choose the guests or lines to transfer"));
+    auto canPick = [self](const TableModel& t) { return self && self->canPick(TablePick::freeOrOtherOrder, t); };
+    self->hooks_.pickTable(
+        TablePick::freeOrOtherOrder, canPick, [self, choice = *choice](std::optional<TableModel> table) {
+          if (!self || !table) return;
+          auto& dineIn = self->services_.get<DineInService>();
+          const bool free = dineIn.isFree(*table);
+          const QString place = placeOf(self->services_.get<TableService>(), *table);
+          const QString question = QStringLiteral("Do you went to transfer the chosen items to ") + place +
+                                   (free ? QStringLiteral(" as a new order?") : QStringLiteral("?"));
+          self->hooks_.confirm(question, [self, choice, table = *table, free](bool yes) {
+            if (!self || !yes || self->busy_) return;
+            auto& service = self->services_.get<DineInService>();
+            auto done = free ? service.transferToTable(self->localId_, table.id, choice)
+                             : service.transferToOrder(self->localId_, table.orderId.value_or(""), choice);
+            if (!done) return self->say(fromStd(done.error()));
+            self->finish(done->message);
+          });
+        });
+  });
+}
+
+void OrderSettingsState::printBills(std::vector<PosOrderModel> bills) {
+  if (!hooks_.printBill) return say(QStringLiteral("Printing is not available on this terminal"));
+  if (services_.get<PrinterService>().printers.empty())
+    return say(QStringLiteral("The bill was not printed: no printer is set up. Add one under Printers."));
+  setBusy(true);
+  auto left = std::make_shared<std::size_t>(bills.size());
+  QPointer<OrderSettingsState> self(this);
+  for (const auto& bill : bills) {
+    auto printed = hooks_.printBill(bill, [self, left] {
+      if (*left > 0 && --*left == 0 && self) self->setBusy(false);
+    });
+    if (!printed) {
+      // The others would fail the same way: said once.
+      *left = 0;
+      setBusy(false);
+      return say(printed.error());
+    }
+  }
+}
+
+void OrderSettingsState::printEntireBill() {
+  if (busy_) return;
+  follow();
+  if (!order_) return say(QStringLiteral("This order is no longer open"));
+  if (const auto refusal = billRefusal(*order_)) return say(fromStd(*refusal));
+  QPointer<OrderSettingsState> self(this);
+  hooks_.confirm(QStringLiteral("Do you went to print entire bill?"), [self](bool yes) {
+    if (!self || !yes || self->busy_) return;
+    self->follow();
+    if (!self->order_) return self->say(QStringLiteral("This order is no longer open"));
+    self->printBills({entireBillOrder(*self->order_)});
+  });
+}
+
+void OrderSettingsState::printIndividualBill() {
+  if (busy_) return;
+  follow();
+  if (!order_) return say(QStringLiteral("This order is no longer open"));
+  if (const auto refusal = billRefusal(*order_)) return say(fromStd(*refusal));
+  const auto guests = guestsWithBills(*order_);
+  if (guests.empty()) return say(QStringLiteral("Your KOT is empty"));
+  QPointer<OrderSettingsState> self(this);
+  const QString question = guests.size() == 1
+                               ? QStringLiteral("Do you went to print 1 individual bill?")
+                               : QStringLiteral("Do you went to print %1 individual bills?").arg(guests.size());
+  hooks_.confirm(question, [self](bool yes) {
+    if (!self || !yes || self->busy_) return;
+    self->follow();
+    if (!self->order_) return self->say(QStringLiteral("This order is no longer open"));
+    std::vector<PosOrderModel> bills;
+    for (const auto& id : guestsWithBills(*self->order_)) {
+      if (auto bill = guestBillOrder(*self->order_, id)) bills.push_back(std::move(*bill));
+    }
+    self->printBills(std::move(bills));
+  });
+}
+
+namespace {
+
 class TintedColumn : public QWidget {
  public:
   TintedColumn(QColor tint, const QString& heading, QWidget* parent) : QWidget(parent), tint_(tint) {
@@ -185,12 +361,14 @@ SettingsSection::SettingsSection(ServiceRegistry& services, std::string localId,
   add(money, QStringLiteral("Charges"), [s] { s->charges(); });
   auto* bill = column(0xFFB2DFDB, QStringLiteral("Bill & Payments"));
   add(bill, QStringLiteral("Pay Entire Bill"), [s] { s->payEntireBill(); });
-  add(bill, QStringLiteral("Print Entire Bill"), {});
+  add(bill, QStringLiteral("Print Entire Bill"), [s] { s->printEntireBill(); });
   add(bill, QStringLiteral("Delete Order"), [s] { s->deleteOrder(); });
-  add(bill, QStringLiteral("Print Individual Bill"), {});
+  add(bill, QStringLiteral("Print Individual Bill"), [s] { s->printIndividualBill(); });
   auto* other = column(0xFFFFCDD2, QStringLiteral("Other Services"));
-  for (const char* label : {"Move Order", "Combine Order", "Transfer Order", "Course"})
-    add(other, QString::fromLatin1(label), {});
+  add(other, QStringLiteral("Move Order"), [s] { s->moveOrder(); });
+  add(other, QStringLiteral("Combine Order"), [s] { s->combineOrder(); });
+  add(other, QStringLiteral("Transfer Order"), [s] { s->transferOrder(); });
+  add(other, QStringLiteral("Course"), {});
   auto* more = column(0xFFD1C4E9, QStringLiteral("More"));
   add(more, QStringLiteral("Course"), [s] { s->course(); });
   add(more, QStringLiteral("Add Notes"), [s] { s->addNotes(); });
@@ -210,6 +388,13 @@ SettingsSection::SettingsSection(ServiceRegistry& services, std::string localId,
   rounded_ = makeSwitch(QStringLiteral("Rounded Bill"), state_->order() ? state_->order()->roundedBill : true);
   connect(rounded_, &QCheckBox::toggled, this, [s](bool on) { s->roundedBill(on); });
   for (auto* c : {money, bill, other, more}) c->list()->addStretch();
+  auto* busy = new QLabel(QStringLiteral("Working on it…"), bill);
+  busy->setFont(Theme::font(15, QFont::DemiBold));
+  busy->setAlignment(Qt::AlignCenter);
+  busy->setVisible(false);
+  bill->list()->addWidget(busy);
+  busyNote_ = busy;
+  connect(state_, &OrderSettingsState::busyChanged, busy, &QWidget::setVisible);
   connect(state_, &OrderSettingsState::orderChanged, this, [this] { refresh(); });
   refresh();
 }
@@ -266,6 +451,24 @@ AppDialog* showOrderSettings(QWidget* screen, ServiceRegistry& services, Navigat
       showAppDialog(screen, new OtherChargeSelection(*shared));
     else
       openChargesDialog(screen, services, localId, toast);
+  };
+  hooks.pickTable = [screen, &services](TablePick kind, std::function<bool(const TableModel&)> canPick,
+                                        std::function<void(std::optional<TableModel>)> answer) {
+    const QString title = kind == TablePick::freeTable    ? QStringLiteral("Move Order: choose a free table")
+                          : kind == TablePick::otherOrder ? QStringLiteral("Combine Order: choose the table to join")
+                                                          : QStringLiteral("Transfer Order: choose where they go");
+    showTablePicker(screen, services, title, std::move(canPick), std::move(answer));
+  };
+  hooks.chooseTransfer = [screen](const PosOrderModel& order,
+                                  std::function<void(std::optional<TransferChoice>)> answer) {
+    showTransferChooser(screen, order, std::move(answer));
+  };
+  hooks.printBill = [&services](const PosOrderModel& bill, std::function<void()> handedOver) {
+    auto* queue = services.find<PrintQueue>();
+    if (queue == nullptr)
+      return std::expected<void, QString>(
+          std::unexpected(QStringLiteral("The bill was not printed: printing is not available.")));
+    return queue->generateAndPrintBill(bill, std::move(handedOver));
   };
   auto* panel = new SettingsSection(services, std::move(localId), orderPanelRight, std::move(hooks));
   *sheet = showAppDialog(screen, panel);

@@ -4,12 +4,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "core/models/pos_order_model.h"
+#include "core/models/table_model.h"
 #include "core/observable.h"
+#include "core/order/table_moves.h"
 #include "ui/shell/route_argument.h"
 
 class QCheckBox;
@@ -22,6 +25,13 @@ class Navigator;
 class OrderAdjustments;
 class ServiceRegistry;
 
+// Which tables the floor picker lets staff choose.
+enum class TablePick {
+  freeTable,        // "Move Order": a table with no open order
+  otherOrder,       // "Combine Order": a table seated with another open order
+  freeOrOtherOrder  // "Transfer Order": either
+};
+
 // What the order settings panel asks of the screen that opened it.
 struct OrderSettingsHooks {
   std::function<void(const QString& route, const RouteArgument& argument)> push;
@@ -33,6 +43,15 @@ struct OrderSettingsHooks {
   std::function<void()> openNotes;             // "Add Notes", after the panel closed
   std::function<void()> openDiscount;          // the discount dialog for the order
   std::function<void()> openCharges;           // the charges dialog for the order
+  // The floor as a picker: `canPick` says which tables may be chosen; answers the table, or none.
+  std::function<void(TablePick kind, std::function<bool(const TableModel&)> canPick,
+                     std::function<void(std::optional<TableModel>)> answer)>
+      pickTable;
+  // The order's guests and lines to hand over, or none when the dialog was left.
+  std::function<void(const PosOrderModel& order, std::function<void(std::optional<TransferChoice>)> answer)>
+      chooseTransfer;
+  // A bill on the bill printers (through the previews); `handedOver` runs once it went on its way.
+  std::function<std::expected<void, QString>(const PosOrderModel& bill, std::function<void()> handedOver)> printBill;
 };
 
 // The order-wide actions of the settings panel, without a widget; each works on the stored order.
@@ -54,12 +73,27 @@ class OrderSettingsState : public QObject {
   void addNotes();
   void position(bool right);
   void roundedBill(bool on);
+  // "Other Services" and the bills of "Bill & Payments".
+  void moveOrder();
+  void combineOrder();
+  void transferOrder();
+  void printEntireBill();
+  void printIndividualBill();
+  // Whether the table may be chosen in the picker of `kind` for this order.
+  bool canPick(TablePick kind, const TableModel& table) const;
+  // A print is being handed to the printers: further taps are ignored until it has gone.
+  bool busy() const { return busy_; }
 
  Q_SIGNALS:
   void orderChanged();
+  void busyChanged(bool busy);
 
  private:
   void follow();
+  void setBusy(bool busy);
+  // Tells what an action of the dine-in service did and closes the panel.
+  void finish(const std::string& message);
+  void printBills(std::vector<PosOrderModel> bills);
   void store(const std::function<PosOrderModel(const PosOrderModel&)>& build);
   void say(const QString& text);
   ServiceRegistry& services_;
@@ -67,6 +101,7 @@ class OrderSettingsState : public QObject {
   OrderSettingsHooks hooks_;
   std::optional<PosOrderModel> order_;
   Subscription following_;
+  bool busy_ = false;
 };
 
 // The order settings panel: four tinted columns of buttons ("Discount & Charges", "Bill & Payments",
@@ -81,9 +116,11 @@ class SettingsSection : public QWidget {
   CustomButton* button(const QString& label) const;
   QCheckBox* positionSwitch() const { return position_; }
   QCheckBox* roundedSwitch() const { return rounded_; }
+  QWidget* busyNote() const { return busyNote_; }
 
  private:
   void refresh();
+  QWidget* busyNote_ = nullptr;
   OrderSettingsState* state_ = nullptr;
   std::vector<CustomButton*> buttons_;
   QCheckBox* position_ = nullptr;
