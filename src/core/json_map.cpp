@@ -187,6 +187,25 @@ bool repeatsKeyWithin(dom::element e) {
   return false;
 }
 
+// Keys and texts are short and compared millions of times: comparing in place beats a call to memcmp.
+inline bool sameBytes(const char* a, const char* b, std::size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; ++a, ++b, --n) {
+    if (*a != *b) return false;
+  }
+  return true;
+}
+
+inline bool keyIs(const dom::object::iterator& it, std::string_view key) {
+  return it.key_length() == key.size() && sameBytes(it.key_c_str(), key.data(), key.size());
+}
+
 uint64_t allFound(std::size_t n) {
   return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
 }
@@ -285,11 +304,11 @@ std::optional<JsonValue> JsonMap::find(std::string_view key) const {
   if (cursorIndex_ != SIZE_MAX) {
     auto next = JsonAccess::as<dom::object::iterator>(cursor_);
     ++next;
-    if (next != end && next.key_equals(key)) return hit(next, cursorIndex_ + 1);
+    if (next != end && keyIs(next, key)) return hit(next, cursorIndex_ + 1);
   }
   std::size_t index = 0;
   for (auto it = map.begin(); it != end; ++it, ++index) {
-    if (it.key_equals(key)) return hit(it, index);
+    if (keyIs(it, key)) return hit(it, index);
   }
   return std::nullopt;
 }
@@ -358,18 +377,52 @@ bool scalarOf(dom::element e, char& kind, uint64_t& bits, std::string_view& text
 
 }  // namespace
 
+namespace {
+
+// The fixed part of a member in a ScalarMapShape; its key's and text's bytes follow it.
+struct ShapeHead {
+  uint64_t bits = 0;
+  uint32_t keySize = 0;
+  uint32_t textSize = 0;
+  char kind = 0;
+};
+constexpr std::size_t kShapeHeadSize = 17;
+
+void putHead(std::string& out, const ShapeHead& h) {
+  char buf[kShapeHeadSize];
+  std::memcpy(buf, &h.bits, 8);
+  std::memcpy(buf + 8, &h.keySize, 4);
+  std::memcpy(buf + 12, &h.textSize, 4);
+  buf[16] = h.kind;
+  out.append(buf, kShapeHeadSize);
+}
+
+ShapeHead getHead(const char* p) {
+  ShapeHead h;
+  std::memcpy(&h.bits, p, 8);
+  std::memcpy(&h.keySize, p + 8, 4);
+  std::memcpy(&h.textSize, p + 12, 4);
+  h.kind = p[16];
+  return h;
+}
+
+}  // namespace
+
 std::optional<ScalarMapShape> JsonMap::scalarShape() const {
   if (tree_) return std::nullopt;
   ScalarMapShape shape;
   const auto map = JsonAccess::as<dom::object>(parsed_);
-  shape.members_.reserve(map.size());
-  for (dom::key_value_pair member : map) {
-    ScalarMapShape::Member m;
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    ShapeHead head;
     std::string_view text;
-    if (!scalarOf(member.value, m.kind, m.bits, text)) return std::nullopt;
-    m.key = std::string(member.key);
-    m.text = std::string(text);
-    shape.members_.push_back(std::move(m));
+    if (!scalarOf(it.value(), head.kind, head.bits, text)) return std::nullopt;
+    const std::string_view key = it.key();
+    head.keySize = static_cast<uint32_t>(key.size());
+    head.textSize = static_cast<uint32_t>(text.size());
+    putHead(shape.bytes_, head);
+    shape.bytes_.append(key);
+    shape.bytes_.append(text);
+    ++shape.count_;
   }
   return shape;
 }
@@ -377,17 +430,22 @@ std::optional<ScalarMapShape> JsonMap::scalarShape() const {
 bool JsonMap::hasShape(const ScalarMapShape& shape) const {
   if (tree_) return false;
   const auto map = JsonAccess::as<dom::object>(parsed_);
-  std::size_t i = 0;
-  for (dom::key_value_pair member : map) {
-    if (i == shape.members_.size()) return false;
-    const ScalarMapShape::Member& m = shape.members_[i++];
+  if (map.size() != shape.count_) return false;
+  const char* p = shape.bytes_.data();
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    const ShapeHead head = getHead(p);
+    p += kShapeHeadSize;
+    if (it.key_length() != head.keySize || !sameBytes(it.key_c_str(), p, head.keySize)) return false;
+    p += head.keySize;
     char kind = 0;
     uint64_t bits = 0;
     std::string_view text;
-    if (member.key != m.key || !scalarOf(member.value, kind, bits, text)) return false;
-    if (kind != m.kind || bits != m.bits || text != m.text) return false;
+    if (!scalarOf(it.value(), kind, bits, text)) return false;
+    if (kind != head.kind || bits != head.bits || text.size() != head.textSize) return false;
+    if (!sameBytes(text.data(), p, head.textSize)) return false;
+    p += head.textSize;
   }
-  return i == shape.members_.size();
+  return true;
 }
 
 void JsonMap::markWhole() const {

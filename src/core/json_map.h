@@ -63,13 +63,10 @@ class JsonValue {
 class ScalarMapShape {
  private:
   friend class JsonMap;
-  struct Member {
-    std::string key;
-    char kind = 0;
-    uint64_t bits = 0;
-    std::string text;
-  };
-  std::vector<Member> members_;
+  // Per member its kind, value bits and the lengths of its key and text, then the bytes of both: one
+  // block, written once and compared in one pass.
+  std::string bytes_;
+  std::size_t count_ = 0;
 };
 
 // A map being read. Members are looked up by key; the member after the one found last is tried first.

@@ -4,8 +4,10 @@
 #include <ctime>
 
 #include "core/models/category_model.h"
+#include "core/models/model_reading.h"
 #include "core/models/product_model.h"
 #include "core/models/record_list_text.h"
+#include "core/models/record_readers.h"
 #include "core/models/service_tax_model.h"
 #include "core/models/split_guest_model.h"
 #include "core/order/item_tax.h"
@@ -298,6 +300,68 @@ TEST(CatalogueRecords, EqualAddonsOfOneStoredListShareOneBody) {
   EXPECT_NE(*other, first);
   EXPECT_EQ(other->itemAddonPrice(), 25);
   EXPECT_EQ(AddonsModel().toMap(), json::object());
+}
+
+// Add-ons of one stored list are matched with those read before by every member: an add-on with the
+// "_id" of one met before but any other member, key or value kind is its own add-on, read as its
+// tree reads it.
+TEST(CatalogueRecords, AddonsOfOneStoredListWithTheSameIdButAnotherMapAreTheirOwn) {
+  const std::string cheese = fixtures::kCheese;
+  auto with = [&](std::string_view from, std::string_view to) {
+    std::string text = cheese;
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::vector<std::string> others = {
+      with(R"("item_addon_price":20)", R"("item_addon_price":25)"),
+      with(R"("item_addon_price":20)", R"("item_addon_price":20.0)"),
+      with(R"("item_addon_price":20)", R"("item_addon_price":20.5)"),
+      with(R"("item_addon_type":"veg")", R"("item_addon_type":"vgg")"),
+      with(R"("item_addon_type":"veg")", R"("item_addon_type":"veg ")"),
+      with(R"("vendor_code":"X1")", R"("vendor_cods":"X1")"),
+      with(R"("vendor_code":"X1")", R"("vendor_code":null)"),
+      with(R"("vendor_code":"X1")", R"("vendor_code":false)"),
+      with(R"("tax_name":null)", R"("tax_name":"")"),
+      with(R"(,"vendor_code":"X1")", ""),
+      with(R"("vendor_code":"X1")", R"("vendor_code":"X1","tax_id":null)"),
+      with(R"("item_addon_name":"Cheese")", R"("item_addon_name":"Cheesy")"),
+  };
+  const std::string line = fixtures::kPizzaLine;
+  for (const std::string& other : others) {
+    std::string changed = line;
+    changed.replace(changed.find(cheese), cheese.size(), other);
+    // Both add-ons of one line, in both orders: the first met is the one known when the other is read.
+    for (const std::string& addons : {cheese + "," + other, other + "," + cheese}) {
+      std::string text = line;
+      text.replace(text.find(cheese), cheese.size(), addons);
+      // Stored lines are read from their texts, one at a time, within one bulk read.
+      BulkReadScope scope;
+      std::vector<ProductQty> fast;
+      for (const std::string* t : std::initializer_list<const std::string*>{&line, &text, &changed}) {
+        auto read = readRecordText<ProductQty>(*t, "ORDER_LIST[0]");
+        ASSERT_TRUE(read) << read.error().message();
+        fast.push_back(std::move(*read));
+      }
+      // The same list read from its tree.
+      auto treeLines = readRecordListText<ProductQty>("[" + line + "," + text + "," + changed + "]", "ORDER_LIST");
+      ASSERT_TRUE(treeLines) << treeLines.error().message();
+      EXPECT_EQ(fast, *treeLines) << other;
+      const std::vector<ProductQty>* lines = &fast;
+      const auto tree = AddonsModel::fromMap(parseObject(other));
+      ASSERT_TRUE(tree) << other;
+      const bool otherFirst = addons.starts_with(other);
+      const AddonsModel& read = lines->at(1).addons.at(otherFirst ? 0 : 1);
+      const AddonsModel& same = lines->at(1).addons.at(otherFirst ? 1 : 0);
+      EXPECT_EQ(read, *tree) << other;
+      EXPECT_EQ(read.source().text(), toJsonText(parseObject(other))) << other;
+      EXPECT_EQ(read.itemAddonPrice(), tree->itemAddonPrice()) << other;
+      EXPECT_NE(read.source().text(), same.source().text()) << other;
+      EXPECT_EQ(&same.source().text().front(), &lines->at(0).addons.at(0).source().text().front()) << other;
+      EXPECT_EQ(&lines->at(2).addons.at(0).source().text().front(), &read.source().text().front()) << other;
+    }
+  }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "core/json.h"
 #include "core/models/source_map.h"
 #include "core/read_error.h"
 
 namespace kelvora {
+
+class JsonMap;
 
 // One add-on of the catalogue. Order lines store its source map, so it is written back unchanged.
 // An add-on never changes once read, so every copy (one per line, per KOT copy, and equal add-ons
@@ -27,6 +30,8 @@ class AddonsModel {
   bool operator==(const AddonsModel& other) const;
 
  private:
+  // Its one reader (core/models/record_readers.h) builds the shared body.
+  friend ReadResult<AddonsModel> readMapOf(const JsonMap& map, std::type_identity<AddonsModel>);
   struct Body {
     std::string id;
     std::string name;

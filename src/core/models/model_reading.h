@@ -3,11 +3,13 @@
 // Readers and writers shared by the record types of this folder.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/date_time.h"
@@ -40,9 +42,11 @@ class BulkReadScope {
     };
     std::unordered_map<std::string, std::vector<std::shared_ptr<const void>>, TextHash, std::equal_to<>> addonsById;
     std::unordered_map<std::string, std::optional<TimePoint>, TextHash, std::equal_to<>> hourStarts;
-    // Add-ons read from parsed texts so far, by their "_id", with the shape of their maps.
-    std::unordered_map<std::string, std::vector<std::shared_ptr<const void>>, TextHash, std::equal_to<>>
-        addonShapesById;
+    // Add-ons read from parsed texts so far, each with the shape of its map (kept by the add-on
+    // reader), found through an open-addressed table of (hash of the "_id", index + 1): tens of
+    // thousands of them are looked up a hundred thousand times in one read of the stored orders.
+    std::vector<std::shared_ptr<const void>> addonShapes;
+    std::vector<std::pair<uint64_t, uint32_t>> addonShapeSlots;
   };
   static Caches* current();
 
