@@ -16,6 +16,7 @@
 #include "core/clock.h"
 #include "core/date_time.h"
 #include "core/table/table_status.h"
+#include "printing/print_queue.h"
 #include "services/order_service.h"
 #include "services/printer_service.h"
 #include "services/register_service.h"
@@ -54,6 +55,8 @@ struct Home : test::TestTerminal, test::GatedWindow {
   explicit Home(Flags flags = {}, bool admin = true)
       : TestTerminal(
             test::TerminalOptions{.now = *parseIso8601("2026-12-15T12:00:00.000"), .instantRegisterWait = true}) {
+    // The terminal always has its print queue: the printer pages the warning opens use it.
+    registry.add<PrintQueue>(registry);
     registry.runReadySteps();
     test::signIn(registry, {.flags = flags, .adminAccess = admin});
     showGate(registry);
