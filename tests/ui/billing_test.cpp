@@ -7,27 +7,20 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "common/printer.h"
 #include "common/seed_for_test.h"
-#include "common/sign_in_fixtures.h"
-#include "common/temp_dir.h"
+#include "common/terminal.h"
 #include "common/wait.h"
-#include "core/auth/secret_hash.h"
 #include "core/clock.h"
 #include "core/date_time.h"
 #include "core/models/printer_model.h"
 #include "core/order/billing_rules.h"
-#include "net/api_manager.h"
 #include "printing/print_queue.h"
-#include "services/admin_service.h"
-#include "services/all_services.h"
 #include "services/category_service.h"
 #include "services/marketplace_service.h"
-#include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/other_charge_service.h"
 #include "services/printer_service.h"
@@ -35,10 +28,8 @@
 #include "services/register_service.h"
 #include "services/service_registry.h"
 #include "services/settings_service.h"
-#include "services/shift_service.h"
 #include "services/table_service.h"
 #include "services/ticket_group_service.h"
-#include "store/record_store.h"
 #include "ui/common/app_dialog.h"
 #include "ui/common/app_order_pay_button.h"
 #include "ui/common/confirmation_alert.h"
@@ -50,7 +41,6 @@
 #include "ui/order/order_charge_dialogs.h"
 #include "ui/order/order_dialogs.h"
 #include "ui/order/settings_section.h"
-#include "ui/screens/auth/auth_guard.h"
 #include "ui/screens/billing/billing_product_section.h"
 #include "ui/screens/billing/billing_screen.h"
 #include "ui/screens/billing/billing_section.h"
@@ -61,11 +51,11 @@
 #include "ui/screens/order_place/order_place_state.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
+#include "ui/signed_in_terminal.h"
 
 namespace kelvora {
 namespace {
 
-using fixtures::staffMap;
 using test::waitUntil;
 
 json::object addonMap(const std::string& id, double price) {
@@ -117,66 +107,17 @@ json::object productMap(const std::string& id, const std::string& name, const st
 }
 
 // A signed-in terminal with a small catalogue, its back office unreachable, the navigator in a window.
-struct Till {
-  test::TempDir dir;
-  ManualClock clock{*parseIso8601("2026-12-15T12:00:00.000")};
-  std::unique_ptr<RecordStore> store;
-  ApiManager api{"http://127.0.0.1:1/api"};
-  std::unique_ptr<ServiceRegistry> registry;
-  std::unique_ptr<Navigator> navigator;
-  QWidget window;
-  AuthGuard* gate = nullptr;
-
-  Till() {
-    setSecretHashCost(SecretHashCost::Minimum);
-    AppDialog::setTransitionDuration(0);
-    store = std::move(*RecordStore::open(dir.path() / "records.db"));
-    api.setLogSink([](const std::string&) {});
-    registry = std::make_unique<ServiceRegistry>();
-    addAllServices(*registry, {*store, clock, api});
-    auto& queue = registry->add<PrintQueue>(*registry);
-    orders().setKotPrinter(
-        [&queue](const KotModel& kot, const PosOrderModel& before) { return queue.sendKot(before, kot); });
-    auto& registers = registry->get<RegisterService>();
-    queue.setKotInfoProvider([&registers](const PosOrderModel&) -> std::optional<KotTicketInfo> {
-      if (!registers.currentRegister.get() || !registers.posUser.get()) return std::nullopt;
-      KotTicketInfo info;
-      info.registerName = registers.currentRegister.get()->name;
-      info.registerCountId = "1";
-      info.staffName = registers.posUser.get()->billingUserName;
-      return info;
-    });
-    registers.setRegisterWait(std::chrono::milliseconds(0));
-    registry->runReadySteps();
-    signIn();
+struct Till : test::TestTerminal, test::GatedWindow {
+  Till()
+      : TestTerminal(
+            test::TerminalOptions{.now = *parseIso8601("2026-12-15T12:00:00.000"), .instantRegisterWait = true}) {
+    test::wireKotPrinter(registry.add<PrintQueue>(registry), registry);
+    registry.runReadySteps();
+    test::signIn(registry);
     seedCatalogue();
-    navigator = std::make_unique<Navigator>(*registry, getPages());
-    window.resize(1280, 800);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    gate = new AuthGuard(navigator->context(), &window);
-    gate->startupFinished();
-    layout->addWidget(gate);
-    window.show();
+    showGate(registry);
   }
-  ~Till() {
-    delete gate;
-    navigator.reset();
-    store->flush();
-  }
-  OrderService& orders() { return registry->get<OrderService>(); }
-
-  void signIn() {
-    auto& reg = registry->get<RegisterService>();
-    test::seed(registry->get<AdminService>().admin)
-        .set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
-    registry->get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central", "Kelvora Bistro Central"));
-    reg.saveRegister(*RegisterModel::fromMap(
-        fixtures::registerMap("register-central-1", json::array{staffMap("alice", "alice123", "1111")})));
-    test::seed(reg.posUser).set(std::make_shared<const StaffModel>(reg.currentRegister.get()->billingUsers[0]));
-    test::seed(reg.locked).set(false);
-    registry->get<ShiftService>().startShift(*reg.currentRegister.get(), *reg.posUser.get(), 100, "");
-  }
+  OrderService& orders() { return registry.get<OrderService>(); }
 
   void seedCatalogue() {
     std::vector<ProductModel> products;
@@ -188,15 +129,15 @@ struct Till {
       if (!read) throw std::runtime_error(read.error().message());
       products.push_back(*read);
     }
-    test::seed(registry->get<ProductService>().productList).assign(products);
+    test::seed(registry.get<ProductService>().productList).assign(products);
     std::vector<CategoryModel> categories;
     for (const auto& [id, name] : {std::pair{"c-starters", "starters"}, std::pair{"c-mains", "main course"}}) {
       categories.push_back(*CategoryModel::fromMap(json::object{{"_id", id}, {"category_name", name}}));
     }
-    test::seed(registry->get<CategoryService>().categoryList).assign(categories);
+    test::seed(registry.get<CategoryService>().categoryList).assign(categories);
   }
 
-  const ProductModel& product(const std::string& id) { return *registry->get<ProductService>().findProduct(id); }
+  const ProductModel& product(const std::string& id) { return *registry.get<ProductService>().findProduct(id); }
 
   PosOrderModel newOrder(OrderType type, const std::string& contact = "5550100100") {
     auto o = PosOrderModel::createWithWholeTable("S1", type, clock.now());
@@ -206,18 +147,7 @@ struct Till {
   PosOrderModel stored(const std::string& id) { return *orders().populate(id); }
 
   BillingScreen* open(const PosOrderModel& order) {
-    EXPECT_TRUE(navigator->push(QStringLiteral("/billing"), OrderId{order.localId}));
-    QApplication::processEvents();
-    return qobject_cast<BillingScreen*>(navigator->currentPage());
-  }
-  QString toast() {
-    auto* t = Toast::current(&window);
-    return t ? t->text() : QString();
-  }
-  template <class T>
-  T* dialog() {
-    auto* d = AppDialog::topmost(&window);
-    return d ? qobject_cast<T*>(d->content()) : nullptr;
+    return openPage<BillingScreen>(QStringLiteral("/billing"), OrderId{order.localId});
   }
 };
 
@@ -263,7 +193,7 @@ TEST(BillingOpening, ADeliveryOrderIsAskedWithTheMarketplaceChips) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
     Till t;
-    for (const char* name : {"Swiggy", "Zomato", "Swiggy"}) t.registry->get<MarketplaceService>().addProvider(name);
+    for (const char* name : {"Swiggy", "Zomato", "Swiggy"}) t.registry.get<MarketplaceService>().addProvider(name);
     auto* screen = t.open(t.newOrder(c.type, ""));
     test::SignalCounter fired(&screen->customerTimer(), &QTimer::timeout);
     ASSERT_TRUE(fired.waitFor());
@@ -443,10 +373,10 @@ TEST(BillingLock, LockingRefusesChangesAndUnlockingClearsThePrintedBill) {
 TEST(BillingLock, PrintingTheBillLocksTheOrder) {
   Till t;
   std::vector<PreviewRequest> printed;
-  t.registry->get<PrintQueue>().setPreviewPresenter([&printed](std::vector<PreviewRequest> requests) {
+  t.registry.get<PrintQueue>().setPreviewPresenter([&printed](std::vector<PreviewRequest> requests) {
     printed.insert(printed.end(), requests.begin(), requests.end());
   });
-  auto& printers = t.registry->get<PrinterService>();
+  auto& printers = t.registry.get<PrinterService>();
   printers.addPrinter(
       PrinterModel::create("127.0.0.1:9", PrinterPaperSize::mm80, PrinterConnectionType::network, t.clock.now()));
   const auto order = fired(t, t.newOrder(OrderType::TAKE_OUT));
@@ -461,8 +391,7 @@ TEST(BillingLock, PrintingTheBillLocksTheOrder) {
   EXPECT_TRUE(printed.empty());
   json::object settings{{"iconLogoCaption", json::object{{"logo", ""}, {"caption", "Fresh every day"}}},
                         {"clientUser", json::object{{"client_user_subdomain", "bistro"}}}};
-  test::seed(t.registry->get<SettingsService>().settings)
-      .set(std::make_shared<const json::object>(std::move(settings)));
+  test::seed(t.registry.get<SettingsService>().settings).set(std::make_shared<const json::object>(std::move(settings)));
   ConfirmationAlert::clearAskedMessages();
   QTest::mouseClick(screen->orderPanel()->printBillButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return t.stored(order.localId).printBillTime.has_value(); }));
@@ -728,7 +657,7 @@ TEST(BillingSettings, EveryActionOfThePanel) {
   auto order = fired(t, t.newOrder(OrderType::DINE_IN));
   order.discount = DiscountModel{};
   t.orders().updateOrder(order);
-  t.registry->get<TableService>().addTableGroup("Terrace", {TableModel{"t4", "4", order.localId}});
+  t.registry.get<TableService>().addTableGroup("Terrace", {TableModel{"t4", "4", order.localId}});
   auto* screen = t.open(order);
   ConfirmationAlert::ScopedAutoAnswer yes(true);
   auto settings = [&] {
@@ -781,7 +710,7 @@ TEST(BillingSettings, EveryActionOfThePanel) {
   QTest::mouseClick(panel->button(QStringLiteral("Delete Order")), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return !t.orders().populate(order.localId); }));
   EXPECT_EQ(ConfirmationAlert::askedMessages().last(), QStringLiteral("Do you went to remove this order?"));
-  EXPECT_FALSE(t.registry->get<TableService>().tableByOrderId(order.localId));
+  EXPECT_FALSE(t.registry.get<TableService>().tableByOrderId(order.localId));
   EXPECT_EQ(t.navigator->currentRoute(), QStringLiteral("/order-place"));
   EXPECT_EQ(orderTypeOf(t.navigator->entries().back().argument), OrderType::DINE_IN);
 }
@@ -792,7 +721,7 @@ TEST(BillingSettings, DiscountAndChargesOpenTheirDialogsAndChangeTheStoredOrder)
   Till t;
   const auto order = t.newOrder(OrderType::TAKE_OUT);
   auto* screen = t.open(order);
-  const auto packing = t.registry->get<OtherChargeService>().addOtherCharge("Packing", 10);
+  const auto packing = t.registry.get<OtherChargeService>().addOtherCharge("Packing", 10);
   screen->openSettings();
   auto* panel = t.dialog<SettingsSection>();
   ASSERT_NE(panel, nullptr);
@@ -867,15 +796,13 @@ TEST(BillingEndToEnd, ADineInOrderForTwoGuestsWithAddonsFiredReachesTheVirtualPr
   test::PrinterProcess printer;
   ASSERT_TRUE(printer.start()) << "kelvora-printer";
   Till t;
-  auto& groups = t.registry->get<TicketGroupService>();
-  groups.updateTicketGroup(groups.getDefaultTicket().copyWith(
-      PrinterModel::create(printer.address(), PrinterPaperSize::mm80, PrinterConnectionType::network, t.clock.now())));
-  t.registry->get<TableService>().addTableGroup("Ground Floor", {TableModel{"t1", "1", std::nullopt}});
+  test::sendKotsTo(t.registry, printer.address(), t.clock.now());
+  t.registry.get<TableService>().addTableGroup("Ground Floor", {TableModel{"t1", "1", std::nullopt}});
   // From the floor: a tap on the free table opens the billing page of a new order seated there.
   ASSERT_TRUE(t.navigator->push(QStringLiteral("/order-place")));
   auto* home = qobject_cast<OrderPlaceScreen*>(t.navigator->currentPage());
   ASSERT_NE(home, nullptr);
-  home->state().openTable(t.registry->get<TableService>().tableGroups[0].tables[0]);
+  home->state().openTable(t.registry.get<TableService>().tableGroups[0].tables[0]);
   QApplication::processEvents();
   auto* screen = qobject_cast<BillingScreen*>(t.navigator->currentPage());
   ASSERT_NE(screen, nullptr);

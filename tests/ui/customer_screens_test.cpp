@@ -5,18 +5,13 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "common/harness.h"
-#include "common/seed_for_test.h"
-#include "common/sign_in_fixtures.h"
 #include "core/date_time.h"
-#include "services/admin_service.h"
 #include "services/customer_service.h"
 #include "services/marketplace_service.h"
-#include "services/new_branch_service.h"
 #include "ui/common/app_dialog.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
@@ -24,7 +19,6 @@
 #include "ui/common/date_picker.h"
 #include "ui/common/fetch_status.h"
 #include "ui/common/icon_button.h"
-#include "ui/common/toast.h"
 #include "ui/order/add_customer.h"
 #include "ui/screens/customers/customer_list_screen.h"
 #include "ui/screens/customers/customer_list_state.h"
@@ -32,29 +26,16 @@
 #include "ui/screens/marketplace/marketplace_state.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
+#include "ui/signed_in_terminal.h"
 
 namespace kelvora {
 namespace {
 
 const QDate kToday(2026, 12, 15);
 
-template <class Dialog>
-Dialog* openDialog() {
-  auto* dialog = AppDialog::topmost();
-  return dialog ? qobject_cast<Dialog*>(dialog->content()) : nullptr;
-}
-
-void closeDialogs() {
-  while (auto* d = AppDialog::topmost()) {
-    d->done();
-    QCoreApplication::processEvents();
-  }
-}
-
-QString toastText() {
-  auto* t = Toast::current();
-  return t ? t->text() : QString();
-}
+using test::closeDialogs;
+using test::openDialog;
+using test::toastText;
 
 // A terminal's services on a back office (the stand-in, or scripted), signed in to the demo account,
 // with a navigator shown.
@@ -66,8 +47,7 @@ struct Terminal {
       : t(apiUrl.empty() ? test::TerminalOptions{.scriptedApi = true} : test::TerminalOptions{.apiUrl = apiUrl}) {
     AppDialog::setTransitionDuration(0);
     t.registry.runReadySteps();
-    test::seed(t.get<AdminService>().admin).set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
-    t.get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central"));
+    test::signIn(t.registry, {.upTo = test::SignInStep::Branch, .branchName = "Central"});
     navigator = std::make_unique<Navigator>(t.registry, getPages());
     navigator->resize(1280, 800);
     navigator->show();
@@ -78,9 +58,7 @@ struct Terminal {
   }
   template <class Screen>
   Screen* open(const char* route) {
-    EXPECT_TRUE(navigator->push(QString::fromLatin1(route)));
-    QCoreApplication::processEvents();
-    return qobject_cast<Screen*>(navigator->currentPage());
+    return test::openPage<Screen>(*navigator, QString::fromLatin1(route));
   }
 };
 

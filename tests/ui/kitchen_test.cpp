@@ -8,25 +8,20 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "common/harness.h"
-#include "common/seed_for_test.h"
 #include "core/order/kitchen_rules.h"
 #include "core/order/kot_building.h"
 #include "core/print/kot_layout.h"
 #include "printing/document_renderer.h"
 #include "printing/print_queue.h"
-#include "services/admin_service.h"
 #include "services/generate_and_print_kot.h"
 #include "services/kitchen_actions.h"
-#include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/register_service.h"
 #include "services/serial_number_service.h"
-#include "services/shift_service.h"
 #include "services/table_service.h"
 #include "services/ticket_group_service.h"
 #include "services/ticket_product_service.h"
@@ -35,9 +30,7 @@
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/switch_button.h"
-#include "ui/common/toast.h"
 #include "ui/order/order_dialogs.h"
-#include "ui/screens/auth/auth_guard.h"
 #include "ui/screens/billing/billing_screen.h"
 #include "ui/screens/billing/billing_section.h"
 #include "ui/screens/billing/billing_state.h"
@@ -49,8 +42,7 @@
 #include "ui/screens/kitchen/kot_card_view.h"
 #include "ui/screens/kitchen/kot_screen.h"
 #include "ui/screens/kitchen/kot_state.h"
-#include "ui/shell/navigator.h"
-#include "ui/shell/routes.h"
+#include "ui/signed_in_terminal.h"
 
 namespace kelvora {
 namespace {
@@ -66,67 +58,30 @@ ProductQty dish(const std::string& productId, const std::string& name, int64_t q
 
 // A signed-in terminal (register, staff, open shift) with its services, the print queue, and the
 // navigator in a window behind the sign-in gate.
-struct Kitchen {
-  test::TestTerminal t;
+struct Kitchen : test::TestTerminal, test::GatedWindow {
   PrintQueue* queue = nullptr;
-  std::unique_ptr<Navigator> navigator;
-  QWidget window;
-  AuthGuard* gate = nullptr;
   std::vector<QString> toasts;
 
   explicit Kitchen(const std::string& apiUrl = test::kUnreachableApi)
-      : t(test::TerminalOptions{.apiUrl = apiUrl, .now = kNow, .instantRegisterWait = true}) {
-    AppDialog::setTransitionDuration(0);
-    queue = &t.registry.add<PrintQueue>(t.registry);
-    orders().setKotPrinter(
-        [this](const KotModel& kot, const PosOrderModel& order) { return queue->sendKot(order, kot); });
-    auto& registers = t.get<RegisterService>();
-    queue->setKotInfoProvider([&registers](const PosOrderModel&) -> std::optional<KotTicketInfo> {
-      if (!registers.currentRegister.get() || !registers.posUser.get()) return std::nullopt;
-      KotTicketInfo info;
-      info.registerName = registers.currentRegister.get()->name;
-      info.registerCountId = "1";
-      info.staffName = registers.posUser.get()->billingUserName;
-      return info;
-    });
-    t.registry.runReadySteps();
-    signIn();
-    navigator = std::make_unique<Navigator>(t.registry, getPages());
-    window.resize(1280, 800);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    gate = new AuthGuard(navigator->context(), &window);
-    gate->startupFinished();
-    layout->addWidget(gate);
-    window.show();
-  }
-  ~Kitchen() {
-    delete gate;
-    navigator.reset();
+      : TestTerminal(test::TerminalOptions{.apiUrl = apiUrl, .now = kNow, .instantRegisterWait = true}) {
+    queue = &registry.add<PrintQueue>(registry);
+    test::wireKotPrinter(*queue, registry);
+    registry.runReadySteps();
+    test::signIn(registry);
+    showGate(registry);
   }
 
-  void signIn() {
-    auto& reg = t.get<RegisterService>();
-    test::seed(t.get<AdminService>().admin).set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
-    t.get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central", "Kelvora Bistro Central"));
-    reg.saveRegister(*RegisterModel::fromMap(
-        fixtures::registerMap("register-central-1", json::array{fixtures::staffMap("alice", "alice123", "1111")})));
-    test::seed(reg.posUser).set(std::make_shared<const StaffModel>(reg.currentRegister.get()->billingUsers[0]));
-    test::seed(reg.locked).set(false);
-    t.get<ShiftService>().startShift(*reg.currentRegister.get(), *reg.posUser.get(), 100, "");
-  }
-
-  OrderService& orders() { return t.get<OrderService>(); }
+  OrderService& orders() { return get<OrderService>(); }
   PosOrderModel stored(const std::string& id) { return *orders().populate(id); }
 
   // An open order of `type` with one KOT per entry of `kots`, each holding those lines for its guest.
   PosOrderModel orderWithKots(OrderType type, const std::string& countId,
                               const std::vector<std::vector<ProductQty>>& kots, bool paid = false) {
-    auto o = PosOrderModel::createWithWholeTable(countId, type, t.clock.now());
+    auto o = PosOrderModel::createWithWholeTable(countId, type, clock.now());
     for (const auto& lines : kots) {
       GuestModel copy = o.guestList[0].copyWith({.pds = lines});
       const int64_t n = orders().storedKotCount() + static_cast<int64_t>(o.kotList.size()) + 1;
-      o.kotList.push_back(KotModel::create(kotName(n), {}, {copy}, t.clock.now()));
+      o.kotList.push_back(KotModel::create(kotName(n), {}, {copy}, clock.now()));
       for (const auto& l : lines) o.guestList[0].firedPds.push_back(l);
     }
     o.isPaid = paid;
@@ -136,22 +91,14 @@ struct Kitchen {
   // The screen's state with its questions answered by `answer` and its toasts kept in `toasts`.
   std::unique_ptr<KotScreenState> state() {
     return std::make_unique<KotScreenState>(
-        t.registry, KotScreenHooks{[this](const QString& question, std::function<void()> onYes) {
-                                     asked.push_back(question);
-                                     if (answer) onYes();
-                                   },
-                                   [this](const QString& text) { toasts.push_back(text); }});
+        registry, KotScreenHooks{[this](const QString& question, std::function<void()> onYes) {
+                                   asked.push_back(question);
+                                   if (answer) onYes();
+                                 },
+                                 [this](const QString& text) { toasts.push_back(text); }});
   }
 
-  KotScreen* openKotScreen() {
-    EXPECT_TRUE(navigator->push(QStringLiteral("/kot")));
-    QApplication::processEvents();
-    return qobject_cast<KotScreen*>(navigator->currentPage());
-  }
-  QString toast() {
-    auto* shown = Toast::current(&window);
-    return shown ? shown->text() : QString();
-  }
+  KotScreen* openKotScreen() { return openPage<KotScreen>(QStringLiteral("/kot")); }
 
   bool answer = true;
   std::vector<QString> asked;
@@ -166,7 +113,7 @@ std::vector<std::string> names(const std::vector<KotCardPtr>& cards) {
 // Which KOTs the screen lists: open KOTs of unpaid orders in order, then the search and type filter.
 TEST(KotScreenState, ListsOpenKotsOfUnpaidOrdersAndFiltersBySearchAndType) {
   Kitchen k;
-  auto& tables = k.t.get<TableService>();
+  auto& tables = k.get<TableService>();
   const auto dineIn = k.orderWithKots(OrderType::DINE_IN, "S1", {{dish("p1", "Soup")}});
   tables.addTableGroup("Ground Floor", {TableModel{"t1", "4", dineIn.localId}});
   k.orderWithKots(OrderType::TAKE_OUT, "S2", {{dish("p2", "Naan")}, {dish("p3", "Rice")}});
@@ -219,10 +166,10 @@ TEST(KotScreenState, ListsOpenKotsOfUnpaidOrdersAndFiltersBySearchAndType) {
 
 TEST(KotScreenState, ACardShowsItsOrderAndLinesByCourse) {
   Kitchen k;
-  auto& groups = k.t.get<TicketGroupService>();
+  auto& groups = k.get<TicketGroupService>();
   auto bar = groups.addTicketGroup(0xFF00897B, "Bar");
-  k.t.get<TicketProductService>().addEntry("p-tea", bar.id);
-  auto order = PosOrderModel::createWithWholeTable("S7", OrderType::APP_ORDER, k.t.clock.now());
+  k.get<TicketProductService>().addEntry("p-tea", bar.id);
+  auto order = PosOrderModel::createWithWholeTable("S7", OrderType::APP_ORDER, k.clock.now());
   order.appOrder = json::object{{"_id", "app-1"}};
   order.kotNotes.notes = " ring twice ";
   order.kotNotes.takeaway = true;
@@ -255,8 +202,8 @@ TEST(KotScreenState, ACardShowsItsOrderAndLinesByCourse) {
 // "Complete" shows at once for a KOT without guest lines, and once every line is READY.
 TEST(KotScreenState, CompleteShowsWhenEveryGuestLineIsReady) {
   Kitchen k;
-  auto empty = PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, k.t.clock.now());
-  empty.kotList.push_back(KotModel::create("KOT 1", {dish("p", "Order-level")}, {empty.guestList[0]}, k.t.clock.now()));
+  auto empty = PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, k.clock.now());
+  empty.kotList.push_back(KotModel::create("KOT 1", {dish("p", "Order-level")}, {empty.guestList[0]}, k.clock.now()));
   k.orders().addOrder(empty);
   const auto two = k.orderWithKots(OrderType::TAKE_OUT, "S2", {{dish("a", "Soup"), dish("b", "Tea")}});
   auto s = k.state();
@@ -333,11 +280,35 @@ TEST(KotScreenState, CompletingAsksAndCompletesOnlyThatKot) {
   EXPECT_EQ(names(s->shownCards()), std::vector<std::string>{"KOT 2"});
 }
 
+// Holds the out-for-delivery reports to the back office until the test answers them; `reported` names
+// the app order of each report, in order.
+class HeldReports {
+ public:
+  explicit HeldReports(OrderService& orders) {
+    orders.setAppOrderOutForDeliveryReporter([this](const std::string& id) {
+      reported.push_back(id);
+      pending_ = std::make_shared<QPromise<std::expected<bool, ActionFailure>>>();
+      pending_->start();
+      return pending_->future();
+    });
+  }
+  // Answers the latest report.
+  void answer(const std::expected<bool, ActionFailure>& result) {
+    pending_->addResult(result);
+    pending_->finish();
+  }
+
+  std::vector<std::string> reported;
+
+ private:
+  std::shared_ptr<QPromise<std::expected<bool, ActionFailure>>> pending_;
+};
+
 PosOrderModel appOrder(Kitchen& k, const std::string& appId) {
-  auto o = PosOrderModel::createWithWholeTable("S5", OrderType::APP_ORDER, k.t.clock.now());
+  auto o = PosOrderModel::createWithWholeTable("S5", OrderType::APP_ORDER, k.clock.now());
   o.appOrder = json::object{{"_id", appId}};
   o.modify = false;
-  o.kotList.push_back(KotModel::create("KOT 1", {}, {o.guestList[0]}, k.t.clock.now()));
+  o.kotList.push_back(KotModel::create("KOT 1", {}, {o.guestList[0]}, k.clock.now()));
   return k.orders().addOrder(o);
 }
 
@@ -357,24 +328,16 @@ TEST(KotScreenState, AnAppOrdersKotIsReportedOutForDeliveryBeforeItIsCompleted) 
   EXPECT_FALSE(k.stored(order.localId).kotList[0].isComplete);
 
   // A request that fails, then one the back office refuses; each is asked for once however often "Complete" is tapped.
-  std::vector<std::string> reported;
-  std::shared_ptr<QPromise<std::expected<bool, ActionFailure>>> pending;
-  k.orders().setAppOrderOutForDeliveryReporter([&](const std::string& id) {
-    reported.push_back(id);
-    pending = std::make_shared<QPromise<std::expected<bool, ActionFailure>>>();
-    pending->start();
-    return pending->future();
-  });
+  HeldReports held(k.orders());
   s->complete(kot);
-  ASSERT_EQ(reported.size(), 1u);
+  ASSERT_EQ(held.reported.size(), 1u);
   EXPECT_TRUE(s->isCompleting(kot));
   EXPECT_TRUE(s->card(kot)->completing);
   s->complete(kot);  // a second tap while the report is out
-  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_EQ(held.reported.size(), 1u);
   ActionFailure failure;
   failure.message = "The back office cannot be reached.";
-  pending->addResult(std::unexpected(failure));
-  pending->finish();
+  held.answer(std::unexpected(failure));
   ASSERT_TRUE(waitUntil([&] { return !s->isCompleting(kot); }));
   EXPECT_EQ(k.toasts.back(), QStringLiteral("KOT 1 stays open: The back office cannot be reached."));
   EXPECT_FALSE(k.stored(order.localId).kotList[0].isComplete);
@@ -382,13 +345,12 @@ TEST(KotScreenState, AnAppOrdersKotIsReportedOutForDeliveryBeforeItIsCompleted) 
   EXPECT_FALSE(s->card(kot)->completing);
 
   s->complete(kot);
-  ASSERT_EQ(reported.size(), 2u);
-  pending->addResult(false);  // refused: the food has left all the same
-  pending->finish();
+  ASSERT_EQ(held.reported.size(), 2u);
+  held.answer(false);  // refused: the food has left all the same
   ASSERT_TRUE(waitUntil([&] { return k.stored(order.localId).isPaid; }));
   EXPECT_TRUE(k.stored(order.localId).kotList[0].isComplete);
   EXPECT_TRUE(s->cards().empty());
-  EXPECT_EQ(reported, (std::vector<std::string>{"app-9", "app-9"}));
+  EXPECT_EQ(held.reported, (std::vector<std::string>{"app-9", "app-9"}));
 }
 
 // The reporter the online orders install speaks to the back office; here one that does the same
@@ -397,7 +359,7 @@ TEST(KotScreenState, AnAppOrderCompletedIsOutForDeliveryInTheBackOffice) {
   test::BackofficeProcess office;
   ASSERT_TRUE(office.start()) << "kelvora-backoffice";
   Kitchen k(office.apiUrl());
-  auto& api = *k.t.api;
+  auto& api = *k.api;
   auto login = api.request("client_user_login_email_password", RequestType::post,
                            {.data = json::object{{"email", "owner@kelvora-demo.test"}, {"password", "Bistro#2024"}}});
   ASSERT_TRUE(test::waitFor(login));
@@ -444,7 +406,7 @@ TEST(KotScreenState, AnAppOrderCompletedIsOutForDeliveryInTheBackOffice) {
 // printed under DESERT when the order is fired, and the fired guest shows no lines any more.
 TEST(CourseManageState, ACourseChangeCoversTheSameProductAndVariantAndIsPrintedUnderIt) {
   Kitchen k;
-  auto order = PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, k.t.clock.now());
+  auto order = PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, k.clock.now());
   auto plain = dish("p-cake", "Cake");
   auto creamy = dish("p-cake", "Cake");
   creamy.addons = {*AddonsModel::fromMap(json::object{{"_id", "cream"},
@@ -457,12 +419,12 @@ TEST(CourseManageState, ACourseChangeCoversTheSameProductAndVariantAndIsPrintedU
                                                       {"vendor_code", "X"}})};
   const auto otherVariant = dish("p-cake", "Cake", 1, CourseType::MAIN_COURSE, "v-large");
   order.guestList[0].pds = {plain, creamy, otherVariant};
-  order.guestList.push_back(GuestModel::create("Anna", k.t.clock.now()));
+  order.guestList.push_back(GuestModel::create("Anna", k.clock.now()));
   order.guestList[1].pds = {dish("p-cake", "Cake")};
   order.pds = {dish("p-cake", "Cake")};
   order = k.orders().addOrder(order);
 
-  CourseManageState s(k.t.registry, order.localId, [&](const QString& text) { k.toasts.push_back(text); });
+  CourseManageState s(k.registry, order.localId, [&](const QString& text) { k.toasts.push_back(text); });
   const auto rows = s.rows().items();
   ASSERT_EQ(rows.size(), 8u);  // Whole Table, its line, the whole-table guest, its three lines, Anna, her line
   EXPECT_EQ(rows[0].text, QStringLiteral("Whole Table"));
@@ -489,7 +451,7 @@ TEST(CourseManageState, ACourseChangeCoversTheSameProductAndVariantAndIsPrintedU
     }
     return 1;
   });
-  auto fired = generateAndPrintKot(k.orders(), k.t.get<SerialNumberService>(), after, {});
+  auto fired = generateAndPrintKot(k.orders(), k.get<SerialNumberService>(), after, {});
   ASSERT_TRUE(test::waitFor(fired));
   const auto dessert = std::ranges::find(printed, "DESERT");
   ASSERT_NE(dessert, printed.end());
@@ -501,12 +463,10 @@ TEST(CourseManageState, ACourseChangeCoversTheSameProductAndVariantAndIsPrintedU
 // the later ones; without an order the screen says so.
 TEST(CourseManageScreen, ChipsChangeTheCourseAndFireAllCourseSendsTheFirstCourse) {
   Kitchen k;
-  auto order = PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, k.t.clock.now());
+  auto order = PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, k.clock.now());
   order.guestList[0].pds = {dish("p-soup", "Soup"), dish("p-steak", "Steak")};
   order = k.orders().addOrder(order);
-  ASSERT_TRUE(k.navigator->push(QStringLiteral("/course-manage"), OrderId{order.localId}));
-  QApplication::processEvents();
-  auto* screen = qobject_cast<CourseManageScreen*>(k.navigator->currentPage());
+  auto* screen = k.openPage<CourseManageScreen>(QStringLiteral("/course-manage"), OrderId{order.localId});
   ASSERT_NE(screen, nullptr);
   EXPECT_FALSE(screen->noOrderText()->isVisible());
   const QRect chip = screen->chipRect(2, CourseType::STARTER);  // under "Whole Table" and the guest's header
@@ -532,9 +492,7 @@ TEST(CourseManageScreen, ChipsChangeTheCourseAndFireAllCourseSendsTheFirstCourse
   EXPECT_EQ(fired.heldCourses, (std::vector<CourseType>{CourseType::MAIN_COURSE, CourseType::DESERT}));
   EXPECT_EQ(screen->state().rows().size(), 3u) << "Whole Table, the guest, and the held steak";
 
-  ASSERT_TRUE(k.navigator->push(QStringLiteral("/course-manage")));  // no order given
-  QApplication::processEvents();
-  auto* none = qobject_cast<CourseManageScreen*>(k.navigator->currentPage());
+  auto* none = k.openPage<CourseManageScreen>(QStringLiteral("/course-manage"));  // no order given
   ASSERT_NE(none, nullptr);
   EXPECT_TRUE(none->noOrderText()->isVisible());
   QTest::mouseClick(none->fireAllCourseButton(), Qt::LeftButton);
@@ -548,16 +506,12 @@ TEST(CourseFiringEndToEnd, MainsAfterStartersPrintTwoKotsEachWithItsCourse) {
   test::PrinterProcess printer;
   ASSERT_TRUE(printer.start()) << "kelvora-printer";
   Kitchen k;
-  auto& groups = k.t.get<TicketGroupService>();
-  groups.updateTicketGroup(groups.getDefaultTicket().copyWith(PrinterModel::create(
-      printer.address(), PrinterPaperSize::mm80, PrinterConnectionType::network, k.t.clock.now())));
-  auto order = PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, k.t.clock.now());
+  test::sendKotsTo(k.registry, printer.address(), k.clock.now());
+  auto order = PosOrderModel::createWithWholeTable("S1", OrderType::DINE_IN, k.clock.now());
   order.guestList[0].contactNo = "5550100100";
   order.guestList[0].pds = {dish("p-soup", "Tomato Soup", 2, CourseType::STARTER), dish("p-steak", "Steak", 2)};
   order = k.orders().addOrder(order);
-  ASSERT_TRUE(k.navigator->push(QStringLiteral("/billing"), OrderId{order.localId}));
-  QApplication::processEvents();
-  auto* billing = qobject_cast<BillingScreen*>(k.navigator->currentPage());
+  auto* billing = k.openPage<BillingScreen>(QStringLiteral("/billing"), OrderId{order.localId});
   ASSERT_NE(billing, nullptr);
   billing->customerTimer().stop();
   auto* panel = billing->orderPanel();
@@ -596,13 +550,10 @@ TEST(CourseFiringEndToEnd, MainsAfterStartersPrintTwoKotsEachWithItsCourse) {
   EXPECT_FALSE(panel->courseStrip()->isVisible());
 
   // Each ticket as the printer got it: its own course heading and lines, not the other's.
-  auto& registers = k.t.get<RegisterService>();
-  KotTicketInfo info;
-  info.registerName = registers.currentRegister.get()->name;
-  info.registerCountId = "1";
-  info.staffName = registers.posUser.get()->billingUserName;
-  const auto group = groups.getDefaultTicket();
-  info.groupOf = [&](std::string_view) { return KotGroupRef{group.id, group.name}; };
+  auto info = test::kotTicketInfo(k.get<RegisterService>());
+  ASSERT_TRUE(info);
+  const auto group = k.get<TicketGroupService>().getDefaultTicket();
+  info->groupOf = [&](std::string_view) { return KotGroupRef{group.id, group.name}; };
   const struct {
     std::size_t kot;
     const char* heading;
@@ -611,7 +562,7 @@ TEST(CourseFiringEndToEnd, MainsAfterStartersPrintTwoKotsEachWithItsCourse) {
   } cases[] = {{0, "STARTER", "2 X Tomato Soup - Regular", "MAIN COURSE"},
                {1, "MAIN COURSE", "2 X Steak - Regular", "STARTER"}};
   for (const auto& c : cases) {
-    const PrintDocument ticket = kotKot(fired.kotList[c.kot], fired, info);
+    const PrintDocument ticket = kotKot(fired.kotList[c.kot], fired, *info);
     std::vector<std::string> texts;
     for (const auto& e : ticket.elements) {
       if (const auto* text = std::get_if<PrintText>(&e)) texts.push_back(text->text);
@@ -638,12 +589,11 @@ TEST(KitchenDisplayState, SwitchesAndFoodReadyChangeTheStoredStatesTheKotScreenS
   order.kotList[1].pds = {dish("d", "Bread")};  // an order-level line: shown, without a kitchen state
   k.orders().updateOrder(order);
   k.orderWithKots(OrderType::DINE_IN, "S2", {{dish("e", "Rice")}}, /*paid=*/true);
-  KitchenDisplayState board(k.t.registry,
-                            KitchenDisplayHooks{[&](const QString& question, std::function<void()> onYes) {
-                                                  k.asked.push_back(question);
-                                                  if (k.answer) onYes();
-                                                },
-                                                [&](const QString& text) { k.toasts.push_back(text); }});
+  KitchenDisplayState board(k.registry, KitchenDisplayHooks{[&](const QString& question, std::function<void()> onYes) {
+                                                              k.asked.push_back(question);
+                                                              if (k.answer) onYes();
+                                                            },
+                                                            [&](const QString& text) { k.toasts.push_back(text); }});
   auto kotScreen = k.state();
   const std::string kot1 = order.kotList[0].localId;
   ASSERT_EQ(board.tiles().size(), 2u) << "the paid order's KOT is not on the board";
@@ -704,37 +654,28 @@ TEST(KitchenDisplayState, FoodReadyOnAnAppOrderIsReportedOutForDeliveryFirst) {
   Kitchen k;
   const auto order = appOrder(k, "app-7");
   const std::string kot = order.kotList[0].localId;
-  KitchenDisplayState board(k.t.registry,
+  KitchenDisplayState board(k.registry,
                             KitchenDisplayHooks{[](const QString&, std::function<void()> onYes) { onYes(); },
                                                 [&](const QString& text) { k.toasts.push_back(text); }});
-  std::vector<std::string> reported;
-  std::shared_ptr<QPromise<std::expected<bool, ActionFailure>>> pending;
-  k.orders().setAppOrderOutForDeliveryReporter([&](const std::string& id) {
-    reported.push_back(id);
-    pending = std::make_shared<QPromise<std::expected<bool, ActionFailure>>>();
-    pending->start();
-    return pending->future();
-  });
+  HeldReports held(k.orders());
   board.tapControl(kot, KitchenDisplayState::TileControl::FoodReady);
-  ASSERT_EQ(reported.size(), 1u);
+  ASSERT_EQ(held.reported.size(), 1u);
   EXPECT_TRUE(board.tile(kot)->bumping);
   board.tapControl(kot, KitchenDisplayState::TileControl::FoodReady);
-  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_EQ(held.reported.size(), 1u);
   ActionFailure failure;
   failure.message = "The back office cannot be reached.";
-  pending->addResult(std::unexpected(failure));
-  pending->finish();
+  held.answer(std::unexpected(failure));
   ASSERT_TRUE(waitUntil([&] { return !board.isBumping(kot); }));
   EXPECT_EQ(k.toasts.back(), QStringLiteral("KOT 1 stays open: The back office cannot be reached."));
   ASSERT_NE(board.tile(kot), nullptr);
   EXPECT_FALSE(board.tile(kot)->bumping);
 
   board.tapControl(kot, KitchenDisplayState::TileControl::FoodReady);
-  pending->addResult(true);
-  pending->finish();
+  held.answer(true);
   ASSERT_TRUE(waitUntil([&] { return k.stored(order.localId).isPaid; }));
   EXPECT_TRUE(k.stored(order.localId).kotList[0].isComplete);
-  EXPECT_EQ(reported, (std::vector<std::string>{"app-7", "app-7"}));
+  EXPECT_EQ(held.reported, (std::vector<std::string>{"app-7", "app-7"}));
   EXPECT_TRUE(board.tiles().empty());
 }
 
@@ -743,9 +684,7 @@ TEST(KitchenDisplayState, FoodReadyOnAnAppOrderIsReportedOutForDeliveryFirst) {
 TEST(KitchenDisplay, TapsOnTheSwitchesAndFoodReadyWorkThroughTheScreen) {
   Kitchen k;
   const auto order = k.orderWithKots(OrderType::TAKE_OUT, "S1", {{dish("a", "Soup"), dish("b", "Tea")}});
-  ASSERT_TRUE(k.navigator->push(QStringLiteral("/kitchen-display")));
-  QApplication::processEvents();
-  auto* screen = qobject_cast<KitchenDisplayScreen*>(k.navigator->currentPage());
+  auto* screen = k.openPage<KitchenDisplayScreen>(QStringLiteral("/kitchen-display"));
   ASSERT_NE(screen, nullptr);
   QAbstractItemModelTester tester(screen->view()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   auto* view = screen->view();
@@ -833,8 +772,8 @@ TEST(KotScreen, TheAgeRefreshRepaintsOnlyTheAges) {
   auto* delegate = view->cardDelegate();
   test::settle();
   delegate->resetPaintCounts();
-  k.t.clock.advance(std::chrono::minutes(5));
-  k.t.get<TimerService>().tick();
+  k.clock.advance(std::chrono::minutes(5));
+  k.get<TimerService>().tick();
   test::settle();
   EXPECT_GT(delegate->agePaints(), 0);
   EXPECT_LT(delegate->agePaints(), 12) << "only the cards on screen";
@@ -848,13 +787,9 @@ TEST(KotReprint, TheDialogsPrintIconPrintsTheKotAgainOrSaysWhyNot) {
   test::PrinterProcess printer;
   ASSERT_TRUE(printer.start()) << "kelvora-printer";
   Kitchen k;
-  auto& groups = k.t.get<TicketGroupService>();
-  groups.updateTicketGroup(groups.getDefaultTicket().copyWith(PrinterModel::create(
-      printer.address(), PrinterPaperSize::mm80, PrinterConnectionType::network, k.t.clock.now())));
+  test::sendKotsTo(k.registry, printer.address(), k.clock.now());
   const auto order = k.orderWithKots(OrderType::TAKE_OUT, "S1", {{dish("a", "Soup")}});
-  ASSERT_TRUE(k.navigator->push(QStringLiteral("/billing"), OrderId{order.localId}));
-  QApplication::processEvents();
-  auto* billing = qobject_cast<BillingScreen*>(k.navigator->currentPage());
+  auto* billing = k.openPage<BillingScreen>(QStringLiteral("/billing"), OrderId{order.localId});
   ASSERT_NE(billing, nullptr);
   billing->customerTimer().stop();
   auto* dialog = billing->openKot(0);
@@ -887,16 +822,12 @@ TEST(KitchenEndToEnd, AFiredOrderIsFollowedFromTheBillingScreenToComplete) {
   test::PrinterProcess printer;
   ASSERT_TRUE(printer.start()) << "kelvora-printer";
   Kitchen k;
-  auto& groups = k.t.get<TicketGroupService>();
-  groups.updateTicketGroup(groups.getDefaultTicket().copyWith(PrinterModel::create(
-      printer.address(), PrinterPaperSize::mm80, PrinterConnectionType::network, k.t.clock.now())));
-  auto order = PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, k.t.clock.now());
+  test::sendKotsTo(k.registry, printer.address(), k.clock.now());
+  auto order = PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, k.clock.now());
   order.guestList[0].contactNo = "5550100100";
   order.guestList[0].pds = {dish("p-soup", "Tomato Soup", 2)};
   order = k.orders().addOrder(order);
-  ASSERT_TRUE(k.navigator->push(QStringLiteral("/billing"), OrderId{order.localId}));
-  QApplication::processEvents();
-  auto* billing = qobject_cast<BillingScreen*>(k.navigator->currentPage());
+  auto* billing = k.openPage<BillingScreen>(QStringLiteral("/billing"), OrderId{order.localId});
   ASSERT_NE(billing, nullptr);
   ConfirmationAlert::ScopedAutoAnswer yes(true);
   QTest::mouseClick(billing->orderPanel()->fireAllButton(), Qt::LeftButton);

@@ -9,22 +9,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "common/harness.h"
-#include "common/seed_for_test.h"
 #include "core/online/app_order_rules.h"
 #include "core/order/kot_building.h"
-#include "services/admin_service.h"
 #include "services/generate_and_print_kot.h"
 #include "services/kitchen_actions.h"
-#include "services/new_branch_service.h"
 #include "services/online_order_service.h"
 #include "services/order_service.h"
-#include "services/register_service.h"
-#include "services/shift_service.h"
 #include "ui/common/app_dialog.h"
 #include "ui/common/chime.h"
 #include "ui/common/confirmation_alert.h"
@@ -33,7 +27,6 @@
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/fetch_status.h"
 #include "ui/common/toast.h"
-#include "ui/screens/auth/auth_guard.h"
 #include "ui/screens/billing/billing_state.h"
 #include "ui/screens/order_place/app_order_cancel_form.h"
 #include "ui/screens/order_place/new_order_poll.h"
@@ -44,7 +37,7 @@
 #include "ui/screens/order_place/order_section.h"
 #include "ui/screens/order_place/tile_view.h"
 #include "ui/shell/navigator.h"
-#include "ui/shell/routes.h"
+#include "ui/signed_in_terminal.h"
 
 namespace kelvora {
 namespace {
@@ -56,35 +49,14 @@ class AppOrderSectionTest : public ::testing::Test {
   void SetUp() override {
     auto started = backoffice_.start();
     ASSERT_TRUE(started.has_value()) << started.error();
-    AppDialog::setTransitionDuration(0);
     terminal_ = std::make_unique<test::TestTerminal>(
         test::TerminalOptions{.apiUrl = server().apiUrl(), .instantRegisterWait = true});
-    auto& t = *terminal_;
-    t.registry.runReadySteps();
-    test::seed(t.get<AdminService>().admin).set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
-    t.get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central", "Kelvora Bistro Central"));
-    auto map =
-        fixtures::registerMap("register-central-1", json::array{fixtures::staffMap("alice", "alice123", "1111")});
-    t.get<RegisterService>().saveRegister(*RegisterModel::fromMap(map));
-    auto& reg = t.get<RegisterService>();
-    test::seed(reg.posUser).set(std::make_shared<const StaffModel>(reg.currentRegister.get()->billingUsers[0]));
-    test::seed(reg.locked).set(false);
-    t.get<ShiftService>().startShift(*reg.currentRegister.get(), *reg.posUser.get(), 100, "");
-
-    navigator_ = std::make_unique<Navigator>(t.registry, getPages());
-    window_ = std::make_unique<QWidget>();
-    window_->resize(1280, 800);
-    auto* layout = new QVBoxLayout(window_.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    gate_ = new AuthGuard(navigator_->context(), window_.get());
-    gate_->startupFinished();
-    layout->addWidget(gate_);
-    window_->show();
+    terminal_->registry.runReadySteps();
+    test::signIn(terminal_->registry);
+    shown_ = std::make_unique<test::GatedWindow>(terminal_->registry);
   }
   void TearDown() override {
-    delete gate_;
-    navigator_.reset();
-    window_.reset();
+    shown_.reset();
     terminal_.reset();
   }
 
@@ -95,9 +67,7 @@ class AppOrderSectionTest : public ::testing::Test {
 
   // The home page on the App Order section, its first fetch in.
   OnlineManage* openSection() {
-    EXPECT_TRUE(navigator_->push(QStringLiteral("/order-place"), OrderType::APP_ORDER));
-    QApplication::processEvents();
-    auto* screen = qobject_cast<OrderPlaceScreen*>(navigator_->currentPage());
+    auto* screen = shown_->openPage<OrderPlaceScreen>(QStringLiteral("/order-place"), OrderType::APP_ORDER);
     if (screen == nullptr) return nullptr;
     OnlineManage* section = screen->onlineManage();
     EXPECT_EQ(screen->currentSection(), section);
@@ -154,9 +124,7 @@ class AppOrderSectionTest : public ::testing::Test {
 
   test::BackofficeProcess backoffice_;
   std::unique_ptr<test::TestTerminal> terminal_;
-  std::unique_ptr<Navigator> navigator_;
-  std::unique_ptr<QWidget> window_;
-  AuthGuard* gate_ = nullptr;
+  std::unique_ptr<test::GatedWindow> shown_;  // the navigator in a window behind the gate
 };
 
 TEST_F(AppOrderSectionTest, NewOrdersShowAsTilesWithTheirActionsAndTheBookingTypeFilter) {
@@ -259,7 +227,7 @@ TEST_F(AppOrderSectionTest, ARefusedAcceptMakesNoLocalOrderAndSaysWhy) {
     ASSERT_NE(priya, nullptr);
     accept(section, priya);
     EXPECT_TRUE(orders().allAppOrder().empty());
-    auto* toast = Toast::current(window_.get());
+    auto* toast = Toast::current(&shown_->window);
     ASSERT_NE(toast, nullptr);
     EXPECT_TRUE(toast->text().contains("not accepted")) << toast->text().toStdString();
     // Still a new order, and its actions are back.
@@ -297,7 +265,7 @@ TEST_F(AppOrderSectionTest, ACancelledOrderCanBeCancelledWithANoteAndAcceptedAga
   ASSERT_NE(maya, nullptr);
   const std::string id = maya->appOrder().id;
   QTest::mouseClick(maya->cancelButton(), Qt::LeftButton);
-  auto* dialog = AppDialog::topmost(window_.get());
+  auto* dialog = AppDialog::topmost(&shown_->window);
   ASSERT_NE(dialog, nullptr);
   auto* form = qobject_cast<AppOrderCancelForm*>(dialog->content());
   ASSERT_NE(form, nullptr);
@@ -335,7 +303,7 @@ TEST_F(AppOrderSectionTest, ARefusedCancelClosesWithFalseAndSaysWhy) {
   auto* jonah = tileOf(section, "Jonah Becker");
   ASSERT_NE(jonah, nullptr);
   QTest::mouseClick(jonah->cancelButton(), Qt::LeftButton);
-  auto* dialog = AppDialog::topmost(window_.get());
+  auto* dialog = AppDialog::topmost(&shown_->window);
   ASSERT_NE(dialog, nullptr);
   auto* form = qobject_cast<AppOrderCancelForm*>(dialog->content());
   ASSERT_NE(form, nullptr);
@@ -348,7 +316,7 @@ TEST_F(AppOrderSectionTest, ARefusedCancelClosesWithFalseAndSaysWhy) {
   QTest::mouseClick(form->yesButton(), Qt::LeftButton);
   ASSERT_TRUE(test::waitUntil([&] { return closed; }));
   EXPECT_EQ(closedWith, QVariant(false));
-  auto* toast = Toast::current(window_.get());
+  auto* toast = Toast::current(&shown_->window);
   ASSERT_NE(toast, nullptr);
   EXPECT_TRUE(toast->text().contains("not cancelled")) << toast->text().toStdString();
   EXPECT_NE(tileOf(section, "Jonah Becker"), nullptr);
@@ -386,15 +354,15 @@ TEST_F(AppOrderSectionTest, ALongPressOnAnAcceptedOrderShowsItsAppOrderWithoutAc
   ASSERT_EQ(view->model()->rowCount(), 1);
   const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
   QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
-  ASSERT_TRUE(test::waitUntil([&] { return AppDialog::topmost(window_.get()) != nullptr; }));
+  ASSERT_TRUE(test::waitUntil([&] { return AppDialog::topmost(&shown_->window) != nullptr; }));
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
-  auto* tile = qobject_cast<OnlineOrderTile*>(AppDialog::topmost(window_.get())->content());
+  auto* tile = qobject_cast<OnlineOrderTile*>(AppDialog::topmost(&shown_->window)->content());
   ASSERT_NE(tile, nullptr);
   EXPECT_EQ(tile->appOrder().orderUserFullName, "Maya Fernandes");
   EXPECT_FALSE(tile->actionRow()->isVisibleTo(tile));
   EXPECT_EQ(tile->acceptButton(), nullptr);
   // The press was a long one: the billing page did not open.
-  EXPECT_EQ(qobject_cast<OrderPlaceScreen*>(navigator_->currentPage()) != nullptr, true);
+  EXPECT_EQ(qobject_cast<OrderPlaceScreen*>(shown_->navigator->currentPage()) != nullptr, true);
 }
 
 // Accept, fire, complete: the back office hears "accepted", "in_process" and "out_for_delivery", and the
@@ -535,17 +503,15 @@ TEST_F(AppOrderSectionTest, PollsDoNotOverlap) {
 TEST_F(AppOrderSectionTest, TheHomePagePollsWhileItShowsWithABadgeAndAChime) {
   int chimes = 0;
   Chime::ScopedSink sink([&] { ++chimes; });
-  ASSERT_TRUE(navigator_->push(QStringLiteral("/order-place")));
-  QApplication::processEvents();
-  auto* plain = qobject_cast<OrderPlaceScreen*>(navigator_->currentPage());
+  auto* plain = shown_->openPage<OrderPlaceScreen>(QStringLiteral("/order-place"));
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->newOrderPoll(), nullptr) << "off by default";
   EXPECT_EQ(plain->appOrderBadge(), nullptr);
 
   online().setNewOrderPollInterval(std::chrono::seconds(30));
-  ASSERT_TRUE(navigator_->replace(QStringLiteral("/order-place")));
+  ASSERT_TRUE(shown_->navigator->replace(QStringLiteral("/order-place")));
   QApplication::processEvents();
-  auto* screen = qobject_cast<OrderPlaceScreen*>(navigator_->currentPage());
+  auto* screen = qobject_cast<OrderPlaceScreen*>(shown_->navigator->currentPage());
   ASSERT_NE(screen, nullptr);
   QPointer<NewOrderPoll> poll = screen->newOrderPoll();
   ASSERT_NE(poll, nullptr);
@@ -576,19 +542,19 @@ TEST_F(AppOrderSectionTest, TheHomePagePollsWhileItShowsWithABadgeAndAChime) {
   EXPECT_FALSE(screen->pollError()->isVisible());
 
   // Another page over the home page stops the timer; back on it, it runs again.
-  ASSERT_TRUE(navigator_->push(QStringLiteral("/kot")));
+  ASSERT_TRUE(shown_->navigator->push(QStringLiteral("/kot")));
   QApplication::processEvents();
   EXPECT_FALSE(poll->running());
   EXPECT_FALSE(poll->inView());
-  navigator_->back();
+  shown_->navigator->back();
   QApplication::processEvents();
-  ASSERT_EQ(navigator_->currentPage(), screen);
+  ASSERT_EQ(shown_->navigator->currentPage(), screen);
   EXPECT_TRUE(poll->running());
   ASSERT_TRUE(test::waitUntil([&] { return !poll->polling(); }));
   EXPECT_EQ(chimes, 1) << "no order was new";
 
   // The page replaced: its poll stops with it (and goes once the page is deleted).
-  ASSERT_TRUE(navigator_->replace(QStringLiteral("/kot")));
+  ASSERT_TRUE(shown_->navigator->replace(QStringLiteral("/kot")));
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(poll.isNull() || !poll->running());

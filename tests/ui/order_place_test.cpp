@@ -7,30 +7,23 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "common/seed_for_test.h"
 #include "common/sign_in_fixtures.h"
-#include "common/temp_dir.h"
-#include "core/auth/secret_hash.h"
+#include "common/terminal.h"
 #include "core/clock.h"
 #include "core/date_time.h"
 #include "core/table/table_status.h"
-#include "net/api_manager.h"
-#include "services/admin_service.h"
-#include "services/all_services.h"
-#include "services/new_branch_service.h"
+#include "printing/print_queue.h"
 #include "services/order_service.h"
 #include "services/printer_service.h"
 #include "services/register_service.h"
 #include "services/service_registry.h"
-#include "services/shift_service.h"
 #include "services/table_service.h"
 #include "services/ticket_group_service.h"
 #include "services/timer_service.h"
-#include "store/record_store.h"
 #include "ui/common/app_dialog.h"
 #include "ui/common/banner_button.h"
 #include "ui/common/confirmation_alert.h"
@@ -49,77 +42,31 @@
 #include "ui/screens/order_place/tile_view.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
+#include "ui/signed_in_terminal.h"
 
 namespace kelvora {
 namespace {
 
 using fixtures::staffMap;
-
-struct Flags {
-  bool dineIn = true, takeOut = true, delivery = true, webApp = true, thirdParty = true;
-};
+using Flags = test::RegisterFlags;
 
 // A signed-in terminal whose back office cannot be reached, with the navigator in a shown window.
-struct Home {
-  test::TempDir dir;
-  ManualClock clock{*parseIso8601("2026-12-15T12:00:00.000")};
-  std::unique_ptr<RecordStore> store;
-  ApiManager api{"http://127.0.0.1:1/api"};
-  std::unique_ptr<ServiceRegistry> registry;
-  std::unique_ptr<Navigator> navigator;
-  QWidget window;
-  AuthGuard* gate = nullptr;
-
-  explicit Home(Flags flags = {}, bool admin = true) {
-    setSecretHashCost(SecretHashCost::Minimum);
-    AppDialog::setTransitionDuration(0);
-    store = std::move(*RecordStore::open(dir.path() / "records.db"));
-    api.setLogSink([](const std::string&) {});
-    registry = std::make_unique<ServiceRegistry>();
-    addAllServices(*registry, {*store, clock, api});
-    reg().setRegisterWait(std::chrono::milliseconds(0));
-    registry->runReadySteps();
-    signIn(flags, admin);
-    navigator = std::make_unique<Navigator>(*registry, getPages());
-    window.resize(1280, 800);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    gate = new AuthGuard(navigator->context(), &window);
-    gate->startupFinished();
-    layout->addWidget(gate);
-    window.show();
+struct Home : test::TestTerminal, test::GatedWindow {
+  explicit Home(Flags flags = {}, bool admin = true)
+      : TestTerminal(
+            test::TerminalOptions{.now = *parseIso8601("2026-12-15T12:00:00.000"), .instantRegisterWait = true}) {
+    // The terminal always has its print queue: the printer pages the warning opens use it.
+    registry.add<PrintQueue>(registry);
+    registry.runReadySteps();
+    test::signIn(registry, {.flags = flags, .adminAccess = admin});
+    showGate(registry);
   }
-  ~Home() {
-    delete gate;
-    navigator.reset();
-    store->flush();
-  }
-  RegisterService& reg() { return registry->get<RegisterService>(); }
-  OrderService& orders() { return registry->get<OrderService>(); }
-  TableService& tables() { return registry->get<TableService>(); }
-
-  void signIn(Flags f, bool admin) {
-    test::seed(registry->get<AdminService>().admin)
-        .set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
-    registry->get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central", "Kelvora Bistro Central"));
-    auto staff = staffMap("alice", "alice123", "1111");
-    staff["is_admin_access"] = admin;
-    auto map = fixtures::registerMap("register-central-1", json::array{staff});
-    map["is_dine_in"] = f.dineIn;
-    map["is_take_out"] = f.takeOut;
-    map["is_home_delivery"] = f.delivery;
-    map["is_web_app"] = f.webApp;
-    map["is_third_party"] = f.thirdParty;
-    reg().saveRegister(*RegisterModel::fromMap(map));
-    test::seed(reg().posUser).set(std::make_shared<const StaffModel>(reg().currentRegister.get()->billingUsers[0]));
-    test::seed(reg().locked).set(false);
-    registry->get<ShiftService>().startShift(*reg().currentRegister.get(), *reg().posUser.get(), 100, "");
-  }
+  RegisterService& reg() { return registry.get<RegisterService>(); }
+  OrderService& orders() { return registry.get<OrderService>(); }
+  TableService& tables() { return registry.get<TableService>(); }
 
   OrderPlaceScreen* open(const RouteArgument& argument = {}) {
-    EXPECT_TRUE(navigator->push(QStringLiteral("/order-place"), argument));
-    QApplication::processEvents();
-    return screen();
+    return openPage<OrderPlaceScreen>(QStringLiteral("/order-place"), argument);
   }
   OrderPlaceScreen* screen() const { return qobject_cast<OrderPlaceScreen*>(navigator->currentPage()); }
   const RouteArgument& topArgument() const { return navigator->entries().back().argument; }
@@ -251,12 +198,12 @@ TEST(OrderPlaceTopBar, ThePrinterWarningFollowsPrintersAndTicketGroups) {
   Home h;
   auto* screen = h.open();
   EXPECT_TRUE(screen->printerWarning()->isVisibleTo(screen));
-  auto& printers = h.registry->get<PrinterService>();
+  auto& printers = h.registry.get<PrinterService>();
   printers.addPrinter(
       PrinterModel::create("127.0.0.1:9100", PrinterPaperSize::mm80, PrinterConnectionType::network, h.clock.now()));
   // A printer, yet the kitchen group has none.
   EXPECT_TRUE(screen->printerWarning()->isVisibleTo(screen));
-  auto& groups = h.registry->get<TicketGroupService>();
+  auto& groups = h.registry.get<TicketGroupService>();
   ASSERT_FALSE(groups.ticketGroups.empty());
   groups.updateTicketGroup(groups.ticketGroups[0].copyWith(printers.printers[0]));
   EXPECT_FALSE(screen->printerWarning()->isVisibleTo(screen));
@@ -546,7 +493,7 @@ TEST(DineInFloor, AgesReadFromTheOneSecondClock) {
   screen = h.screen();
   auto* view = screen->dineIn()->cards()[0]->view();
   auto* delegate = view->tileDelegate();
-  auto& timer = h.registry->get<TimerService>();
+  auto& timer = h.registry.get<TimerService>();
   timer.tick();
   EXPECT_EQ(delegate->ageText(view->model()->index(0, 0)), "now ago ");
   EXPECT_EQ(delegate->ageText(view->model()->index(1, 0)), "");

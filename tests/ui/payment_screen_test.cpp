@@ -47,9 +47,13 @@
 #include "ui/screens/payment/payment_summary_section.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
+#include "ui/signed_in_terminal.h"
 
 namespace kelvora {
 namespace {
+
+using test::closeDialogs;
+using test::openDialog;
 
 const TimePoint kNow = fromLocal({2026, 12, 15, 20, 0, 0});
 
@@ -124,11 +128,9 @@ struct Payment {
   PosOrderModel add(const PosOrderModel& order) { return orders().addOrder(order); }
   PosOrderModel stored(const PosOrderModel& order) { return *orders().populate(order.localId); }
 
+  // The whole table is selected after the first frame.
   PaymentScreen* open(const PosOrderModel& order) {
-    EXPECT_TRUE(navigator->push(QStringLiteral("/payment"), OrderId{order.localId}));
-    auto* screen = qobject_cast<PaymentScreen*>(navigator->currentPage());
-    QCoreApplication::processEvents();  // the whole table is selected after the first frame
-    return screen;
+    return test::openPage<PaymentScreen>(*navigator, QStringLiteral("/payment"), OrderId{order.localId});
   }
 };
 
@@ -146,19 +148,6 @@ PaymentSummarySection& summary(PaymentScreen* s) {
 
 void typeInto(CustomTextFormField* field, const QString& text) {
   field->lineEdit() ? QTest::keyClicks(field->lineEdit(), text) : QTest::keyClicks(field->editor(), text);
-}
-
-template <class Dialog>
-Dialog* openDialog() {
-  auto* dialog = AppDialog::topmost();
-  return dialog ? qobject_cast<Dialog*>(dialog->content()) : nullptr;
-}
-
-void closeDialogs() {
-  while (auto* d = AppDialog::topmost()) {
-    d->done();
-    QCoreApplication::processEvents();
-  }
 }
 
 TEST(PaymentScreenTest, OpensOnTheWholeTableAndShowsItsSummary) {

@@ -5,40 +5,30 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "common/printer.h"
 #include "common/seed_for_test.h"
-#include "common/sign_in_fixtures.h"
-#include "common/temp_dir.h"
+#include "common/terminal.h"
 #include "common/wait.h"
-#include "core/auth/secret_hash.h"
 #include "core/clock.h"
 #include "core/order/order_price_summary_model.h"
 #include "core/print/bill_layout.h"
 #include "core/print/kot_layout.h"
-#include "net/api_manager.h"
 #include "printing/document_renderer.h"
 #include "printing/print_queue.h"
-#include "services/admin_service.h"
-#include "services/all_services.h"
 #include "services/dine_in_service.h"
-#include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/printer_service.h"
-#include "services/register_service.h"
 #include "services/serial_number_service.h"
 #include "services/service_registry.h"
 #include "services/settings_service.h"
 #include "services/table_service.h"
 #include "services/ticket_group_service.h"
-#include "store/record_store.h"
 #include "ui/common/app_dialog.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
-#include "ui/common/toast.h"
 #include "ui/models/list_filter_proxy.h"
 #include "ui/models/list_roles.h"
 #include "ui/order/settings_section.h"
@@ -48,6 +38,7 @@
 #include "ui/screens/order_place/tile_view.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
+#include "ui/signed_in_terminal.h"
 
 namespace kelvora {
 namespace {
@@ -61,38 +52,22 @@ ProductQty line(const std::string& name, double price, int64_t qty) {
 // A signed-in terminal with a floor "Hall" of four tables: S1 at table 1 (soup for the table, pizza for
 // Guest 1, both fired as KOT 1), S2 at table 2 (a fired burger); tables 3 and 4 free. The panel for S1
 // stands in a window, its hooks wired as the billing screen wires them.
-struct Floor {
-  test::TempDir dir;
-  ManualClock clock{*parseIso8601("2026-12-15T19:00:00.000")};
-  std::unique_ptr<RecordStore> store;
-  ApiManager api{"http://127.0.0.1:1/api"};
-  std::unique_ptr<ServiceRegistry> registry;
+struct Floor : test::TestTerminal {
   PrintQueue* queue = nullptr;
   std::unique_ptr<Navigator> navigator;
   QWidget window;
   PosOrderModel a, b;
 
-  Floor() {
-    setSecretHashCost(SecretHashCost::Minimum);
+  Floor() : TestTerminal(test::TerminalOptions{.now = *parseIso8601("2026-12-15T19:00:00.000")}) {
     AppDialog::setTransitionDuration(0);
-    store = std::move(*RecordStore::open(dir.path() / "records.db"));
-    api.setLogSink([](const std::string&) {});
-    registry = std::make_unique<ServiceRegistry>();
-    addAllServices(*registry, {*store, clock, api});
-    queue = &registry->add<PrintQueue>(*registry);
-    registry->runReadySteps();
-    auto& reg = registry->get<RegisterService>();
-    test::seed(registry->get<AdminService>().admin)
-        .set(std::make_shared<const AdminModel>(fixtures::makeAdmin("demo-client")));
-    registry->get<NewBranchService>().setBranch(fixtures::makeBranch("branch-central", "Kelvora Bistro Central"));
-    reg.saveRegister(*RegisterModel::fromMap(
-        fixtures::registerMap("register-central-1", json::array{fixtures::staffMap("alice", "alice123", "1111")})));
-    test::seed(reg.posUser).set(std::make_shared<const StaffModel>(reg.currentRegister.get()->billingUsers[0]));
+    queue = &registry.add<PrintQueue>(registry);
+    registry.runReadySteps();
+    test::signIn(registry, {.upTo = test::SignInStep::Staff});
     json::object settings{{"iconLogoCaption", json::object{{"logo", ""}, {"caption", "Fresh every day"}}},
                           {"clientUser", json::object{{"client_user_subdomain", "bistro"}}}};
-    test::seed(registry->get<SettingsService>().settings).set(std::make_shared<const json::object>(settings));
+    test::seed(registry.get<SettingsService>().settings).set(std::make_shared<const json::object>(settings));
 
-    auto& serials = registry->get<SerialNumberService>();
+    auto& serials = registry.get<SerialNumberService>();
     a = PosOrderModel::createWithWholeTable(serials.generateBillNo(), OrderType::DINE_IN, clock.now());
     a.guestList[0].firedPds = {line("Soup", 80, 1)};
     auto g1 = GuestModel::create("Guest 1", clock.now());
@@ -113,32 +88,26 @@ struct Floor {
     orders().addOrder(b);
     tables().addTableGroup("Hall", {TableModel{"t1", "1", a.localId}, TableModel{"t2", "2", b.localId},
                                     TableModel{"t3", "3", {}}, TableModel{"t4", "4", {}}});
-    navigator = std::make_unique<Navigator>(*registry, getPages());
+    navigator = std::make_unique<Navigator>(registry, getPages());
     window.resize(1280, 800);
     window.show();
   }
-  ~Floor() {
+  ~Floor() override {
     AppDialog::withdrawAskedFrom(&window);
     navigator.reset();
-    registry.reset();
-    store->flush();
   }
-  OrderService& orders() { return registry->get<OrderService>(); }
-  TableService& tables() { return registry->get<TableService>(); }
+  OrderService& orders() { return registry.get<OrderService>(); }
+  TableService& tables() { return registry.get<TableService>(); }
 
   // The panel for `orderId` as the screens show it.
   SettingsSection* panel(const std::string& orderId) {
-    showOrderSettings(&window, *registry, *navigator, orderId, true, {});
+    showOrderSettings(&window, registry, *navigator, orderId, true, {});
     return dialog<SettingsSection>();
   }
-  QString toast() {
-    auto* t = Toast::current(&window);
-    return t ? t->text() : QString();
-  }
+  QString toast() { return test::toastText(&window); }
   template <class T>
   T* dialog() {
-    auto* d = AppDialog::topmost(&window);
-    return d ? qobject_cast<T*>(d->content()) : nullptr;
+    return test::openDialog<T>(&window);
   }
   std::optional<std::string> linkOf(const std::string& tableId) {
     for (const auto& g : tables().tableGroups)
@@ -260,11 +229,11 @@ TEST(TableActionsPanel, BillsPerGuestAndTicketsAfterAMoveOnTheVirtualPrinter) {
   Floor f;
   const auto model =
       PrinterModel::create(printer.address(), PrinterPaperSize::mm80, PrinterConnectionType::network, f.clock.now());
-  f.registry->get<PrinterService>().addPrinter(model);
-  auto& groups = f.registry->get<TicketGroupService>();
+  f.registry.get<PrinterService>().addPrinter(model);
+  auto& groups = f.registry.get<TicketGroupService>();
   groups.updateTicketGroup(groups.getDefaultTicket().copyWith(model));
   ConfirmationAlert::ScopedAutoAnswer yes(true);
-  ASSERT_TRUE(f.registry->get<DineInService>().moveOrder(f.a.localId, "t3"));
+  ASSERT_TRUE(f.registry.get<DineInService>().moveOrder(f.a.localId, "t3"));
   const auto order = *f.orders().populate(f.a.localId);
 
   auto* panel = f.panel(f.a.localId);
