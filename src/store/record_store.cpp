@@ -583,6 +583,26 @@ std::size_t RecordStore::elementCount(const std::string& key) const {
   return (it != entries_.end() && it->second.isList) ? it->second.slots.size() : 0;
 }
 
+namespace {
+
+// A list's summary buffer is written anew once its old bytes outweigh the live ones, so that the work
+// stays in proportion to the changes.
+template <class Entry>
+void tidySummaries(Entry& e) {
+  if (e.summaryGarbage <= 4096 || e.summaryGarbage * 2 <= e.summaryBytes.size()) return;
+  std::string tidy;
+  tidy.reserve(e.summaryBytes.size() - e.summaryGarbage);
+  for (auto& slot : e.slots) {
+    const std::size_t at = tidy.size();
+    tidy.append(e.summaryOf(slot));
+    slot.summaryAt = at;
+  }
+  e.summaryBytes = std::move(tidy);
+  e.summaryGarbage = 0;
+}
+
+}  // namespace
+
 std::string_view RecordStore::elementSummary(const std::string& key, std::size_t index) const {
   auto it = entries_.find(key);
   if (it == entries_.end() || !it->second.isList || index >= it->second.slots.size()) return {};
@@ -600,18 +620,7 @@ void RecordStore::Entry::setSummary(Element& e, std::string_view summary) {
   e.summaryAt = summaryBytes.size();
   e.summarySize = summary.size();
   summaryBytes.append(summary);
-  // Tidied once the old bytes outweigh the live ones, so that the work stays in proportion to the changes.
-  if (summaryGarbage > 4096 && summaryGarbage * 2 > summaryBytes.size()) {
-    std::string tidy;
-    tidy.reserve(summaryBytes.size() - summaryGarbage);
-    for (Element& slot : slots) {
-      const std::size_t at = tidy.size();
-      tidy.append(summaryOf(slot));
-      slot.summaryAt = at;
-    }
-    summaryBytes = std::move(tidy);
-    summaryGarbage = 0;
-  }
+  tidySummaries(*this);
 }
 
 std::expected<std::vector<std::string>, std::string> RecordStore::elements(const std::string& key) const {
@@ -887,6 +896,7 @@ std::optional<QFuture<void>> RecordStore::removeElement(const std::string& key, 
   e.unsaved.erase(op.id);
   e.summaryGarbage += e.slots[index].summarySize;
   e.slots.erase(e.slots.begin() + static_cast<std::ptrdiff_t>(index));
+  tidySummaries(e);
   return enqueue(std::move(op));
 }
 
