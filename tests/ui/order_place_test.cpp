@@ -19,6 +19,7 @@
 #include "core/date_time.h"
 #include "core/table/table_status.h"
 #include "net/api_manager.h"
+#include "printing/print_queue.h"
 #include "services/admin_service.h"
 #include "services/all_services.h"
 #include "services/new_branch_service.h"
@@ -77,6 +78,8 @@ struct Home {
     api.setLogSink([](const std::string&) {});
     registry = std::make_unique<ServiceRegistry>();
     addAllServices(*registry, {*store, clock, api});
+    // The terminal always has its print queue: the printer pages the warning opens use it.
+    registry->add<PrintQueue>(*registry);
     reg().setRegisterWait(std::chrono::milliseconds(0));
     registry->runReadySteps();
     signIn(flags, admin);

@@ -41,9 +41,12 @@ bool DragScrollBehavior::eventFilter(QObject* watched, QEvent* event) {
       QWidget* viewport = area->viewport();
       if (!viewport->property("kelvoraDragScroll").toBool()) {
         viewport->setProperty("kelvoraDragScroll", true);
-        QScroller::grabGesture(viewport, QScroller::TouchGesture);
-        // A mouse drag in a text editor selects text; everywhere else it scrolls.
-        if (!qobject_cast<QTextEdit*>(area) && !qobject_cast<QPlainTextEdit*>(area)) {
+        // A mouse drag in a text editor selects text; everywhere else it scrolls. A scroller holds one
+        // gesture: grabbing a second drops the first's recogniser, which Qt then never frees.
+        if (qobject_cast<QTextEdit*>(area) || qobject_cast<QPlainTextEdit*>(area)) {
+          QScroller::grabGesture(viewport, QScroller::TouchGesture);
+        } else {
+          viewport->setAttribute(Qt::WA_AcceptTouchEvents);
           QScroller::grabGesture(viewport, QScroller::LeftMouseButtonGesture);
         }
       }
