@@ -10,6 +10,7 @@
 
 #include "core/models/model_reading.h"
 #include "core/models/record_list_text.h"
+#include "core/prefault.h"
 #include "net/api_manager.h"
 
 namespace kelvora {
@@ -71,20 +72,20 @@ std::string at(std::size_t index) {
 
 }  // namespace
 
-std::string OrderService::Slot::summary() const {
+std::string OrderService::Slot::summary(const Slot& slot, std::string_view localId) {
   std::string out(kSummaryTag);
-  out += paid ? "|1|" : "|0|";
-  out += std::to_string(paidTimeMs);
+  out += slot.paid ? "|1|" : "|0|";
+  out += std::to_string(slot.paidTimeMs);
   out += '|';
-  out += std::to_string(kots);
+  out += std::to_string(slot.kots);
   out += '|';
-  out += hex(fingerprint);
+  out += hex(slot.fingerprint);
   out += '|';
   out += localId;
   return out;
 }
 
-std::optional<OrderService::Slot> OrderService::Slot::fromSummary(std::string_view text) {
+std::optional<std::pair<OrderService::Slot, std::string_view>> OrderService::Slot::fromSummary(std::string_view text) {
   std::string_view parts[6];
   for (int i = 0; i < 5; ++i) {
     const auto bar = text.find('|');
@@ -99,17 +100,17 @@ std::optional<OrderService::Slot> OrderService::Slot::fromSummary(std::string_vi
   auto fingerprint = parseHex(parts[4]);
   if (!paidTime || !kots || !fingerprint) return std::nullopt;
   Slot slot;
+  slot.idHash = localIdHash(parts[5]);
   slot.paid = parts[1] == "1";
   slot.paidTimeMs = *paidTime;
   slot.kots = *kots;
   slot.fingerprint = *fingerprint;
-  slot.localId = std::string(parts[5]);
-  return slot;
+  return std::pair(slot, parts[5]);
 }
 
 OrderService::Slot OrderService::Slot::of(const PosOrderModel& order, std::string_view text) {
   Slot slot;
-  slot.localId = order.localId;
+  slot.idHash = localIdHash(order.localId);
   slot.paid = order.isPaid;
   slot.paidTimeMs = toMs(order.paidTime());
   slot.kots = static_cast<int64_t>(order.kotList.size());
@@ -147,13 +148,24 @@ void OrderService::_handleStorage() {
       store_.writeList(kOrderKey, std::move(texts));
     }
   }
-  const std::size_t n = store_.elementCount(kOrderKey);
+  const std::string key(kOrderKey);
+  const std::size_t n = store_.elementCount(key);
+  slots_.clear();
+  slots_.reserve(n);
+  prefault(slots_.data(), n * sizeof(Slot));
   slots_.assign(n, Slot{});
+  ids_.clear();
+  idGarbage_ = 0;
   std::vector<std::size_t> toRead;
   std::vector<bool> summarised(n, false);
   for (std::size_t i = 0; i < n; ++i) {
-    if (auto slot = Slot::fromSummary(store_.elementSummary(kOrderKey, i))) {
-      slots_[i] = std::move(*slot);
+    if (auto read = Slot::fromSummary(store_.elementSummary(key, i))) {
+      if (ids_.empty()) {
+        ids_.reserve(n * (read->second.size() + 1));
+        prefault(ids_.data(), ids_.capacity());
+      }
+      slots_[i] = read->first;
+      placeLocalId(slots_[i], read->second);
       summarised[i] = true;
       if (slots_[i].paid) continue;
     }
@@ -178,10 +190,12 @@ void OrderService::_handleStorage() {
           continue;
         }
         Slot slot = Slot::of(*order, text);
+        placeLocalId(slot, order->localId, summarised[i] ? &slots_[i] : nullptr);
         // Stored by an earlier version: its summary is written once, with the same text.
-        if (!summarised[i] || slot.summary() != store_.elementSummary(kOrderKey, i))
-          store_.replaceElement(kOrderKey, i, text, slot.summary());
-        slots_[i] = std::move(slot);
+        const std::string summary = Slot::summary(slot, order->localId);
+        if (!summarised[i] || summary != store_.elementSummary(kOrderKey, i))
+          store_.replaceElement(kOrderKey, i, text, summary);
+        slots_[i] = slot;
         if (!order->isPaid) {
           open.push_back(std::move(*order));
           openAt_.push_back(i);
@@ -196,10 +210,37 @@ void OrderService::_handleStorage() {
 void OrderService::rebuildIndex() {
   byLocalId_.clear();
   byLocalId_.reserve(slots_.size());
+  prefault(byLocalId_.data(), slots_.size() * sizeof(byLocalId_[0]));
   for (std::size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i].readable) byLocalId_.emplace_back(localIdHash(slots_[i].localId), i);
+    if (slots_[i].readable) byLocalId_.emplace_back(slots_[i].idHash, i);
   }
   std::sort(byLocalId_.begin(), byLocalId_.end());
+}
+
+void OrderService::placeLocalId(Slot& slot, std::string_view localId, const Slot* before) {
+  if (before != nullptr && localIdOf(*before) == localId) {
+    slot.idAt = before->idAt;
+    slot.idSize = before->idSize;
+    return;
+  }
+  if (before != nullptr) idGarbage_ += before->idSize;
+  slot.idAt = ids_.size();
+  slot.idSize = localId.size();
+  ids_.append(localId);
+}
+
+// Once most of ids_ is left over from removed or renamed orders, it is written anew.
+void OrderService::tidyIds() {
+  if (idGarbage_ <= 4096 || idGarbage_ * 2 <= ids_.size()) return;
+  std::string tidy;
+  tidy.reserve(ids_.size() - idGarbage_);
+  for (Slot& slot : slots_) {
+    const std::size_t at = tidy.size();
+    tidy.append(localIdOf(slot));
+    slot.idAt = at;
+  }
+  ids_ = std::move(tidy);
+  idGarbage_ = 0;
 }
 
 std::vector<std::size_t> OrderService::storedIndicesOf(std::string_view localId) const {
@@ -207,7 +248,7 @@ std::vector<std::size_t> OrderService::storedIndicesOf(std::string_view localId)
   const uint64_t h = localIdHash(localId);
   auto it = std::lower_bound(byLocalId_.begin(), byLocalId_.end(), std::pair<uint64_t, std::size_t>(h, 0));
   for (; it != byLocalId_.end() && it->first == h; ++it) {
-    if (slots_[it->second].localId == localId) out.push_back(it->second);
+    if (localIdOf(slots_[it->second]) == localId) out.push_back(it->second);
   }
   return out;
 }
@@ -226,16 +267,20 @@ bool OrderService::ensureStoredList() {
   if (!broken_ && store_.holdsList(kOrderKey)) return true;
   broken_ = false;
   std::vector<std::string> texts, summaries;
+  std::vector<Slot> slots;
   for (const auto& order : orderList) {
     auto text = RecordCodec<PosOrderModel>::write(order);
     if (!text) return false;
-    summaries.push_back(Slot::of(order, *text).summary());
+    slots.push_back(Slot::of(order, *text));
+    summaries.push_back(Slot::summary(slots.back(), order.localId));
     texts.push_back(std::move(*text));
   }
-  slots_.clear();
+  slots_ = std::move(slots);
+  ids_.clear();
+  idGarbage_ = 0;
   openAt_.clear();
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    slots_.push_back(*Slot::fromSummary(summaries[i]));
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    placeLocalId(slots_[i], orderList[i].localId);
     openAt_.push_back(i);
   }
   store_.writeList(kOrderKey, std::move(texts), std::move(summaries));
@@ -250,13 +295,14 @@ bool OrderService::storeInsert(std::size_t index, const PosOrderModel& order) {
     return false;
   }
   Slot slot = Slot::of(order, *text);
-  store_.insertElement(kOrderKey, index, std::move(*text), slot.summary());
-  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(index), std::move(slot));
+  placeLocalId(slot, order.localId);
+  store_.insertElement(kOrderKey, index, std::move(*text), Slot::summary(slot, order.localId));
+  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(index), slot);
   for (auto& k : openAt_) {
     if (k >= index) ++k;
   }
   if (index + 1 == slots_.size()) {
-    const std::pair<uint64_t, std::size_t> entry(localIdHash(order.localId), index);
+    const std::pair<uint64_t, std::size_t> entry(slot.idHash, index);
     byLocalId_.insert(std::upper_bound(byLocalId_.begin(), byLocalId_.end(), entry), entry);
   } else {
     rebuildIndex();
@@ -271,14 +317,19 @@ bool OrderService::storeReplace(std::size_t index, const PosOrderModel& order) {
     return false;
   }
   Slot slot = Slot::of(order, *text);
-  store_.replaceElement(kOrderKey, index, std::move(*text), slot.summary());
-  slots_[index] = std::move(slot);
+  store_.replaceElement(kOrderKey, index, std::move(*text), Slot::summary(slot, order.localId));
+  placeLocalId(slot, order.localId, &slots_[index]);
+  slots_[index] = slot;
+  tidyIds();
   return true;
 }
 
 void OrderService::storeRemove(std::size_t index) {
   store_.removeElement(kOrderKey, index);
+  const Slot gone = slots_[index];
   slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(index));
+  idGarbage_ += gone.idSize;
+  tidyIds();
   std::erase(openAt_, index);
   for (auto& k : openAt_) {
     if (k > index) --k;
@@ -511,9 +562,10 @@ QFuture<ActionResult> OrderService::orderSyncOnline() {
   std::unordered_set<std::string> seen;
   for (const auto& slot : slots_) {
     if (!slot.paid || !slot.readable) continue;
-    auto accepted = uploaded_.find(slot.localId);
+    std::string localId(localIdOf(slot));
+    auto accepted = uploaded_.find(localId);
     if (accepted != uploaded_.end() && accepted->second.fingerprint == slot.fingerprint) continue;
-    if (seen.insert(slot.localId).second) upload->localIds.push_back(slot.localId);
+    if (seen.insert(localId).second) upload->localIds.push_back(std::move(localId));
   }
   uploadProgress.set({.running = true, .sent = 0, .pending = upload->localIds.size(), .requests = 0});
   runUpload(upload);

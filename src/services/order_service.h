@@ -134,15 +134,19 @@ class OrderService final : public Service {
 
  private:
   // What memory keeps of each stored order, in stored order; also the element's summary in the store.
+  // Fixed-size, with the local_id in ids_, so that a year of orders loads without an allocation each.
   struct Slot {
-    std::string localId;
-    bool paid = false;
-    bool readable = true;  // false: an order that could not be read, left untouched in the store
+    uint64_t idHash = 0;  // of local_id
+    std::size_t idAt = 0;
+    std::size_t idSize = 0;
     int64_t paidTimeMs = 0;
     int64_t kots = 0;
     uint64_t fingerprint = 0;  // of the stored text
-    std::string summary() const;
-    static std::optional<Slot> fromSummary(std::string_view text);
+    bool paid = false;
+    bool readable = true;  // false: an order that could not be read, left untouched in the store
+    static std::string summary(const Slot& slot, std::string_view localId);
+    // The slot and (within `text`) its local_id; the slot's place in ids_ is not set.
+    static std::optional<std::pair<Slot, std::string_view>> fromSummary(std::string_view text);
     static Slot of(const PosOrderModel& order, std::string_view text);
   };
   struct Upload;
@@ -156,6 +160,10 @@ class OrderService final : public Service {
   bool storeReplace(std::size_t index, const PosOrderModel& order);
   void storeRemove(std::size_t index);
   void rebuildIndex();
+  std::string_view localIdOf(const Slot& slot) const { return {ids_.data() + slot.idAt, slot.idSize}; }
+  // Gives `slot` its local_id, keeping the place of `before` (the slot it replaces) when it holds the same one.
+  void placeLocalId(Slot& slot, std::string_view localId, const Slot* before = nullptr);
+  void tidyIds();
   // The stored indices of the orders with this local_id, ascending (empty when none).
   std::vector<std::size_t> storedIndicesOf(std::string_view localId) const;
   std::size_t openPosition(std::size_t storedIndex) const;  // where it sits or would sit in orderList
@@ -168,6 +176,8 @@ class OrderService final : public Service {
   ApiManager& api_;
   RecordStore& store_;
   std::vector<Slot> slots_;          // parallel to "ORDER_LIST"
+  std::string ids_;                  // the slots' local_ids, one after another
+  std::size_t idGarbage_ = 0;        // bytes of ids_ no slot uses any more
   std::vector<std::size_t> openAt_;  // stored index of each orderList entry
   // (hash of local_id, stored index), sorted: one compact entry per order instead of a map node, a key
   // copy and a list each; orders whose hashes meet are told apart by their slots' own local_id.

@@ -38,9 +38,13 @@ void ProductService::readStoredInBackground() {
   changedWhileReading_ = productList.subscribe([changed](const ListChange&) { *changed = true; });
   // The records travel back in a shared pointer: the future's result is copied on its way.
   using Read = std::shared_ptr<ReadResult<std::vector<ProductModel>>>;
+  // Even the texts are taken on the worker when the file holds them as they are, so that the first page
+  // waits for none of the catalogue.
+  auto pending = std::make_shared<Storage::PendingTexts>(productListStorage_.pendingTexts());
   futures_
-      .track(QtConcurrent::run([texts = productListStorage_.storedTexts(), key = productListStorage_.key()] {
-        return std::make_shared<ReadResult<std::vector<ProductModel>>>(Storage::readTexts(texts, key));
+      .track(QtConcurrent::run([pending, key = productListStorage_.key()] {
+        return std::make_shared<ReadResult<std::vector<ProductModel>>>(
+            Storage::readTexts(Storage::takeTexts(std::move(*pending), key), key));
       }))
       .then(&context_, [this, changed](const Read& read) {
         // Always through the event loop, even when the read ended before this was attached: the

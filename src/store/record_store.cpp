@@ -12,6 +12,7 @@
 
 #include "core/date_time.h"
 #include "core/json.h"
+#include "core/prefault.h"
 #include "store/sqlite_db.h"
 #include "store/stored_value.h"
 
@@ -63,8 +64,9 @@ struct RecordStore::Writer {
   bool failing = false;   // the last batch tried failed
   std::vector<Failure> failures;
   bool stopping = false;
-  std::vector<Saved> saved;         // element texts now on disk, for the owner to forget
-  std::function<void()> onFailure;  // all called on the writer thread; they post to the owner
+  std::vector<std::string> busyKeys;  // keys of the batch being persisted ("" for an erase of all)
+  std::vector<Saved> saved;           // element texts now on disk, for the owner to forget
+  std::function<void()> onFailure;    // all called on the writer thread; they post to the owner
   std::function<void()> onSavedAgain;
   std::function<void()> onSaved;
 
@@ -78,6 +80,9 @@ struct RecordStore::Writer {
         if (stopping && (paused || queue.empty())) return;
         batch.swap(queue);
         batchEnd = enqueued;
+        for (const auto& op : batch) {
+          if (op.kind != Op::Kind::KeepAside) busyKeys.push_back(op.kind == Op::Kind::EraseAll ? "" : op.key);
+        }
       }
       std::optional<std::string> error;
       {
@@ -105,6 +110,7 @@ struct RecordStore::Writer {
           // already finds it and retries.
           std::lock_guard lock(mutex);
           failures.push_back(std::move(failure));
+          busyKeys.clear();
           paused = true;
           failing = true;
           done = batchEnd;
@@ -131,6 +137,7 @@ struct RecordStore::Writer {
         }
         std::lock_guard lock(mutex);
         done = batchEnd;
+        busyKeys.clear();
         savedAgain = std::exchange(failing, false);
         if (!texts.empty()) {
           if (saved.empty())
@@ -411,6 +418,20 @@ std::expected<std::unique_ptr<RecordStore>, std::string> RecordStore::open(const
     if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
   }
   {
+    // Each list's table is made at its size at once (counted on the small primary-key index): grown
+    // element by element, a year of orders would be copied and its fresh memory touched twice over.
+    auto q = db->prepare("SELECT key, COUNT(*) FROM record_element GROUP BY key");
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+      auto it = store->entries_.find(std::string(q.text(0)));
+      if (it == store->entries_.end() || !it->second.isList) continue;
+      const auto count = static_cast<std::size_t>(q.int64(1));
+      it->second.slots.reserve(count);
+      prefault(it->second.slots.data(), count * sizeof(Element));
+    }
+    if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
+  }
+  {
     // Served by the covering index: no element text is read.
     auto q = db->prepare("SELECT key, id, pos, summary FROM record_element ORDER BY key, pos, id");
     int rc;
@@ -424,8 +445,15 @@ std::expected<std::unique_ptr<RecordStore>, std::string> RecordStore::open(const
         if (current == nullptr) continue;  // elements of a key that is no longer a list
       }
       const int64_t id = q.int64(1);
-      current->slots.push_back({id, q.real(2)});
-      current->summaries.emplace_back(q.text(3));
+      const std::string_view summary = q.text(3);
+      if (current->summaryBytes.empty() && !summary.empty()) {
+        // Room for every summary as long as the first one, and some.
+        const std::size_t room = current->slots.capacity() * (summary.size() + 8);
+        current->summaryBytes.reserve(room);
+        prefault(current->summaryBytes.data(), room);
+      }
+      current->slots.push_back({id, q.real(2), current->summaryBytes.size(), summary.size()});
+      current->summaryBytes.append(summary);
       store->nextElementId_ = std::max(store->nextElementId_, id + 1);
     }
     if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
@@ -555,11 +583,44 @@ std::size_t RecordStore::elementCount(const std::string& key) const {
   return (it != entries_.end() && it->second.isList) ? it->second.slots.size() : 0;
 }
 
-const std::string& RecordStore::elementSummary(const std::string& key, std::size_t index) const {
-  static const std::string none;
+namespace {
+
+// A list's summary buffer is written anew once its old bytes outweigh the live ones, so that the work
+// stays in proportion to the changes.
+template <class Entry>
+void tidySummaries(Entry& e) {
+  if (e.summaryGarbage <= 4096 || e.summaryGarbage * 2 <= e.summaryBytes.size()) return;
+  std::string tidy;
+  tidy.reserve(e.summaryBytes.size() - e.summaryGarbage);
+  for (auto& slot : e.slots) {
+    const std::size_t at = tidy.size();
+    tidy.append(e.summaryOf(slot));
+    slot.summaryAt = at;
+  }
+  e.summaryBytes = std::move(tidy);
+  e.summaryGarbage = 0;
+}
+
+}  // namespace
+
+std::string_view RecordStore::elementSummary(const std::string& key, std::size_t index) const {
   auto it = entries_.find(key);
-  if (it == entries_.end() || !it->second.isList || index >= it->second.summaries.size()) return none;
-  return it->second.summaries[index];
+  if (it == entries_.end() || !it->second.isList || index >= it->second.slots.size()) return {};
+  return it->second.summaryOf(it->second.slots[index]);
+}
+
+void RecordStore::Entry::setSummary(Element& e, std::string_view summary) {
+  if (summary.size() <= e.summarySize) {
+    summaryGarbage += e.summarySize - summary.size();
+    summaryBytes.replace(e.summaryAt, summary.size(), summary);
+    e.summarySize = summary.size();
+    return;
+  }
+  summaryGarbage += e.summarySize;
+  e.summaryAt = summaryBytes.size();
+  e.summarySize = summary.size();
+  summaryBytes.append(summary);
+  tidySummaries(*this);
 }
 
 std::expected<std::vector<std::string>, std::string> RecordStore::elements(const std::string& key) const {
@@ -626,6 +687,45 @@ std::expected<std::vector<std::string>, std::string> RecordStore::elementsAt(
   return out;
 }
 
+// Whether a write that touches the key's stored elements waits, is under way, or failed.
+bool RecordStore::writePendingFor(const std::string& key) {
+  takeFailures();
+  if (eraseDirty_ || dirty_.contains(key)) return true;
+  std::lock_guard lock(writer_->mutex);
+  for (const auto& op : writer_->queue) {
+    if (op.kind == Op::Kind::EraseAll || (op.kind != Op::Kind::KeepAside && op.key == key)) return true;
+  }
+  return std::ranges::any_of(writer_->busyKeys, [&](const std::string& k) { return k.empty() || k == key; });
+}
+
+std::optional<RecordStore::DetachedRead> RecordStore::detachedElements(const std::string& key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end() || !it->second.isList || !it->second.unsaved.empty() || writePendingFor(key))
+    return std::nullopt;
+  DetachedRead read;
+  read.file_ = file_;
+  read.key_ = key;
+  read.busyWait_ = options_.busyWait;
+  return read;
+}
+
+std::expected<std::vector<std::string>, std::string> RecordStore::DetachedRead::run() const {
+  const auto failed = [&](const std::string& why) {
+    return std::unexpected("cannot read the stored elements of " + key_ + " from " + file_.string() + ": " + why);
+  };
+  auto db = SqliteDb::open(file_.string(), SqliteDb::Mode::ReadOnly);
+  if (!db) return failed(db.error());
+  db->setBusyWait(busyWait_);
+  auto q = db->prepare("SELECT value FROM record_element WHERE key = ? ORDER BY pos, id");
+  if (!q.valid()) return failed(db->lastError());
+  q.bind(1, key_);
+  std::vector<std::string> out;
+  int rc;
+  while ((rc = q.step()) == SQLITE_ROW) out.emplace_back(q.text(0));
+  if (rc != SQLITE_DONE) return failed(db->lastError());
+  return out;
+}
+
 void RecordStore::forgetSaved() {
   std::vector<Saved> saved;
   {
@@ -687,7 +787,8 @@ QFuture<void> RecordStore::write(const std::string& key, std::string text) {
   Entry& e = entries_[key];
   e.isList = false;
   e.slots.clear();
-  e.summaries.clear();
+  e.summaryBytes.clear();
+  e.summaryGarbage = 0;
   e.unsaved.clear();
   e.text = text;
   Op op;
@@ -703,12 +804,14 @@ QFuture<void> RecordStore::writeList(const std::string& key, std::vector<std::st
   e.isList = true;
   e.text.clear();
   e.slots.clear();
+  e.summaryBytes.clear();
+  e.summaryGarbage = 0;
   e.unsaved.clear();
   summaries.resize(elements.size());
-  e.summaries = std::move(summaries);
   e.slots.reserve(elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i) {
-    e.slots.push_back({nextElementId_++, static_cast<double>(i + 1)});
+    e.slots.push_back({nextElementId_++, static_cast<double>(i + 1), e.summaryBytes.size(), summaries[i].size()});
+    e.summaryBytes += summaries[i];
     e.unsaved.emplace(e.slots.back().id, std::make_shared<const std::string>(std::move(elements[i])));
   }
   return enqueue(rewriteOp(key));
@@ -743,8 +846,9 @@ std::optional<QFuture<void>> RecordStore::insertElement(const std::string& key, 
   const bool exhausted =
       index > 0 && index < e.slots.size() && (pos <= e.slots[index - 1].pos || pos >= e.slots[index].pos);
   const int64_t id = nextElementId_++;
-  e.slots.insert(e.slots.begin() + static_cast<std::ptrdiff_t>(index), {id, pos});
-  e.summaries.insert(e.summaries.begin() + static_cast<std::ptrdiff_t>(index), summary);
+  e.slots.insert(e.slots.begin() + static_cast<std::ptrdiff_t>(index),
+                 {id, pos, e.summaryBytes.size(), summary.size()});
+  e.summaryBytes += summary;
   auto shared = std::make_shared<const std::string>(std::move(text));
   e.unsaved[id] = shared;
   if (exhausted) {
@@ -770,7 +874,7 @@ std::optional<QFuture<void>> RecordStore::replaceElement(const std::string& key,
   if (index >= e.slots.size()) return std::nullopt;
   auto shared = std::make_shared<const std::string>(std::move(text));
   e.unsaved[e.slots[index].id] = shared;
-  e.summaries[index] = summary;
+  e.setSummary(e.slots[index], summary);
   Op op;
   op.kind = Op::Kind::UpdateElement;
   op.key = key;
@@ -790,8 +894,9 @@ std::optional<QFuture<void>> RecordStore::removeElement(const std::string& key, 
   op.key = key;
   op.id = e.slots[index].id;
   e.unsaved.erase(op.id);
+  e.summaryGarbage += e.slots[index].summarySize;
   e.slots.erase(e.slots.begin() + static_cast<std::ptrdiff_t>(index));
-  e.summaries.erase(e.summaries.begin() + static_cast<std::ptrdiff_t>(index));
+  tidySummaries(e);
   return enqueue(std::move(op));
 }
 
@@ -841,7 +946,8 @@ RecordStore::Op RecordStore::rewriteOp(const std::string& key) const {
     op.elements.reserve(e.slots.size());
     for (std::size_t i = 0; i < e.slots.size(); ++i) {
       auto u = e.unsaved.find(e.slots[i].id);
-      op.elements.push_back({e.slots[i], e.summaries[i], u != e.unsaved.end() ? u->second : nullptr});
+      op.elements.push_back(
+          {e.slots[i], std::string(e.summaryOf(e.slots[i])), u != e.unsaved.end() ? u->second : nullptr});
     }
   }
   return op;

@@ -16,6 +16,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -101,8 +102,8 @@ class RecordStore {
   // Whether the key is held per element, and its element count (0 when it is not).
   bool holdsList(const std::string& key) const;
   std::size_t elementCount(const std::string& key) const;
-  // The summary stored with an element ("" when its writer gave none).
-  const std::string& elementSummary(const std::string& key, std::size_t index) const;
+  // The summary stored with an element ("" when its writer gave none); valid until the key's next change.
+  std::string_view elementSummary(const std::string& key, std::size_t index) const;
   // Element texts of a list key, read back from the file (or memory while not yet on disk), in
   // list order: all of them, the range [first, last), or the given indices. The error says which
   // key could not be read and why.
@@ -111,6 +112,23 @@ class RecordStore {
                                                                 std::size_t last) const;
   std::expected<std::vector<std::string>, std::string> elementsAt(const std::string& key,
                                                                   std::span<const std::size_t> indices) const;
+
+  // The element texts of a list key read on another thread, through a connection of its own, so that the
+  // owner goes on meanwhile. Made on the owner's thread; run() once, on any thread, while the store lives.
+  class DetachedRead {
+   public:
+    // The texts in list order as the file holds them; the error says which key could not be read and why.
+    std::expected<std::vector<std::string>, std::string> run() const;
+
+   private:
+    friend class RecordStore;
+    std::filesystem::path file_;
+    std::string key_;
+    std::chrono::milliseconds busyWait_{0};
+  };
+  // Given only while the file holds the key's elements as memory has them (no write of the key waiting,
+  // under way or failed); otherwise none, and elements() is the way to read them.
+  std::optional<DetachedRead> detachedElements(const std::string& key);
 
   // Whole-value writes. The future completes once the value is on disk, or fails with a
   // StoreWriteError when its batch could not be persisted.
@@ -161,15 +179,23 @@ class RecordStore {
   struct Element {
     int64_t id;
     double pos;
+    std::size_t summaryAt = 0;  // in Entry::summaryBytes
+    std::size_t summarySize = 0;
   };
   using Text = std::shared_ptr<const std::string>;
   struct Entry {
     bool isList = false;
-    std::string text;                    // whole value (isList == false)
-    std::vector<Element> slots;          // element ids and positions, in list order
-    std::vector<std::string> summaries;  // parallel to slots
+    std::string text;            // whole value (isList == false)
+    std::vector<Element> slots;  // element ids, positions and summaries, in list order
+    // The summaries, one after another in one buffer rather than a string each (a year of orders is
+    // a hundred thousand of them); a replaced summary leaves its old bytes until the buffer is tidied.
+    std::string summaryBytes;
+    std::size_t summaryGarbage = 0;
     // Texts of elements not yet known to be on disk; the queued write shares the same text.
     std::unordered_map<int64_t, Text> unsaved;
+
+    std::string_view summaryOf(const Element& e) const { return {summaryBytes.data() + e.summaryAt, e.summarySize}; }
+    void setSummary(Element& e, std::string_view summary);
   };
   struct Saved {
     std::string key;
@@ -184,6 +210,7 @@ class RecordStore {
   bool ensureList(const std::string& key, Entry& entry);
   QFuture<void> enqueue(Op op, bool counted = true);
   Op rewriteOp(const std::string& key) const;
+  bool writePendingFor(const std::string& key);
   void takeFailures();
   void scheduleRetry();
   void retryNow();

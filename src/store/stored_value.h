@@ -129,6 +129,30 @@ class StoredList {
     return out;
   }
 
+  // storedTexts() for a read on another thread: while the file holds the list as memory has it, the
+  // texts themselves are taken there too (through a connection of the worker's own); otherwise (writes
+  // of the key still on their way, or a list stored as one text) they are taken here, as storedTexts() does.
+  struct PendingTexts {
+    ReadResult<StoredTexts> taken;
+    std::optional<RecordStore::DetachedRead> fromFile;
+  };
+  PendingTexts pendingTexts() {
+    if (!store_.contains(key_)) store_.writeList(key_, {});
+    if (store_.holdsList(key_)) {
+      if (auto read = store_.detachedElements(key_)) return {StoredTexts{}, std::move(*read)};
+    }
+    return {storedTexts(), std::nullopt};
+  }
+  // On the worker: the texts of pendingTexts(), read from the file when they were not taken.
+  static ReadResult<StoredTexts> takeTexts(PendingTexts pending, const std::string& key) {
+    if (!pending.fromFile) return std::move(pending.taken);
+    auto texts = pending.fromFile->run();
+    if (!texts) return readFailure(key, texts.error());
+    StoredTexts out;
+    out.elements = std::move(*texts);
+    return out;
+  }
+
   static ReadResult<std::vector<T>> readTexts(const ReadResult<StoredTexts>& stored, const std::string& key) {
     if (!stored) return std::unexpected(stored.error());
     // Records read together share equal add-ons and time conversions.

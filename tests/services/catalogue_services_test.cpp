@@ -7,6 +7,7 @@
 #include "services/category_service.h"
 #include "services/product_service.h"
 #include "services/service_env_fixture.h"
+#include "store/sqlite_db.h"
 
 namespace kelvora {
 namespace {
@@ -96,6 +97,63 @@ TEST(CatalogueServices, ADownloadDuringTheBackgroundReadWinsAndIsStored) {
   // Later changes go on being stored.
   test::seed(products.productList).assign({});
   EXPECT_EQ(env.store().read("PRODUCT_LIST"), "[]");
+}
+
+// A catalogue stored element by element is read on the worker straight from the file while the file holds
+// it as memory does. A change that has not reached the file is read through the store instead, and a
+// read of the file that fails keeps the stored list aside and reports it, as a read on the UI thread does.
+TEST(CatalogueServices, TheBackgroundReadTakesTheTextsFromTheFileOnlyWhileItHoldsThem) {
+  enum class Then { Nothing, ChangeNotSaved, FileGone };
+  struct Case {
+    const char* name;
+    Then then;
+    std::vector<std::string> ids;
+    bool keptAside;
+  };
+  const Case cases[] = {
+      {"saved", Then::Nothing, {"p1", "p2"}, false},
+      {"a change the file does not hold", Then::ChangeNotSaved, {"p1", "p3"}, false},
+      {"the file cannot be opened", Then::FileGone, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A locked file fails a write at once.
+    test::TestTerminal terminal(
+        test::TerminalOptions{.storeOptions = {.busyWait = std::chrono::milliseconds(20)}, .services = false});
+    RecordStore& store = *terminal.store;
+    store.writeList("PRODUCT_LIST", {productText("p1", "Soup"), productText("p2", "Pizza")});
+    ASSERT_TRUE(store.flush());
+    std::optional<SqliteDb> other;
+    const auto moved = terminal.dir.path() / "moved.db";
+    if (c.then == Then::ChangeNotSaved) {
+      other = std::move(*SqliteDb::open(store.file().string()));
+      ASSERT_TRUE(other->exec("BEGIN IMMEDIATE"));
+      store.replaceElement("PRODUCT_LIST", 1, productText("p3", "Pasta"));
+      ASSERT_FALSE(store.flush());
+    } else if (c.then == Then::FileGone) {
+      std::filesystem::rename(store.file(), moved);
+    }
+    ProductService products(terminal.env());
+    readStoredProducts(products, true);
+    if (c.then == Then::FileGone) std::filesystem::rename(moved, store.file());
+    if (other) {
+      ASSERT_TRUE(other->exec("COMMIT"));
+    }
+    std::vector<std::string> ids;
+    for (const auto& p : products.productList) ids.push_back(p.id);
+    EXPECT_EQ(ids, c.ids);
+    if (c.keptAside) {
+      ASSERT_EQ(store.problems().size(), 1u);
+      EXPECT_EQ(store.problems()[0].key, "PRODUCT_LIST");
+      EXPECT_NE(store.problems()[0].reason.find("PRODUCT_LIST"), std::string::npos) << store.problems()[0].reason;
+    } else {
+      EXPECT_TRUE(store.problems().empty());
+    }
+    EXPECT_TRUE(store.flush());
+    const auto stored = parseJson(store.read("PRODUCT_LIST").value_or(""));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->as_array().size(), 2u);  // loading wrote nothing, and lost nothing
+  }
 }
 
 }  // namespace

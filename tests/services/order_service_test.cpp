@@ -150,6 +150,32 @@ TEST_F(OrderServiceTest, UpdateReplacesEveryEntryWithTheLocalIdAndPopulateFindsT
   EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S1", "S2", "S1"}));
 }
 
+// Memory keeps every order's local_id in one buffer that is tidied as removals leave gaps in it: after
+// far more removals than that takes, every order left is still found by its local_id, and no removed one.
+TEST_F(OrderServiceTest, LookupsByLocalIdHoldThroughManyRemovals) {
+  std::vector<PosOrderModel> kept, removed;
+  for (int i = 0; i < 300; ++i) {
+    auto order = orders_->addOrder(newOrder("S" + std::to_string(i), OrderType::TAKE_OUT, now(), i % 4 == 0));
+    (i % 3 == 0 ? kept : removed).push_back(order);
+  }
+  // Scattered, so that the places of the orders after each one move.
+  for (std::size_t k = 0; k < removed.size(); ++k) orders_->removeOrder(removed[(k * 37) % removed.size()].localId);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "before a restart" : "after a restart");
+    ASSERT_EQ(orders_->storedOrderCount(), kept.size());
+    for (const auto& order : kept) {
+      const auto found = orders_->populate(order.localId);
+      ASSERT_TRUE(found) << order.countId;
+      EXPECT_EQ(found->countId, order.countId);
+    }
+    for (const auto& order : removed) EXPECT_FALSE(orders_->populate(order.localId)) << order.countId;
+    restart();
+  }
+  orders_->updateOrder(kept.back().copyWith({.isPaid = true}));
+  EXPECT_TRUE(orders_->populate(kept.back().localId)->isPaid);
+  EXPECT_EQ(stored().back().countId, kept.back().countId);
+}
+
 TEST_F(OrderServiceTest, AnOrderRecordsWhenItBecamePaidAndKeepsThatTime) {
   const TimePoint opened = now();
   auto table = orders_->addOrder(newOrder("S1", OrderType::DINE_IN, opened));

@@ -1,6 +1,8 @@
 // List elements: memory keeps their places and summaries, their texts are read back from the file.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "common/temp_dir.h"
 #include "store/record_store.h"
 #include "store/sqlite_db.h"
@@ -12,10 +14,11 @@ using test::TempDir;
 
 struct ElementTexts : ::testing::Test {
   TempDir dir;
+  RecordStoreOptions options;
   std::unique_ptr<RecordStore> store = open();
 
   std::unique_ptr<RecordStore> open() {
-    auto opened = RecordStore::open(dir.path() / "records.db");
+    auto opened = RecordStore::open(dir.path() / "records.db", options);
     EXPECT_TRUE(opened) << opened.error();
     return opened ? std::move(*opened) : nullptr;
   }
@@ -26,12 +29,90 @@ struct ElementTexts : ::testing::Test {
   }
   std::vector<std::string> summaries(const std::string& key) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < store->elementCount(key); ++i) out.push_back(store->elementSummary(key, i));
+    for (std::size_t i = 0; i < store->elementCount(key); ++i) out.emplace_back(store->elementSummary(key, i));
     return out;
   }
 };
 
 using Texts = std::vector<std::string>;
+
+// The summaries live in one buffer per list: replaced (longer and shorter), inserted and removed ones,
+// many more than the buffer is tidied after, each still reads as written, before and after a restart.
+TEST_F(ElementTexts, SummariesStayTheirOwnThroughManyChanges) {
+  Texts expected;
+  for (int i = 0; i < 200; ++i) expected.push_back("summary " + std::to_string(i));
+  store->writeList("ORDER_LIST", Texts(expected.size(), "0"), expected);
+  for (int round = 0; round < 30; ++round) {
+    for (std::size_t i = round % 3; i < expected.size(); i += 3) {
+      expected[i] = round % 2 ? "s" + std::to_string(i) : std::string(20 + round, 'x') + std::to_string(i);
+      store->replaceElement("ORDER_LIST", i, "1", expected[i]);
+    }
+    const std::size_t gone = (round * 7) % expected.size();
+    store->removeElement("ORDER_LIST", gone);
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(gone));
+    store->insertElement("ORDER_LIST", round % 5, "2", "new " + std::to_string(round));
+    expected.insert(expected.begin() + round % 5, "new " + std::to_string(round));
+    ASSERT_EQ(summaries("ORDER_LIST"), expected) << "round " << round;
+  }
+  restart();
+  EXPECT_EQ(summaries("ORDER_LIST"), expected);
+}
+
+// Another thread reads a saved list through a connection of its own, in list order (which is not the
+// order the elements were written in).
+TEST_F(ElementTexts, ADetachedReadGivesTheSavedTextsInListOrder) {
+  store->writeList("ORDER_LIST", {"1", "2", "3"});
+  store->insertElement("ORDER_LIST", 1, "15");
+  store->insertElement("ORDER_LIST", 0, "0");
+  store->writeList("PRODUCT_LIST", {R"("p")"});
+  ASSERT_TRUE(store->flush());
+  auto read = store->detachedElements("ORDER_LIST");
+  ASSERT_TRUE(read);
+  std::expected<std::vector<std::string>, std::string> texts;
+  std::thread([&] { texts = read->run(); }).join();
+  EXPECT_EQ(texts, (Texts{"0", "1", "15", "2", "3"}));
+  EXPECT_FALSE(store->detachedElements("CLIENT"));  // not a list
+  EXPECT_FALSE(store->detachedElements("SHIFT"));   // absent
+}
+
+// While memory holds what the file does not (yet) have, the texts can only be read through the store.
+TEST_F(ElementTexts, NoDetachedReadWhileAWriteOfTheKeyIsOnItsWayOrFailed) {
+  options.busyWait = std::chrono::milliseconds(20);  // a locked file fails at once
+  restart();
+  store->writeList("ORDER_LIST", {"1", "2"});
+  ASSERT_TRUE(store->flush());
+  store->replaceElement("ORDER_LIST", 1, "20");
+  EXPECT_FALSE(store->detachedElements("ORDER_LIST"));
+  ASSERT_TRUE(store->flush());
+  EXPECT_TRUE(store->detachedElements("ORDER_LIST"));
+
+  auto other = SqliteDb::open(store->file().string());
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->exec("BEGIN IMMEDIATE")) << other->lastError();
+  store->removeElement("ORDER_LIST", 0);  // waits for the file, then fails and is kept for a retry
+  EXPECT_FALSE(store->detachedElements("ORDER_LIST"));
+  EXPECT_FALSE(store->flush());
+  EXPECT_FALSE(store->detachedElements("ORDER_LIST"));
+  store->write("CLIENT", "null");  // another key's writes do not matter
+  ASSERT_TRUE(other->exec("COMMIT"));
+  ASSERT_TRUE(store->flush());
+  auto read = store->detachedElements("ORDER_LIST");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->run(), (Texts{"20"}));
+}
+
+TEST_F(ElementTexts, ADetachedReadThatCannotOpenTheFileSaysWhichKey) {
+  store->writeList("ORDER_LIST", {"1"});
+  ASSERT_TRUE(store->flush());
+  auto read = store->detachedElements("ORDER_LIST");
+  ASSERT_TRUE(read);
+  std::filesystem::rename(store->file(), dir.path() / "moved.db");
+  const auto texts = read->run();
+  ASSERT_FALSE(texts);
+  EXPECT_NE(texts.error().find("ORDER_LIST"), std::string::npos) << texts.error();
+  EXPECT_NE(texts.error().find("records.db"), std::string::npos) << texts.error();
+  std::filesystem::rename(dir.path() / "moved.db", store->file());
+}
 
 TEST_F(ElementTexts, TextsAndSummariesAreReadBackBeforeAndAfterARestart) {
   store->writeList("ORDER_LIST", {"1", "2", "3"}, {"a", "b", "c"});

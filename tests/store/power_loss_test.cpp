@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "common/fault_vfs.h"
@@ -21,28 +22,38 @@ using test::TempDir;
 
 // One store call after another, as the services make them: whole values, list elements inserted,
 // replaced and removed, and now and then a whole list written anew. Texts span several disk blocks.
+// `after` runs after each store call: a step of two calls goes through the state between them too.
 class Workload {
  public:
   explicit Workload(uint64_t seed) : rng_(seed) {}
 
-  void step(RecordStore& store) {
+  void step(RecordStore& store, const std::function<void()>& after) {
     const int kind = static_cast<int>(rng_() % 10);
     const std::size_t count = store.elementCount("ORDER_LIST");
     if (kind < 2) {
       store.write("SHIFT", R"({"id":"s)" + std::to_string(n_++) + R"(","note":")" + filler(50, 400) + "\"}");
+      after();
     } else if (kind < 3) {
       store.write("SERIAL_NO", R"({"orderCountId":)" + std::to_string(n_++) + R"(,"kotCountId":1})");
+      after();
     } else if (kind < 6 || count == 0) {
-      if (!store.holdsList("ORDER_LIST") && !store.contains("ORDER_LIST")) store.writeList("ORDER_LIST", {});
+      if (!store.holdsList("ORDER_LIST") && !store.contains("ORDER_LIST")) {
+        store.writeList("ORDER_LIST", {});
+        after();
+      }
       store.insertElement("ORDER_LIST", rng_() % (count + 1), order());
+      after();
     } else if (kind < 8) {
       store.replaceElement("ORDER_LIST", rng_() % count, order());
+      after();
     } else if (kind < 9) {
       store.removeElement("ORDER_LIST", rng_() % count);
+      after();
     } else {
       std::vector<std::string> names;
       for (std::size_t i = rng_() % 6; i > 0; --i) names.push_back("\"" + filler(3, 20) + "\"");
       store.writeList("PROVIDER_NAMES", std::move(names));
+      after();
     }
   }
 
@@ -118,8 +129,7 @@ CutResult cutRepeatedly(int runs, uint64_t seed, bool torn, const std::function<
     if (configure) configure(store);
     if (!whileOpening) vfs.cutAfter(1 + work.below(120), torn, seed + static_cast<uint64_t>(run));
     for (int i = 0; i < 300 && !vfs.isCut(); ++i) {
-      work.step(store);
-      states.push_back(store.dumpJson());
+      work.step(store, [&] { states.push_back(store.dumpJson()); });
       if (work.chance(35) && store.flush() && !vfs.isCut()) {
         acknowledged = states.size() - 1;
         ++result.acknowledgedStates;
