@@ -305,7 +305,9 @@ TEST_P(BackofficeFaultsTest, EachFailureEndsTheFlowKeepsWhatItHeldAndLosesNoOrde
       const auto received = server().requests();
       ASSERT_FALSE(received.empty());
       // The stand-in slows every call, so a flow may stop at an earlier one of its own (the shift end's upload).
-      if (std::string(fault.name) != "slow") EXPECT_EQ(received.back().endpoint, flow.endpoint);
+      if (std::string(fault.name) != "slow") {
+        EXPECT_EQ(received.back().endpoint, flow.endpoint);
+      }
     }
     EXPECT_EQ(result.ok, fault.succeeds) << result.message;
     if (!fault.succeeds) {

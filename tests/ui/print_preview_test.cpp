@@ -159,7 +159,9 @@ TEST_F(PrintUi, EachPrinterFaultNamesThePrinterAndTryAgainPrintsOnceItRecovers) 
     queue.printNow(big, model, QStringLiteral("KOT 3"));
     ASSERT_TRUE(waitUntil([&] { return AppDialog::topmost(&window) != nullptr; })) << printer.log().toStdString();
     ticker.stop();
-    if (std::string(mode) == "stall") EXPECT_GT(ticks, 5) << "the UI waited for the printer";
+    if (std::string(mode) == "stall") {
+      EXPECT_GT(ticks, 5) << "the UI waited for the printer";
+    }
     auto* dialog = AppDialog::topmost(&window);
     auto* message = dialog->findChild<QLabel*>(QStringLiteral("printFailureMessage"));
     ASSERT_NE(message, nullptr);
