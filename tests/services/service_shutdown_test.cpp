@@ -139,6 +139,15 @@ TEST(ServiceShutdown, CallsStillOutWhenTheTerminalClosesEndCancelled) {
   const auto keep = [&cancelled](auto future) {
     cancelled.push_back([future] { return future.isFinished() && future.isCanceled(); });
   };
+  // Every worker is held until the terminal closed: a hash checked before the call attached its
+  // continuation would otherwise answer at once, and the call would rightly end with its answer.
+  std::atomic<bool> closed = false;
+  QThreadPool* pool = QThreadPool::globalInstance();
+  for (int i = 0; i < pool->maxThreadCount(); ++i) {
+    pool->start([&closed] {
+      while (!closed) QThread::msleep(1);
+    });
+  }
   {
     test::TestTerminal t(test::TerminalOptions{.scriptedApi = true, .instantRegisterWait = true});
     auto& reg = t.get<RegisterService>();
@@ -161,7 +170,8 @@ TEST(ServiceShutdown, CallsStillOutWhenTheTerminalClosesEndCancelled) {
     keep(t.get<ShiftService>().endShift(startedShift("r1", "Counter 1", "Alice", 100, "", t.clock.now()), reg));
   }
   // Workers still hashing, timers still set, and dropped answers all come in now.
-  QThreadPool::globalInstance()->waitForDone();
+  closed = true;
+  pool->waitForDone();
   flushEvents();
   for (std::size_t i = 0; i < cancelled.size(); ++i) EXPECT_TRUE(cancelled[i]()) << "call " << i;
 }
