@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <charconv>
@@ -125,12 +126,125 @@ ReadResult<PosOrderModel> OrderService::readStoredOrder(std::string_view text, c
 OrderService::OrderService(ServiceEnv env) : clock_(env.clock), api_(env.api), store_(env.store) {}
 
 void OrderService::onReady() {
+  if (readInBackground_ && store_.detachedList(kOrderKey)) {
+    readStoredInBackground();
+    return;
+  }
   _handleStorage();
 }
 
-// Loads the stored orders: finished ones from their summaries only, open ones (and any stored
-// without a summary, by an earlier version) read whole. An order that cannot be read is kept aside
-// and left in the store untouched; the others load.
+// What loading the stored orders gives, made on the UI thread or a worker alike and taken in by install().
+struct OrderService::Loaded {
+  std::vector<Slot> slots;
+  std::string ids;
+  std::size_t idGarbage = 0;
+  std::vector<PosOrderModel> open;
+  std::vector<std::size_t> openAt;
+  std::optional<std::string> unreadableTexts;  // the orders to read whole could not be read at all
+  struct Aside {
+    std::size_t index;
+    std::string reason;
+    std::string text;
+  };
+  std::vector<Aside> unreadable;  // orders that do not read, kept aside and left in the store
+  struct Resummarise {
+    std::size_t index;
+    std::string text;
+    std::string summary;
+  };
+  std::vector<Resummarise> resummarise;         // stored by an earlier version: summaries to write
+  std::optional<RecordStore::ListRows> rows;    // read on the worker: the store's places of the list
+  std::optional<std::string> backgroundFailure;  // the worker could not read the list
+};
+
+bool OrderService::readWhole(std::string_view summary) {
+  auto read = Slot::fromSummary(summary);
+  return !read || !read->first.paid;
+}
+
+// Finished orders load from their summaries only, open ones (and any stored without a summary, by an
+// earlier version) are read whole. An order that cannot be read is kept aside and left in the store
+// untouched; the others load.
+OrderService::Loaded OrderService::load(
+    std::size_t n, const std::function<std::string_view(std::size_t)>& summaryOf,
+    const std::function<std::expected<std::vector<std::string>, std::string>(std::span<const std::size_t>)>&
+        textsOf) {
+  Loaded out;
+  out.slots.reserve(n);
+  prefault(out.slots.data(), n * sizeof(Slot));
+  out.slots.assign(n, Slot{});
+  const auto place = [&out](Slot& slot, std::string_view localId, const Slot* before) {
+    if (before != nullptr && std::string_view(out.ids).substr(before->idAt, before->idSize) == localId) {
+      slot.idAt = before->idAt;
+      slot.idSize = before->idSize;
+      return;
+    }
+    if (before != nullptr) out.idGarbage += before->idSize;
+    slot.idAt = out.ids.size();
+    slot.idSize = localId.size();
+    out.ids.append(localId);
+  };
+  std::vector<std::size_t> toRead;
+  std::vector<bool> summarised(n, false);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (auto read = Slot::fromSummary(summaryOf(i))) {
+      if (out.ids.empty()) {
+        out.ids.reserve(n * (read->second.size() + 1));
+        prefault(out.ids.data(), out.ids.capacity());
+      }
+      out.slots[i] = read->first;
+      place(out.slots[i], read->second, nullptr);
+      summarised[i] = true;
+      if (out.slots[i].paid) continue;
+    }
+    toRead.push_back(i);
+  }
+  if (toRead.empty()) return out;
+  BulkReadScope scope;
+  auto texts = textsOf(toRead);
+  if (!texts) {
+    out.unreadableTexts = texts.error();
+    for (std::size_t i : toRead) out.slots[i].readable = false;
+    return out;
+  }
+  for (std::size_t k = 0; k < toRead.size(); ++k) {
+    const std::size_t i = toRead[k];
+    std::string& text = (*texts)[k];
+    auto order = readOrderText(text, at(i));
+    if (!order) {
+      out.unreadable.push_back({i, order.error().message(), std::move(text)});
+      out.slots[i].readable = false;
+      continue;
+    }
+    Slot slot = Slot::of(*order, text);
+    place(slot, order->localId, summarised[i] ? &out.slots[i] : nullptr);
+    // Stored by an earlier version: its summary is written once, with the same text.
+    std::string summary = Slot::summary(slot, order->localId);
+    if (!summarised[i] || summary != summaryOf(i)) out.resummarise.push_back({i, std::move(text), std::move(summary)});
+    out.slots[i] = slot;
+    if (!order->isPaid) {
+      out.open.push_back(std::move(*order));
+      out.openAt.push_back(i);
+    }
+  }
+  return out;
+}
+
+void OrderService::install(Loaded loaded) {
+  slots_ = std::move(loaded.slots);
+  ids_ = std::move(loaded.ids);
+  idGarbage_ = loaded.idGarbage;
+  openAt_ = std::move(loaded.openAt);
+  if (loaded.unreadableTexts) store_.keepAside(kOrderKey, *loaded.unreadableTexts);
+  for (auto& aside : loaded.unreadable) {
+    qCWarning(lcSync) << "a stored order cannot be read and is left as it is:" << aside.reason.c_str();
+    store_.keepAside(at(aside.index), aside.reason, std::move(aside.text));
+  }
+  for (auto& r : loaded.resummarise) store_.replaceElement(kOrderKey, r.index, std::move(r.text), std::move(r.summary));
+  rebuildIndex();
+  orderList.assign(std::move(loaded.open));
+}
+
 void OrderService::_handleStorage() {
   if (!store_.contains(kOrderKey)) store_.writeList(kOrderKey, {});
   if (!store_.holdsList(kOrderKey)) {
@@ -149,62 +263,62 @@ void OrderService::_handleStorage() {
     }
   }
   const std::string key(kOrderKey);
-  const std::size_t n = store_.elementCount(key);
-  slots_.clear();
-  slots_.reserve(n);
-  prefault(slots_.data(), n * sizeof(Slot));
-  slots_.assign(n, Slot{});
-  ids_.clear();
-  idGarbage_ = 0;
-  std::vector<std::size_t> toRead;
-  std::vector<bool> summarised(n, false);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (auto read = Slot::fromSummary(store_.elementSummary(key, i))) {
-      if (ids_.empty()) {
-        ids_.reserve(n * (read->second.size() + 1));
-        prefault(ids_.data(), ids_.capacity());
-      }
-      slots_[i] = read->first;
-      placeLocalId(slots_[i], read->second);
-      summarised[i] = true;
-      if (slots_[i].paid) continue;
+  install(load(
+      store_.elementCount(key), [&](std::size_t i) { return store_.elementSummary(key, i); },
+      [&](std::span<const std::size_t> indices) { return store_.elementsAt(key, indices); }));
+}
+
+void OrderService::readStoredInBackground() {
+  readingStored.set(true);
+  auto worker = QtConcurrent::run([read = *store_.detachedList(kOrderKey)] {
+    auto loaded = std::make_shared<Loaded>();
+    auto rows = read.run([](std::size_t, std::string_view summary) { return readWhole(summary); });
+    if (!rows) {
+      loaded->backgroundFailure = rows.error();
+      return loaded;
     }
-    toRead.push_back(i);
+    const auto& texts = rows->texts();
+    *loaded = load(
+        rows->size(), [&](std::size_t i) { return rows->summary(i); },
+        [&](std::span<const std::size_t> indices) -> std::expected<std::vector<std::string>, std::string> {
+          // The worker read the texts of exactly these, in this order.
+          std::vector<std::string> out;
+          out.reserve(indices.size());
+          for (std::size_t k = 0; k < indices.size(); ++k) {
+            if (k >= texts.size() || texts[k].first != indices[k]) return std::unexpected("the list changed while read");
+            out.push_back(texts[k].second);
+          }
+          return out;
+        });
+    loaded->rows = std::move(*rows);
+    return loaded;
+  });
+  loading_ = worker;
+  futures_.track(worker).then(&context_, [this](const std::shared_ptr<Loaded>&) {
+    // Always through the event loop: the list never changes under the caller of onReady().
+    QMetaObject::invokeMethod(&context_, [this] { finishBackgroundLoad(); }, Qt::QueuedConnection);
+  });
+}
+
+void OrderService::settle() const {
+  if (loading_) const_cast<OrderService*>(this)->finishBackgroundLoad();
+}
+
+void OrderService::finishBackgroundLoad() {
+  if (!loading_) return;
+  QFuture<std::shared_ptr<Loaded>> worker = std::move(*loading_);
+  loading_.reset();
+  worker.waitForFinished();
+  std::shared_ptr<Loaded> loaded = worker.resultCount() > 0 ? worker.result() : nullptr;
+  // The store read the list itself meanwhile, or the worker could not: loaded here instead, as usual.
+  if (loaded && !loaded->backgroundFailure && store_.adoptList(kOrderKey, std::move(*loaded->rows))) {
+    install(std::move(*loaded));
+  } else {
+    if (loaded && loaded->backgroundFailure)
+      qCWarning(lcSync) << "the stored orders are read again on the UI thread:" << loaded->backgroundFailure->c_str();
+    _handleStorage();
   }
-  std::vector<PosOrderModel> open;
-  if (!toRead.empty()) {
-    BulkReadScope scope;
-    auto texts = store_.elementsAt(kOrderKey, toRead);
-    if (!texts) {
-      store_.keepAside(kOrderKey, texts.error());
-      for (std::size_t i : toRead) slots_[i].readable = false;
-    } else {
-      for (std::size_t k = 0; k < toRead.size(); ++k) {
-        const std::size_t i = toRead[k];
-        const std::string& text = (*texts)[k];
-        auto order = readOrderText(text, at(i));
-        if (!order) {
-          qCWarning(lcSync) << "a stored order cannot be read and is left as it is:" << order.error().message().c_str();
-          store_.keepAside(at(i), order.error().message(), text);
-          slots_[i].readable = false;
-          continue;
-        }
-        Slot slot = Slot::of(*order, text);
-        placeLocalId(slot, order->localId, summarised[i] ? &slots_[i] : nullptr);
-        // Stored by an earlier version: its summary is written once, with the same text.
-        const std::string summary = Slot::summary(slot, order->localId);
-        if (!summarised[i] || summary != store_.elementSummary(kOrderKey, i))
-          store_.replaceElement(kOrderKey, i, text, summary);
-        slots_[i] = slot;
-        if (!order->isPaid) {
-          open.push_back(std::move(*order));
-          openAt_.push_back(i);
-        }
-      }
-    }
-  }
-  rebuildIndex();
-  orderList.assign(std::move(open));
+  readingStored.set(false);
 }
 
 void OrderService::rebuildIndex() {
@@ -346,6 +460,7 @@ PosOrderModel OrderService::withPaidTime(PosOrderModel order) const {
 }
 
 PosOrderModel OrderService::addOrder(PosOrderModel order) {
+  settle();
   order = withPaidTime(std::move(order));
   if (!ensureStoredList()) return order;
   const std::size_t index = slots_.size();
@@ -359,6 +474,7 @@ PosOrderModel OrderService::addOrder(PosOrderModel order) {
 }
 
 void OrderService::updateOrder(const PosOrderModel& given) {
+  settle();
   const PosOrderModel order = withPaidTime(given);
   const std::vector<std::size_t> indices = storedIndicesOf(order.localId);
   if (indices.empty() || !ensureStoredList()) return;
@@ -388,6 +504,7 @@ void OrderService::updateOrder(const PosOrderModel& given) {
 }
 
 void OrderService::removeOrder(std::string_view localId) {
+  settle();
   const std::vector<std::size_t> indices = storedIndicesOf(localId);
   if (indices.empty() || !ensureStoredList()) return;
   const std::size_t i = indices.front();
@@ -416,6 +533,7 @@ ReadResult<std::vector<PosOrderModel>> OrderService::readAt(std::span<const std:
 }
 
 std::optional<PosOrderModel> OrderService::populate(std::string_view orderId) const {
+  settle();
   const std::vector<std::size_t> indices = storedIndicesOf(orderId);
   if (indices.empty()) return std::nullopt;
   const std::size_t i = indices.front();
@@ -430,17 +548,25 @@ std::optional<PosOrderModel> OrderService::populate(std::string_view orderId) co
 }
 
 ReadResult<std::vector<PosOrderModel>> OrderService::readStoredOrders(std::size_t first, std::size_t last) const {
+  settle();
   last = std::min(last, slots_.size());
   std::vector<std::size_t> indices;
   for (std::size_t i = first; i < last; ++i) indices.push_back(i);
   return readAt(indices);
 }
 
+std::size_t OrderService::storedOrderCount() const {
+  settle();
+  return slots_.size();
+}
+
 std::size_t OrderService::finishedOrderCount() const {
+  settle();
   return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.paid; }));
 }
 
 ReadResult<std::vector<PosOrderModel>> OrderService::readFinishedOrders(std::size_t first, std::size_t last) const {
+  settle();
   std::vector<std::size_t> indices;
   std::size_t rank = 0;
   for (std::size_t i = 0; i < slots_.size() && rank < last; ++i) {
@@ -452,6 +578,7 @@ ReadResult<std::vector<PosOrderModel>> OrderService::readFinishedOrders(std::siz
 }
 
 ReadResult<std::vector<PosOrderModel>> OrderService::ordersPaidSince(TimePoint since) const {
+  settle();
   const int64_t from = toMs(since);
   std::vector<std::size_t> indices;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
@@ -461,12 +588,14 @@ ReadResult<std::vector<PosOrderModel>> OrderService::ordersPaidSince(TimePoint s
 }
 
 int64_t OrderService::storedKotCount() const {
+  settle();
   int64_t count = 0;
   for (const auto& slot : slots_) count += slot.kots;
   return count;
 }
 
 std::vector<PosOrderModel> OrderService::openOrdersOf(OrderType type) const {
+  settle();
   std::vector<PosOrderModel> out;
   for (const auto& order : orderList) {
     if (order.orderType == type && !order.isPaid) out.push_back(order);
@@ -540,6 +669,7 @@ struct OrderService::Upload {
 };
 
 QFuture<ActionResult> OrderService::orderSyncOnline() {
+  settle();
   if (running_ && !running_->isFinished()) return *running_;
   if (!store_.contains(kUploadedKey)) uploadedLoaded_ = false;  // the store was erased
   auto upload = std::make_shared<Upload>();

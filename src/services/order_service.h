@@ -61,6 +61,10 @@ class OrderService final : public Service {
 
   explicit OrderService(ServiceEnv env);
   void onReady() override;
+  // The stored orders are loaded on a worker thread after onReady(), so that the first page waits for
+  // none of them; orderList fills when they are in, and any call that needs them before waits for them.
+  void setReadInBackground(bool background) { readInBackground_ = background; }
+  OwnedValue<OrderService, bool> readingStored;  // true while the stored orders load on the worker
 
   OwnedList<OrderService, PosOrderModel> orderList;         // the open orders, in creation order (see above)
   OwnedList<OrderService, PosOrderModel> dbOrderList;       // the branch's orders as last fetched; not stored
@@ -83,7 +87,7 @@ class OrderService final : public Service {
 
   // Paging over the stored orders in creation order: all of them, or the finished (paid) ones.
   // A page is read from the store; an order that cannot be read fails the page, naming its key.
-  std::size_t storedOrderCount() const { return slots_.size(); }
+  std::size_t storedOrderCount() const;
   ReadResult<std::vector<PosOrderModel>> readStoredOrders(std::size_t first, std::size_t last) const;
   std::size_t finishedOrderCount() const;
   ReadResult<std::vector<PosOrderModel>> readFinishedOrders(std::size_t first, std::size_t last) const;
@@ -150,8 +154,19 @@ class OrderService final : public Service {
     static Slot of(const PosOrderModel& order, std::string_view text);
   };
   struct Upload;
+  struct Loaded;
 
   void _handleStorage();
+  // Loaded from any source of summaries and texts (the store here, or rows read on a worker).
+  static Loaded load(std::size_t count, const std::function<std::string_view(std::size_t)>& summaryOf,
+                     const std::function<std::expected<std::vector<std::string>, std::string>(
+                         std::span<const std::size_t>)>& textsOf);
+  static bool readWhole(std::string_view summary);
+  void install(Loaded loaded);
+  void readStoredInBackground();
+  // A load still running on the worker is waited for and taken in; every use of the orders passes here.
+  void settle() const;
+  void finishBackgroundLoad();
   std::vector<PosOrderModel> openOrdersOf(OrderType type) const;
   PosOrderModel withPaidTime(PosOrderModel order) const;
   ReadResult<std::vector<PosOrderModel>> readAt(std::span<const std::size_t> indices) const;
@@ -183,6 +198,8 @@ class OrderService final : public Service {
   // copy and a list each; orders whose hashes meet are told apart by their slots' own local_id.
   std::vector<std::pair<uint64_t, std::size_t>> byLocalId_;
   bool broken_ = false;  // the stored list was unreadable: the first change writes the list anew
+  bool readInBackground_ = false;
+  std::optional<QFuture<std::shared_ptr<Loaded>>> loading_;  // the worker's load, until taken in
   std::size_t uploadMaxOrders_ = 200;
   std::size_t uploadMaxBytes_ = 4 * 1024 * 1024;
   bool uploadedLoaded_ = false;

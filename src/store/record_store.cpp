@@ -265,6 +265,35 @@ const char* const kMigrations[] = {
 };
 static_assert(std::size(kMigrations) == RecordStore::kSchemaVersion);
 
+// Reads the texts of the given element ids of a key, calling `take(id, text)` until it returns false:
+// one pass over the key when they are most of the list, else one lookup each. The last step's code.
+template <class Take>
+int readElementTexts(SqliteDb& db, const std::string& key, const std::vector<int64_t>& ids, std::size_t listSize,
+                     Take take) {
+  if (ids.empty()) return SQLITE_DONE;
+  int rc = SQLITE_DONE;
+  if (ids.size() * 8 >= listSize) {
+    auto q = db.prepare("SELECT id, value FROM record_element WHERE key = ?");
+    q.bind(1, key);
+    while ((rc = q.step()) == SQLITE_ROW) {
+      if (!take(q.int64(0), q.text(1))) return SQLITE_DONE;
+    }
+    return rc;
+  }
+  auto q = db.prepare("SELECT value FROM record_element WHERE key = ? AND id = ?");
+  for (int64_t id : ids) {
+    q.bind(1, key).bind(2, id);
+    rc = q.step();
+    if (rc == SQLITE_ROW) {
+      take(id, q.text(0));
+      rc = SQLITE_DONE;
+    }
+    q.reset();
+    if (rc != SQLITE_DONE) break;
+  }
+  return rc;
+}
+
 std::string newerVersionError(int version) {
   return "the record store was written by a newer version of the terminal (schema " + std::to_string(version) + ")";
 }
@@ -417,47 +446,7 @@ std::expected<std::unique_ptr<RecordStore>, std::string> RecordStore::open(const
     }
     if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
   }
-  {
-    // Each list's table is made at its size at once (counted on the small primary-key index): grown
-    // element by element, a year of orders would be copied and its fresh memory touched twice over.
-    auto q = db->prepare("SELECT key, COUNT(*) FROM record_element GROUP BY key");
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) {
-      auto it = store->entries_.find(std::string(q.text(0)));
-      if (it == store->entries_.end() || !it->second.isList) continue;
-      const auto count = static_cast<std::size_t>(q.int64(1));
-      it->second.slots.reserve(count);
-      prefault(it->second.slots.data(), count * sizeof(Element));
-    }
-    if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
-  }
-  {
-    // Served by the covering index: no element text is read.
-    auto q = db->prepare("SELECT key, id, pos, summary FROM record_element ORDER BY key, pos, id");
-    int rc;
-    Entry* current = nullptr;
-    std::string currentKey;
-    while ((rc = q.step()) == SQLITE_ROW) {
-      if (current == nullptr || q.text(0) != currentKey) {
-        currentKey = std::string(q.text(0));
-        auto it = store->entries_.find(currentKey);
-        current = (it != store->entries_.end() && it->second.isList) ? &it->second : nullptr;
-        if (current == nullptr) continue;  // elements of a key that is no longer a list
-      }
-      const int64_t id = q.int64(1);
-      const std::string_view summary = q.text(3);
-      if (current->summaryBytes.empty() && !summary.empty()) {
-        // Room for every summary as long as the first one, and some.
-        const std::size_t room = current->slots.capacity() * (summary.size() + 8);
-        current->summaryBytes.reserve(room);
-        prefault(current->summaryBytes.data(), room);
-      }
-      current->slots.push_back({id, q.real(2), current->summaryBytes.size(), summary.size()});
-      current->summaryBytes.append(summary);
-      store->nextElementId_ = std::max(store->nextElementId_, id + 1);
-    }
-    if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
-  }
+  for (auto& [key, entry] : store->entries_) entry.loaded = !entry.isList;
 
   auto reader = SqliteDb::open(file.string(), SqliteDb::Mode::ReadOnly);
   if (!reader) return std::unexpected(reader.error());
@@ -550,6 +539,126 @@ std::expected<std::string, std::string> RecordStore::dumpFile(const std::filesys
   return out;
 }
 
+std::expected<RecordStore::ListRows, std::string> RecordStore::readRows(SqliteDb& db, const std::string& key) {
+  const auto failed = [&](const std::string& why) {
+    return std::unexpected("cannot read the stored list " + key + ": " + why);
+  };
+  ListRows rows;
+  {
+    // The table is made at its size at once (counted on the index): grown element by element, a year
+    // of orders would be copied and its fresh memory touched twice over.
+    auto q = db.prepare("SELECT COUNT(*) FROM record_element WHERE key = ?");
+    if (!q.valid()) return failed(db.lastError());
+    q.bind(1, key);
+    if (q.step() != SQLITE_ROW) return failed(db.lastError());
+    const auto count = static_cast<std::size_t>(q.int64(0));
+    rows.slots_.reserve(count);
+    prefault(rows.slots_.data(), count * sizeof(Element));
+  }
+  // Served by the covering index: no element text is read.
+  auto q = db.prepare("SELECT id, pos, summary FROM record_element WHERE key = ? ORDER BY pos, id");
+  if (!q.valid()) return failed(db.lastError());
+  q.bind(1, key);
+  int rc;
+  while ((rc = q.step()) == SQLITE_ROW) {
+    const int64_t id = q.int64(0);
+    const std::string_view summary = q.text(2);
+    if (rows.summaryBytes_.empty() && !summary.empty()) {
+      // Room for every summary as long as the first one, and some.
+      const std::size_t room = rows.slots_.capacity() * (summary.size() + 8);
+      rows.summaryBytes_.reserve(room);
+      prefault(rows.summaryBytes_.data(), room);
+    }
+    rows.slots_.push_back({id, q.real(1), rows.summaryBytes_.size(), summary.size()});
+    rows.summaryBytes_.append(summary);
+    rows.maxId_ = std::max(rows.maxId_, id);
+  }
+  if (rc != SQLITE_DONE) return failed(db.lastError());
+  return rows;
+}
+
+void RecordStore::install(Entry& e, ListRows rows) const {
+  e.slots = std::move(rows.slots_);
+  e.summaryBytes = std::move(rows.summaryBytes_);
+  e.summaryGarbage = 0;
+  e.loaded = true;
+  // Element ids only have to be unique within their list: each list raises the next one as it loads.
+  nextElementId_ = std::max(nextElementId_, rows.maxId_ + 1);
+}
+
+bool RecordStore::load(const std::string& key, Entry& e, std::string* error) const {
+  if (e.loaded) return true;
+  auto rows = readRows(*reader_, key);
+  if (!rows) {
+    qCWarning(lcStore) << rows.error().c_str();
+    if (error != nullptr) *error = rows.error();
+    if (unreadableLists_.insert(key).second) {
+      problems_.push_back({key, rows.error() + "; it is left unchanged in the file, and changes to it are refused "
+                                               "until it can be read"});
+    }
+    return false;
+  }
+  unreadableLists_.erase(key);
+  install(e, std::move(*rows));
+  return true;
+}
+
+RecordStore::Entry* RecordStore::find(const std::string& key) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end() || !load(key, it->second)) return nullptr;
+  return &it->second;
+}
+
+std::optional<RecordStore::DetachedList> RecordStore::detachedList(const std::string& key) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end() || !it->second.isList || it->second.loaded) return std::nullopt;
+  DetachedList read;
+  read.file_ = file_;
+  read.key_ = key;
+  read.busyWait_ = options_.busyWait;
+  return read;
+}
+
+bool RecordStore::adoptList(const std::string& key, ListRows rows) {
+  auto it = entries_.find(key);
+  if (it == entries_.end() || !it->second.isList || it->second.loaded) return false;
+  unreadableLists_.erase(key);
+  install(it->second, std::move(rows));
+  return true;
+}
+
+std::expected<RecordStore::ListRows, std::string> RecordStore::DetachedList::run(
+    const std::function<bool(std::size_t index, std::string_view summary)>& wanted) const {
+  const auto failed = [&](const std::string& why) {
+    return std::unexpected("cannot read the stored list " + key_ + " from " + file_.string() + ": " + why);
+  };
+  auto db = SqliteDb::open(file_.string(), SqliteDb::Mode::ReadOnly);
+  if (!db) return failed(db.error());
+  db->setBusyWait(busyWait_);
+  // One read transaction: the places and the texts come from the same state of the file.
+  if (!db->exec("BEGIN")) return failed(db->lastError());
+  auto rows = readRows(*db, key_);
+  if (!rows) return std::unexpected(rows.error());
+  std::unordered_map<int64_t, std::size_t> indexOf;
+  std::vector<int64_t> ids;
+  for (std::size_t i = 0; i < rows->size(); ++i) {
+    if (!wanted(i, rows->summary(i))) continue;
+    indexOf.emplace(rows->slots_[i].id, i);
+    ids.push_back(rows->slots_[i].id);
+  }
+  const int rc = readElementTexts(*db, key_, ids, rows->size(), [&](int64_t id, std::string_view text) {
+    if (auto w = indexOf.find(id); w != indexOf.end()) {
+      rows->texts_.emplace_back(w->second, std::string(text));
+      indexOf.erase(w);
+    }
+    return !indexOf.empty();
+  });
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return failed(db->lastError());
+  if (!indexOf.empty()) return failed(std::to_string(indexOf.size()) + " element(s) missing from the file");
+  std::sort(rows->texts_.begin(), rows->texts_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return rows;
+}
+
 std::optional<std::string> RecordStore::read(const std::string& key) const {
   auto it = entries_.find(key);
   if (it == entries_.end()) return std::nullopt;
@@ -579,8 +688,8 @@ bool RecordStore::holdsList(const std::string& key) const {
 }
 
 std::size_t RecordStore::elementCount(const std::string& key) const {
-  auto it = entries_.find(key);
-  return (it != entries_.end() && it->second.isList) ? it->second.slots.size() : 0;
+  const Entry* e = find(key);
+  return (e != nullptr && e->isList) ? e->slots.size() : 0;
 }
 
 namespace {
@@ -604,9 +713,9 @@ void tidySummaries(Entry& e) {
 }  // namespace
 
 std::string_view RecordStore::elementSummary(const std::string& key, std::size_t index) const {
-  auto it = entries_.find(key);
-  if (it == entries_.end() || !it->second.isList || index >= it->second.slots.size()) return {};
-  return it->second.summaryOf(it->second.slots[index]);
+  const Entry* e = find(key);
+  if (e == nullptr || !e->isList || index >= e->slots.size()) return {};
+  return e->summaryOf(e->slots[index]);
 }
 
 void RecordStore::Entry::setSummary(Element& e, std::string_view summary) {
@@ -639,6 +748,7 @@ std::expected<std::vector<std::string>, std::string> RecordStore::elementsAt(
     const std::string& key, std::span<const std::size_t> indices) const {
   auto it = entries_.find(key);
   if (it == entries_.end() || !it->second.isList) return std::unexpected(key + " is not a stored list");
+  if (std::string error; !load(key, it->second, &error)) return std::unexpected(error);
   const Entry& e = it->second;
   const auto failed = [&](const std::string& why) {
     return std::unexpected("cannot read the stored elements of " + key + " from " + file_.string() + ": " + why);
@@ -654,34 +764,16 @@ std::expected<std::vector<std::string>, std::string> RecordStore::elementsAt(
       wanted[id].push_back(k);
   }
   if (wanted.empty()) return out;
-  const auto take = [&](int64_t id, std::string_view text) {
-    auto w = wanted.find(id);
-    if (w == wanted.end()) return;
-    for (std::size_t k : w->second) out[k] = std::string(text);
-    wanted.erase(w);
-  };
-  int rc = SQLITE_DONE;
-  if (wanted.size() * 8 >= e.slots.size()) {
-    // Most of the list: one pass over the key beats a lookup per element.
-    auto q = reader_->prepare("SELECT id, value FROM record_element WHERE key = ?");
-    q.bind(1, key);
-    while (!wanted.empty() && (rc = q.step()) == SQLITE_ROW) take(q.int64(0), q.text(1));
-  } else {
-    auto q = reader_->prepare("SELECT value FROM record_element WHERE key = ? AND id = ?");
-    std::vector<int64_t> ids;
-    ids.reserve(wanted.size());
-    for (const auto& [id, places] : wanted) ids.push_back(id);
-    for (int64_t id : ids) {
-      q.bind(1, key).bind(2, id);
-      rc = q.step();
-      if (rc == SQLITE_ROW) {
-        take(id, q.text(0));
-        rc = SQLITE_DONE;
-      }
-      q.reset();
-      if (rc != SQLITE_DONE) break;
+  std::vector<int64_t> ids;
+  ids.reserve(wanted.size());
+  for (const auto& [id, places] : wanted) ids.push_back(id);
+  const int rc = readElementTexts(*reader_, key, ids, e.slots.size(), [&](int64_t id, std::string_view text) {
+    if (auto w = wanted.find(id); w != wanted.end()) {
+      for (std::size_t k : w->second) out[k] = std::string(text);
+      wanted.erase(w);
     }
-  }
+    return !wanted.empty();
+  });
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) return failed(reader_->lastError());
   if (!wanted.empty()) return failed(std::to_string(wanted.size()) + " element(s) missing from the file");
   return out;
@@ -783,7 +875,15 @@ QFuture<void> RecordStore::enqueue(Op op, bool counted) {
   return future;
 }
 
+// A list whose places cannot be read now is not replaced: its elements on disk are kept for a later
+// read rather than overwritten by what memory does not hold.
+QFuture<void> RecordStore::refusedUnreadable(const std::string& key) {
+  return QtFuture::makeExceptionalFuture(std::make_exception_ptr(
+      StoreWriteError("the stored list " + key + " cannot be read now, so it is not overwritten")));
+}
+
 QFuture<void> RecordStore::write(const std::string& key, std::string text) {
+  if (auto it = entries_.find(key); it != entries_.end() && !load(key, it->second)) return refusedUnreadable(key);
   Entry& e = entries_[key];
   e.isList = false;
   e.slots.clear();
@@ -800,6 +900,7 @@ QFuture<void> RecordStore::write(const std::string& key, std::string text) {
 
 QFuture<void> RecordStore::writeList(const std::string& key, std::vector<std::string> elements,
                                      std::vector<std::string> summaries) {
+  if (auto it = entries_.find(key); it != entries_.end() && !load(key, it->second)) return refusedUnreadable(key);
   Entry& e = entries_[key];
   e.isList = true;
   e.text.clear();
@@ -831,7 +932,7 @@ bool RecordStore::ensureList(const std::string& key, Entry& entry) {
 std::optional<QFuture<void>> RecordStore::insertElement(const std::string& key, std::size_t index, std::string text,
                                                         std::string summary) {
   auto it = entries_.find(key);
-  if (it == entries_.end() || !ensureList(key, it->second)) return std::nullopt;
+  if (it == entries_.end() || !load(key, it->second) || !ensureList(key, it->second)) return std::nullopt;
   Entry& e = it->second;
   if (index > e.slots.size()) index = e.slots.size();
   double pos;
@@ -869,7 +970,7 @@ std::optional<QFuture<void>> RecordStore::insertElement(const std::string& key, 
 std::optional<QFuture<void>> RecordStore::replaceElement(const std::string& key, std::size_t index, std::string text,
                                                          std::string summary) {
   auto it = entries_.find(key);
-  if (it == entries_.end() || !ensureList(key, it->second)) return std::nullopt;
+  if (it == entries_.end() || !load(key, it->second) || !ensureList(key, it->second)) return std::nullopt;
   Entry& e = it->second;
   if (index >= e.slots.size()) return std::nullopt;
   auto shared = std::make_shared<const std::string>(std::move(text));
@@ -886,7 +987,7 @@ std::optional<QFuture<void>> RecordStore::replaceElement(const std::string& key,
 
 std::optional<QFuture<void>> RecordStore::removeElement(const std::string& key, std::size_t index) {
   auto it = entries_.find(key);
-  if (it == entries_.end() || !ensureList(key, it->second)) return std::nullopt;
+  if (it == entries_.end() || !load(key, it->second) || !ensureList(key, it->second)) return std::nullopt;
   Entry& e = it->second;
   if (index >= e.slots.size()) return std::nullopt;
   Op op;
@@ -984,7 +1085,9 @@ void RecordStore::retryNow() {
     Op op;
     op.kind = Op::Kind::EraseAll;
     enqueue(std::move(op), false);
-    for (const auto& [key, entry] : entries_) enqueue(rewriteOp(key), false);
+    for (const auto& [key, entry] : entries_) {
+      if (entry.loaded) enqueue(rewriteOp(key), false);
+    }
   } else {
     for (const auto& key : dirty_) enqueue(rewriteOp(key), false);
   }

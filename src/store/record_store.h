@@ -73,11 +73,23 @@ struct DumpNote {
 // ones not yet known to be on disk, which memory keeps until their batch is persisted. A year of
 // orders thus costs memory per element, not per byte of order text.
 //
+// A list's places and summaries are read on its first use rather than by open(), so that opening
+// does not grow with the lists; an owner may have them read on another thread meanwhile
+// (detachedList/adoptList). When the file cannot give them, the use fails as a read does: the list
+// reads as empty, its writes are refused and the problem is reported; the next use tries again.
+//
 // A batch that cannot be persisted (the file busy past the wait, a full disk, an I/O error, an
 // element that is not where memory says) is rolled back whole; its keys are then rewritten whole
 // from memory by the next attempt, which the store makes itself with a growing delay. Meanwhile
 // `health` says that changes are not being saved. All methods are for the owning (UI) thread.
 class RecordStore {
+  struct Element {
+    int64_t id;
+    double pos;
+    std::size_t summaryAt = 0;  // in Entry::summaryBytes
+    std::size_t summarySize = 0;
+  };
+
  public:
   static constexpr int kSchemaVersion = 2;
 
@@ -130,6 +142,42 @@ class RecordStore {
   // under way or failed); otherwise none, and elements() is the way to read them.
   std::optional<DetachedRead> detachedElements(const std::string& key);
 
+  // A list's element places and summaries as the file holds them, with the texts of the elements
+  // asked for, read by a DetachedList on another thread and handed over to the store by adoptList().
+  class ListRows {
+   public:
+    std::size_t size() const { return slots_.size(); }
+    std::string_view summary(std::size_t index) const {
+      return {summaryBytes_.data() + slots_[index].summaryAt, slots_[index].summarySize};
+    }
+    // The texts of the elements the read asked for, by index, ascending.
+    const std::vector<std::pair<std::size_t, std::string>>& texts() const { return texts_; }
+
+   private:
+    friend class RecordStore;
+    std::vector<Element> slots_;
+    std::string summaryBytes_;
+    int64_t maxId_ = 0;
+    std::vector<std::pair<std::size_t, std::string>> texts_;
+  };
+  class DetachedList {
+   public:
+    // One consistent read: every element's place and summary, and the texts of those `wanted` picks.
+    std::expected<ListRows, std::string> run(
+        const std::function<bool(std::size_t index, std::string_view summary)>& wanted) const;
+
+   private:
+    friend class RecordStore;
+    std::filesystem::path file_;
+    std::string key_;
+    std::chrono::milliseconds busyWait_{0};
+  };
+  // Given only for a list whose places the store has not read yet (nothing can have changed it since).
+  std::optional<DetachedList> detachedList(const std::string& key) const;
+  // Takes the rows read for `key`; false, and nothing changes, when the store has read the list itself
+  // meanwhile (a use came first) or the key is no longer that list.
+  bool adoptList(const std::string& key, ListRows rows);
+
   // Whole-value writes. The future completes once the value is on disk, or fails with a
   // StoreWriteError when its batch could not be persisted.
   QFuture<void> write(const std::string& key, std::string text);
@@ -176,15 +224,10 @@ class RecordStore {
   void configureWriter(const std::function<void(SqliteDb&)>& configure);
 
  private:
-  struct Element {
-    int64_t id;
-    double pos;
-    std::size_t summaryAt = 0;  // in Entry::summaryBytes
-    std::size_t summarySize = 0;
-  };
   using Text = std::shared_ptr<const std::string>;
   struct Entry {
     bool isList = false;
+    bool loaded = true;          // a list's places and summaries are in memory (read on first use)
     std::string text;            // whole value (isList == false)
     std::vector<Element> slots;  // element ids, positions and summaries, in list order
     // The summaries, one after another in one buffer rather than a string each (a year of orders is
@@ -207,7 +250,14 @@ class RecordStore {
   struct Failure;
 
   RecordStore() = default;
+  // The key's entry with a list's places in memory (read now if need be); null when the key is absent
+  // or its list cannot be read now (reported).
+  Entry* find(const std::string& key) const;
+  bool load(const std::string& key, Entry& entry, std::string* error = nullptr) const;
+  void install(Entry& entry, ListRows rows) const;
+  static std::expected<ListRows, std::string> readRows(SqliteDb& db, const std::string& key);
   bool ensureList(const std::string& key, Entry& entry);
+  static QFuture<void> refusedUnreadable(const std::string& key);
   QFuture<void> enqueue(Op op, bool counted = true);
   Op rewriteOp(const std::string& key) const;
   bool writePendingFor(const std::string& key);
@@ -219,10 +269,12 @@ class RecordStore {
 
   std::filesystem::path file_;
   RecordStoreOptions options_;
-  std::unordered_map<std::string, Entry> entries_;
+  // Mutable: a list's places are read into memory on its first use, reads included.
+  mutable std::unordered_map<std::string, Entry> entries_;
   std::unordered_set<std::string> keptAside_;
-  std::vector<StoreProblem> problems_;
-  int64_t nextElementId_ = 1;
+  mutable std::vector<StoreProblem> problems_;
+  mutable std::unordered_set<std::string> unreadableLists_;  // told once until they read again
+  mutable int64_t nextElementId_ = 1;
   uint64_t writeCount_ = 0;
 
   // What failed and still has to reach the disk.

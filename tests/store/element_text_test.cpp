@@ -178,5 +178,75 @@ TEST_F(ElementTexts, AFileOfTheFirstSchemaOpensAndDumpsWithItsLists) {
   EXPECT_EQ(summaries("ORDER_LIST"), (Texts{"", "", "3"}));
 }
 
+// A list's places are read on its first use, or taken from a worker's read of the untouched file; ids
+// stay unique within each list, whichever list is read first.
+TEST_F(ElementTexts, ListsAreReadOnFirstUseOrTakenOverFromAWorkersRead) {
+  store->writeList("ORDER_LIST", {"o1", "p2", "o3"}, {"open", "paid", "open"});
+  store->writeList("OTHER_LIST", {"a", "b"}, {"x", "y"});
+  restart();
+
+  auto orders = store->detachedList("ORDER_LIST");
+  auto other = store->detachedList("OTHER_LIST");
+  ASSERT_TRUE(orders && other);
+  std::expected<RecordStore::ListRows, std::string> ordersRead = std::unexpected(""), otherRead = ordersRead;
+  std::thread([&] {
+    ordersRead = orders->run([](std::size_t, std::string_view summary) { return summary == "open"; });
+    otherRead = other->run([](std::size_t, std::string_view) { return false; });
+  }).join();
+  ASSERT_TRUE(ordersRead) << ordersRead.error();
+  ASSERT_TRUE(otherRead) << otherRead.error();
+  ASSERT_EQ(ordersRead->size(), 3u);
+  EXPECT_EQ(ordersRead->summary(1), "paid");
+  using Indexed = std::vector<std::pair<std::size_t, std::string>>;
+  EXPECT_EQ(ordersRead->texts(), (Indexed{{0, "o1"}, {2, "o3"}}));
+
+  // The other list is used first: the worker's read of it is refused, the use's own read holds.
+  store->insertElement("OTHER_LIST", 2, "c", "z");
+  EXPECT_FALSE(store->adoptList("OTHER_LIST", std::move(*otherRead)));
+  EXPECT_TRUE(store->adoptList("ORDER_LIST", std::move(*ordersRead)));
+  EXPECT_FALSE(store->detachedList("ORDER_LIST"));
+  EXPECT_EQ(summaries("ORDER_LIST"), (Texts{"open", "paid", "open"}));
+  store->insertElement("ORDER_LIST", 3, "o4", "open");
+  store->replaceElement("ORDER_LIST", 1, "p2'", "paid");
+  restart();
+  EXPECT_EQ(store->elements("ORDER_LIST"), (Texts{"o1", "p2'", "o3", "o4"}));
+  EXPECT_EQ(store->elements("OTHER_LIST"), (Texts{"a", "b", "c"}));
+  EXPECT_EQ(summaries("OTHER_LIST"), (Texts{"x", "y", "z"}));
+}
+
+// The file cannot give a list's places (here its table is gone for a while): the list reads as empty,
+// the failure is reported once, every change to it is refused, and once the file gives them again
+// the list is as it was.
+TEST_F(ElementTexts, AListThatCannotBeReadIsReportedAndNeverOverwritten) {
+  store->writeList("ORDER_LIST", {"o1", "o2"}, {"s1", "s2"});
+  store->write("CLIENT", "1");
+  restart();
+  auto other = SqliteDb::open((dir.path() / "records.db").string());
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->exec("ALTER TABLE record_element RENAME TO hidden_element")) << other->lastError();
+
+  EXPECT_EQ(store->elementCount("ORDER_LIST"), 0u);
+  ASSERT_EQ(store->problems().size(), 1u);
+  EXPECT_EQ(store->problems()[0].key, "ORDER_LIST");
+  EXPECT_NE(store->problems()[0].reason.find("changes to it are refused"), std::string::npos) << store->problems()[0].reason;
+  EXPECT_FALSE(store->elements("ORDER_LIST"));
+  EXPECT_FALSE(store->insertElement("ORDER_LIST", 0, "new"));
+  EXPECT_FALSE(store->replaceElement("ORDER_LIST", 0, "new"));
+  auto rewrite = store->writeList("ORDER_LIST", {"only"});
+  ASSERT_TRUE(rewrite.isFinished());
+  EXPECT_THROW(rewrite.waitForFinished(), StoreWriteError);
+  auto replace = store->write("ORDER_LIST", "[]");
+  EXPECT_THROW(replace.waitForFinished(), StoreWriteError);
+  EXPECT_EQ(store->read("CLIENT"), "1");
+  EXPECT_EQ(store->problems().size(), 1u);  // told once
+
+  ASSERT_TRUE(other->exec("ALTER TABLE hidden_element RENAME TO record_element")) << other->lastError();
+  EXPECT_EQ(store->elements("ORDER_LIST"), (Texts{"o1", "o2"}));
+  EXPECT_TRUE(store->insertElement("ORDER_LIST", 2, "o3", "s3"));
+  restart();
+  EXPECT_EQ(store->elements("ORDER_LIST"), (Texts{"o1", "o2", "o3"}));
+  EXPECT_EQ(summaries("ORDER_LIST"), (Texts{"s1", "s2", "s3"}));
+}
+
 }  // namespace
 }  // namespace kelvora
