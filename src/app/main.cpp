@@ -170,20 +170,25 @@ int main(int argc, char** argv) {
   // The stored catalogue is read off the UI thread: the first page does not wait for it.
   auto& products = root.registry().get<ProductService>();
   products.setReadInBackground(true);
-  Subscription catalogueRead;
+  // So are the stored orders: a year of them does not hold up the first page.
+  auto& orders = root.registry().get<OrderService>();
+  orders.setReadInBackground(true);
+  Subscription catalogueRead, ordersRead;
   if (settings.startupReport) {
     // ready_ms: the gate shows something to act on (a sign-in step or a page), not the start-up splash.
     // loaded_ms: the first frame is shown and every service has loaded its stored state, the catalogue
     // aside; ready_ms can be later, as a stored register is confirmed with the back office (after its
-    // fixed wait) first. catalogue_ms: the stored catalogue is read (on its worker thread).
-    static double loadedMs = 0, readyMs = 0, catalogueMs = 0;
+    // fixed wait) first. catalogue_ms, orders_ms: the stored catalogue and orders are read (each on
+    // its worker thread).
+    static double loadedMs = 0, readyMs = 0, catalogueMs = 0, ordersMs = 0;
     auto reportWhenAllKnown = [&root] {
-      if (readyMs == 0 || catalogueMs == 0) return;
+      if (readyMs == 0 || catalogueMs == 0 || ordersMs == 0) return;
       QTimer::singleShot(0, &root, [&root] {
         std::printf(
             "{\"ready_ms\": %.0f, \"peak_rss_mb\": %.1f, \"orders\": %zu, \"loaded_ms\": %.0f, "
-            "\"catalogue_ms\": %.0f}\n",
-            readyMs, peakRssMb(), root.registry().get<OrderService>().storedOrderCount(), loadedMs, catalogueMs);
+            "\"catalogue_ms\": %.0f, \"orders_ms\": %.0f}\n",
+            readyMs, peakRssMb(), root.registry().get<OrderService>().storedOrderCount(), loadedMs, catalogueMs,
+            ordersMs);
         std::fflush(stdout);
         QCoreApplication::exit(0);
       });
@@ -200,8 +205,18 @@ int main(int argc, char** argv) {
       catalogueMs = msSinceProcessStart();
       reportWhenAllKnown();
     });
-    QObject::connect(&root, &App::ready, &root, [&root, gatePassed] {
+    ordersRead = orders.readingStored.subscribe([reportWhenAllKnown](bool reading) {
+      if (reading || ordersMs != 0) return;
+      ordersMs = msSinceProcessStart();
+      reportWhenAllKnown();
+    });
+    QObject::connect(&root, &App::ready, &root, [&root, &orders, gatePassed, reportWhenAllKnown] {
       loadedMs = msSinceProcessStart();
+      // Loaded on the UI thread (nothing stored to read on a worker): in by now.
+      if (ordersMs == 0 && !orders.readingStored.get()) {
+        ordersMs = loadedMs;
+        reportWhenAllKnown();
+      }
       if (gatePassed()) return;
       auto* once = new QObject(&root);
       QObject::connect(&root.gate(), &AuthGuard::stepChanged, once, [gatePassed, once] {

@@ -152,8 +152,8 @@ struct OrderService::Loaded {
     std::string text;
     std::string summary;
   };
-  std::vector<Resummarise> resummarise;         // stored by an earlier version: summaries to write
-  std::optional<RecordStore::ListRows> rows;    // read on the worker: the store's places of the list
+  std::vector<Resummarise> resummarise;          // stored by an earlier version: summaries to write
+  std::optional<RecordStore::ListRows> rows;     // read on the worker: the store's places of the list
   std::optional<std::string> backgroundFailure;  // the worker could not read the list
 };
 
@@ -167,8 +167,7 @@ bool OrderService::readWhole(std::string_view summary) {
 // untouched; the others load.
 OrderService::Loaded OrderService::load(
     std::size_t n, const std::function<std::string_view(std::size_t)>& summaryOf,
-    const std::function<std::expected<std::vector<std::string>, std::string>(std::span<const std::size_t>)>&
-        textsOf) {
+    const std::function<std::expected<std::vector<std::string>, std::string>(std::span<const std::size_t>)>& textsOf) {
   Loaded out;
   out.slots.reserve(n);
   prefault(out.slots.data(), n * sizeof(Slot));
@@ -285,7 +284,8 @@ void OrderService::readStoredInBackground() {
           std::vector<std::string> out;
           out.reserve(indices.size());
           for (std::size_t k = 0; k < indices.size(); ++k) {
-            if (k >= texts.size() || texts[k].first != indices[k]) return std::unexpected("the list changed while read");
+            if (k >= texts.size() || texts[k].first != indices[k])
+              return std::unexpected("the list changed while read");
             out.push_back(texts[k].second);
           }
           return out;
@@ -296,7 +296,8 @@ void OrderService::readStoredInBackground() {
   loading_ = worker;
   futures_.track(worker).then(&context_, [this](const std::shared_ptr<Loaded>&) {
     // Always through the event loop: the list never changes under the caller of onReady().
-    QMetaObject::invokeMethod(&context_, [this] { finishBackgroundLoad(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context_, [this] { finishBackgroundLoad(); }, Qt::QueuedConnection);
   });
 }
 

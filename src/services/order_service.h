@@ -158,9 +158,9 @@ class OrderService final : public Service {
 
   void _handleStorage();
   // Loaded from any source of summaries and texts (the store here, or rows read on a worker).
-  static Loaded load(std::size_t count, const std::function<std::string_view(std::size_t)>& summaryOf,
-                     const std::function<std::expected<std::vector<std::string>, std::string>(
-                         std::span<const std::size_t>)>& textsOf);
+  static Loaded load(
+      std::size_t count, const std::function<std::string_view(std::size_t)>& summaryOf,
+      const std::function<std::expected<std::vector<std::string>, std::string>(std::span<const std::size_t>)>& textsOf);
   static bool readWhole(std::string_view summary);
   void install(Loaded loaded);
   void readStoredInBackground();

@@ -45,19 +45,20 @@ class OrderServiceTest : public ::testing::Test {
   }
 
   // Creates the services anew on the same store file and runs their ready steps, as a start does.
-  void start() {
+  void start(bool inBackground = false) {
     serials_.reset();
     orders_.reset();
     orders_ = std::make_unique<OrderService>(env_.env());
     serials_ = std::make_unique<SerialNumberService>(env_.env());
+    orders_->setReadInBackground(inBackground);
     orders_->onReady();
     serials_->onReady();
   }
-  void restart() {
+  void restart(bool inBackground = false) {
     serials_.reset();
     orders_.reset();
     env_.reopenStore();
-    start();
+    start(inBackground);
   }
   TimePoint now() { return env_.clock().now(); }
   // Every stored order, open and finished, in creation order.
@@ -263,6 +264,40 @@ TEST_F(OrderServiceTest, HistoryPagesAndShiftsReadFinishedOrdersFromTheStore) {
   orders_->updateOrder(orders_->populate(made[0].localId)->copyWith({.modify = false}));
   EXPECT_NE(orders_->storedOrdersRevision.get(), revision);
   EXPECT_FALSE(orders_->readFinishedOrders(0, 1)->front().modify);
+}
+
+// The stored orders load on a worker, so that the first page waits for none of them. What loads is
+// what a load on the UI thread gives, whether the worker finishes first, the store is read first, or
+// a change comes first (which waits for the load and lands after the stored orders).
+TEST_F(OrderServiceTest, StoredOrdersLoadOnAWorkerAndAChangeBeforeWaitsForThem) {
+  std::vector<PosOrderModel> made;
+  for (int i = 1; i <= 4; ++i) {
+    made.push_back(orders_->addOrder(
+        newOrder("S" + std::to_string(i), i == 4 ? OrderType::DELIVERY : OrderType::TAKE_OUT, now(), i % 2 == 1)));
+  }
+  enum class First { Worker, StoreRead, Change };
+  for (First first : {First::Worker, First::StoreRead, First::Change}) {
+    SCOPED_TRACE(static_cast<int>(first));
+    restart(true);
+    EXPECT_TRUE(orders_->readingStored.get());
+    EXPECT_EQ(orders_->orderList.size(), 0u);
+    std::vector<std::string> open{"S2", "S4"};
+    if (first == First::StoreRead) EXPECT_EQ(env_.store().elementCount("ORDER_LIST"), 4u);
+    if (first == First::Change) {
+      orders_->addOrder(newOrder("S5", OrderType::TAKE_OUT, now()));
+      EXPECT_FALSE(orders_->readingStored.get());
+      open.push_back("S5");
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return !orders_->readingStored.get(); }));
+    test::settle();  // the worker's late answer takes nothing in twice
+    EXPECT_EQ(countIds(orders_->orderList.items()), open);
+    EXPECT_EQ(orders_->storedOrderCount(), open.size() + 2);
+    EXPECT_EQ(orders_->finishedOrderCount(), 2u);
+    EXPECT_EQ(orders_->populate(made[2].localId)->countId, "S3");
+    EXPECT_EQ(orders_->allDeliveryOrder().size(), 1u);
+  }
+  restart();
+  EXPECT_EQ(countIds(stored()), (std::vector<std::string>{"S1", "S2", "S3", "S4", "S5"}));
 }
 
 // One stored order that cannot be read is named and left as it is; the others load and the run's

@@ -228,7 +228,8 @@ TEST_F(ElementTexts, AListThatCannotBeReadIsReportedAndNeverOverwritten) {
   EXPECT_EQ(store->elementCount("ORDER_LIST"), 0u);
   ASSERT_EQ(store->problems().size(), 1u);
   EXPECT_EQ(store->problems()[0].key, "ORDER_LIST");
-  EXPECT_NE(store->problems()[0].reason.find("changes to it are refused"), std::string::npos) << store->problems()[0].reason;
+  EXPECT_NE(store->problems()[0].reason.find("changes to it are refused"), std::string::npos)
+      << store->problems()[0].reason;
   EXPECT_FALSE(store->elements("ORDER_LIST"));
   EXPECT_FALSE(store->insertElement("ORDER_LIST", 0, "new"));
   EXPECT_FALSE(store->replaceElement("ORDER_LIST", 0, "new"));
