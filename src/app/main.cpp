@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
   if (settings.startupReport) {
     // ready_ms: the gate shows something to act on (a sign-in step or a page), not the start-up splash.
     // loaded_ms: the first frame is shown and every service has loaded its stored state, the catalogue
-    // aside; ready_ms can be later, as a stored register is confirmed with the back office (after its
+    // and the orders aside; ready_ms can be later, as a stored register is confirmed with the back office (after its
     // fixed wait) first. catalogue_ms, orders_ms: the stored catalogue and orders are read (each on
     // its worker thread).
     static double loadedMs = 0, readyMs = 0, catalogueMs = 0, ordersMs = 0;

@@ -67,8 +67,9 @@ TEST(StartupReport, AGeneratedStoreStartsToItsFirstScreenAndReportsOneJsonLine) 
   EXPECT_EQ(r.at("orders").to_number<double>(), 300);
   EXPECT_GT(r.at("ready_ms").to_number<double>(), 0);
   EXPECT_GT(r.at("peak_rss_mb").to_number<double>(), 1);
-  // The catalogue, read off the UI thread, arrived too.
+  // The catalogue and the orders, read off the UI thread, arrived too.
   EXPECT_GT(r.at("catalogue_ms").to_number<double>(), 0);
+  EXPECT_GT(r.at("orders_ms").to_number<double>(), 0);
 }
 
 }  // namespace
