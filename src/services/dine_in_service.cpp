@@ -1,6 +1,7 @@
 #include "services/dine_in_service.h"
 
 #include "core/clock.h"
+#include "store/record_store.h"
 #include "services/order_service.h"
 #include "services/serial_number_service.h"
 #include "services/table_service.h"
@@ -20,7 +21,7 @@ std::string tableText(const TableAndGroupModel& place) {
 
 }  // namespace
 
-DineInService::DineInService(ServiceEnv env) : clock_(env.clock) {}
+DineInService::DineInService(ServiceEnv env) : clock_(env.clock), store_(env.store) {}
 
 void DineInService::attach(OrderService& orders, TableService& tables, SerialNumberService& serials) {
   orders_ = &orders;
@@ -67,6 +68,7 @@ DineInService::Result DineInService::moveOrder(const std::string& orderId, const
   if (!target) return std::unexpected(kTableGone);
   if (target->table.orderId == orderId) return std::unexpected("The order is already at this table");
   if (!isFree(target->table)) return std::unexpected(tableText(*target) + " is not free");
+  RecordStore::WriteGroup together(store_);
   // Linked at the new table before the old one is freed: a stop in between leaves it at both, never at none.
   tables_->updateTable(target->table.copyWith(orderId));
   freeTablesOf(orderId, tableId);
@@ -81,6 +83,7 @@ DineInService::Result DineInService::combineOrders(const std::string& intoId, co
   if (auto refused = combineRefusal(*into, *from)) return std::unexpected(*refused);
   const std::string fromPlace = tableNameByOrder(*from, *tables_);
   const PosOrderModel combined = combinedOrder(*into, *from, fromPlace);
+  RecordStore::WriteGroup together(store_);
   // The receiving order first, then the other one goes, then its table: a stop in between leaves the
   // guests on both orders (or a table linked to no stored order, which shows free), never on neither.
   orders_->updateOrder(combined);
@@ -104,6 +107,7 @@ DineInService::Result DineInService::transferToOrder(const std::string& fromId, 
   if (auto refused = transferRefusal(*from, *into, choice)) return std::unexpected(*refused);
   const auto moved = transferLines(*from, *into, choice, clock_.now());
   if (!moved) return std::unexpected(std::string("The transfer could not be worked out.") + kNothingChanged);
+  RecordStore::WriteGroup together(store_);
   // The receiving order first, as for a combine.
   orders_->updateOrder(moved->into);
   if (orders_->populate(intoId) != moved->into)
@@ -129,6 +133,7 @@ DineInService::Result DineInService::transferToTable(const std::string& fromId, 
   fresh = PosOrderModel::createWithWholeTable(serials_->generateBillNo(), OrderType::DINE_IN, clock_.now());
   const auto moved = transferLines(*from, fresh, choice, clock_.now());
   if (!moved) return std::unexpected(std::string("The transfer could not be worked out.") + kNothingChanged);
+  RecordStore::WriteGroup together(store_);
   // The table first (linked to an order not yet stored it shows free), then the new order, then this one.
   tables_->updateTable(target->table.copyWith(moved->into.localId));
   orders_->addOrder(moved->into);

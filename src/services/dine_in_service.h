@@ -17,11 +17,11 @@ class SerialNumberService;
 class TableService;
 
 // Table service between orders: moving a party to another table, joining two tables, handing guests
-// and lines over. The store writes keys in change order, so each action makes its changes in the order
-// that leaves nothing lost if the terminal stops between two of them: the receiving order (or the new
-// table link) first, the giving order after. A step the order store refuses puts back what the action
-// had changed already. A write that fails later is kept and retried by the store, whose health the
-// shell shows.
+// and lines over. Each action's changes reach the disk together (one write group), so a power cut
+// keeps the action whole or not at all; within it they are still made in the order that would lose
+// nothing between two of them: the receiving order (or the new table link) first, the giving order
+// after. A step the order store refuses puts back what the action had changed already. A write that
+// fails later is kept and retried by the store, whose health the shell shows.
 class DineInService final : public Service {
  public:
   explicit DineInService(ServiceEnv env);
@@ -53,6 +53,7 @@ class DineInService final : public Service {
   void freeTablesOf(const std::string& orderId, const std::string& exceptTableId = {});
 
   const Clock& clock_;
+  RecordStore& store_;
   OrderService* orders_ = nullptr;
   TableService* tables_ = nullptr;
   SerialNumberService* serials_ = nullptr;

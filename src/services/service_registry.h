@@ -11,6 +11,8 @@
 
 namespace kelvora {
 
+[[noreturn]] void missingService(const char* typeName);
+
 // One instance per service type, kept in registration order and looked up by type.
 class ServiceRegistry {
  public:
@@ -43,10 +45,12 @@ class ServiceRegistry {
     return it == byType_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
+  // A service looked up before it is registered is a fault of the program: it stops at once, naming
+  // the type, rather than run on with a reference to nothing.
   template <class T>
   T& get() const {
     T* service = find<T>();
-    assert(service && "service not registered");
+    if (service == nullptr) missingService(typeid(T).name());
     return *service;
   }
 

@@ -61,6 +61,7 @@ struct RecordStore::Writer {
   uint64_t enqueued = 0;  // operations handed over so far (coalesced ones count too)
   uint64_t done = 0;      // of those, the ones tried
   bool paused = false;    // a batch failed and its rewrite is not queued yet
+  int held = 0;           // write groups open: what they queue waits to go in one batch
   bool failing = false;   // the last batch tried failed
   std::vector<Failure> failures;
   bool stopping = false;
@@ -76,7 +77,7 @@ struct RecordStore::Writer {
       uint64_t batchEnd;
       {
         std::unique_lock lock(mutex);
-        wake.wait(lock, [&] { return stopping || (!paused && !queue.empty()); });
+        wake.wait(lock, [&] { return stopping || (!paused && held == 0 && !queue.empty()); });
         if (stopping && (paused || queue.empty())) return;
         batch.swap(queue);
         batchEnd = enqueued;
@@ -1114,7 +1115,30 @@ void RecordStore::savedAgain() {
   health.set({});
 }
 
+RecordStore::WriteGroup::WriteGroup(RecordStore& store) : store_(store) {
+  store_.hold(true);
+}
+
+RecordStore::WriteGroup::~WriteGroup() {
+  store_.hold(false);
+}
+
+void RecordStore::hold(bool open) {
+  {
+    std::lock_guard lock(writer_->mutex);
+    writer_->held = open ? writer_->held + 1 : std::max(0, writer_->held - 1);
+    if (writer_->held > 0) return;
+  }
+  writer_->wake.notify_one();
+}
+
 bool RecordStore::flush() {
+  {
+    // What an open group holds is written too: waiting for it here would wait for ever.
+    std::lock_guard lock(writer_->mutex);
+    writer_->held = 0;
+  }
+  writer_->wake.notify_one();
   takeFailures();
   bool paused;
   {

@@ -196,6 +196,20 @@ class RecordStore {
   // Removes every key (the recovery table is kept: it is the only copy of what could not be read).
   QFuture<void> erase();
 
+  // The changes made while a group is open reach the disk in one transaction once the last open group
+  // closes: a power cut keeps all of them or none (an action that changes several keys). Held on the
+  // owner's thread for the span of one call; flush() writes what an open group holds.
+  class WriteGroup {
+   public:
+    explicit WriteGroup(RecordStore& store);
+    ~WriteGroup();
+    WriteGroup(const WriteGroup&) = delete;
+    WriteGroup& operator=(const WriteGroup&) = delete;
+
+   private:
+    RecordStore& store_;
+  };
+
   // Sets an unreadable value aside: its text is copied to the recovery table and the problem is
   // reported. Later writes to the key are stored as usual; the copy stays.
   void keepAside(const std::string& key, const std::string& reason);
@@ -258,6 +272,7 @@ class RecordStore {
   static std::expected<ListRows, std::string> readRows(SqliteDb& db, const std::string& key);
   bool ensureList(const std::string& key, Entry& entry);
   static QFuture<void> refusedUnreadable(const std::string& key);
+  void hold(bool open);
   QFuture<void> enqueue(Op op, bool counted = true);
   Op rewriteOp(const std::string& key) const;
   bool writePendingFor(const std::string& key);

@@ -35,6 +35,13 @@ TEST(AllServices, AreRegisteredOnceInTheirFixedOrder) {
   EXPECT_EQ(t.registry.inOrder().back().get(), &t.registry.get<MarketplaceService>());
 }
 
+// A service asked for before it is registered stops the program, naming it, in every build.
+TEST(AllServicesDeathTest, AServiceThatIsNotRegisteredStopsTheProgramNamingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ServiceRegistry empty;
+  EXPECT_DEATH(empty.get<TimerService>(), "not registered.*TimerService");
+}
+
 TEST(AllServices, FirstStartWritesTheKeyTableAndLeavesShiftAbsent) {
   test::TempDir dir;
   Terminal t(dir);

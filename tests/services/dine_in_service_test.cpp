@@ -267,8 +267,9 @@ TEST(DineInActions, ACombineOnAFullDiskIsToldAndStoredWholeOnceThereIsRoom) {
   EXPECT_EQ(t.get<OrderService>().populate(intoId)->guestList.size(), 3u);
 }
 
-// The power goes at every moment of a combine and of a transfer to a free table: whatever the terminal
-// finds after it, no guest is lost, and a finished action is found whole.
+// The power goes at every moment of a combine and of a transfer to a free table: the terminal finds the
+// action either not begun or whole (its writes reach the disk together), never a guest lost or on two
+// orders, never a table linked to an order that is not stored.
 TEST(DineInActions, APowerCutDuringAnActionLosesNoGuest) {
   QLoggingCategory::setFilterRules(QStringLiteral("kelvora.store.warning=false"));
   test::FaultVfs vfs;
@@ -309,16 +310,16 @@ TEST(DineInActions, APowerCutDuringAnActionLosesNoGuest) {
       EXPECT_EQ(tables.tableByOrderId(aId)->table.id, "t1");
       if (!transfer) {
         const auto b = orders.populate(bId);
-        // B's whole table joined A as a named guest; its guests are on A or still on B.
-        for (const auto& g : bGuests) EXPECT_TRUE(holds(a, g) || holds(b, g)) << g;
-        if (!b) {
-          EXPECT_EQ(a->guestList.size(), 3u);
-        }
+        // B's whole table joined A as a named guest, or B is still there at its table.
+        for (const auto& g : bGuests) EXPECT_NE(holds(a, g), holds(b, g)) << g;
+        EXPECT_EQ(a->guestList.size(), b ? 2u : 3u);
+        EXPECT_EQ(tables.tableGroups[0].tables[1].orderId, b ? std::optional<std::string>(bId) : std::nullopt);
         (b ? before : after)++;
       } else {
         const auto link = tables.tableGroups[0].tables[2].orderId;
         const auto there = link ? orders.populate(*link) : std::nullopt;
-        EXPECT_TRUE(holds(a, guestId) || holds(there, guestId));
+        EXPECT_NE(holds(a, guestId), holds(there, guestId));
+        EXPECT_EQ(link.has_value(), there.has_value());  // no link to an order that is not stored
         (holds(a, guestId) ? before : after)++;
       }
     }
