@@ -1,6 +1,6 @@
 // Power cuts at random moments of a stream of store writes, on a disk that loses whatever was not
 // synced: every acknowledged write survives, and the store opens holding one of the states it went
-// through (never a mix, never less than what was acknowledged).
+// through (never a mix, never less than what was acknowledged; a write group's changes all or none).
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
@@ -129,7 +129,16 @@ CutResult cutRepeatedly(int runs, uint64_t seed, bool torn, const std::function<
     if (configure) configure(store);
     if (!whileOpening) vfs.cutAfter(1 + work.below(120), torn, seed + static_cast<uint64_t>(run));
     for (int i = 0; i < 300 && !vfs.isCut(); ++i) {
-      work.step(store, [&] { states.push_back(store.dumpJson()); });
+      if (work.chance(20)) {
+        // Steps made in one write group: the states between them never reach the disk.
+        {
+          RecordStore::WriteGroup together(store);
+          for (long n = 2 + work.below(3); n > 0; --n) work.step(store, [] {});
+        }
+        states.push_back(store.dumpJson());
+      } else {
+        work.step(store, [&] { states.push_back(store.dumpJson()); });
+      }
       if (work.chance(35) && store.flush() && !vfs.isCut()) {
         acknowledged = states.size() - 1;
         ++result.acknowledgedStates;
