@@ -83,6 +83,10 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
   }
 
   QNetworkRequest qrequest(url);
+  // A compressed answer is limited by its size once unpacked (maxAnswerBytes, below). Qt's own check of
+  // the unpacking ratio is off: it failed highly compressible answers with an unknown-content error and
+  // at times stalled them or handed their packed bytes over as the answer.
+  qrequest.setDecompressedSafetyCheckThreshold(-1);
   for (const auto& [name, value] : request.headers) {
     qrequest.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
   }

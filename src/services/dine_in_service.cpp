@@ -1,10 +1,10 @@
 #include "services/dine_in_service.h"
 
 #include "core/clock.h"
-#include "store/record_store.h"
 #include "services/order_service.h"
 #include "services/serial_number_service.h"
 #include "services/table_service.h"
+#include "store/record_store.h"
 
 namespace kelvora {
 

@@ -122,7 +122,7 @@ class BackofficeProcess {
     return parsed->get_object();
   }
 
-  // Makes `endpoint` ("*" for all) fail with error, http500, drop, notjson or endless; "none" clears it.
+  // Makes `endpoint` ("*" for all) fail with error, http500, drop, notjson, endless or bulky; "none" clears it.
   bool setFailure(const std::string& endpoint, const std::string& mode) {
     return post("/control/fail", json::object{{"endpoint", endpoint}, {"mode", mode}}).has_value();
   }

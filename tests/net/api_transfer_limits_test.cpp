@@ -82,6 +82,21 @@ TEST_F(ApiTransferLimitsTest, AnswersBeyondTheSizeLimitFailAsTooLarge) {
   EXPECT_TRUE(*result->isSuccess());
 }
 
+// An answer within the limit arrives whole however well it packs: only its unpacked size is limited.
+TEST_F(ApiTransferLimitsTest, AnAnswerThatPacksToAlmostNothingArrivesWholeWithinTheLimit) {
+  constexpr std::size_t kBulkyBodyBytes = std::size_t{12} << 20;  // the stand-in's "bulky" answer
+  ASSERT_TRUE(server().setFailure("get_all_item", "bulky"));
+  ApiResult result = call("get_all_item");
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_EQ(result->bodyText().size(), kBulkyBodyBytes);
+  EXPECT_TRUE(*result->isSuccess());
+  // The same answer over a smaller limit is refused as too large, not cut short.
+  api_->setMaxAnswerBytes(kBulkyBodyBytes / 2);
+  result = call("get_all_item");
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, ApiError::Kind::tooLarge);
+}
+
 TEST_F(ApiTransferLimitsTest, ARequestHoldingANumberJsonCannotCarryIsNotSent) {
   ASSERT_TRUE(server().clearRequests());
   const double inf = std::numeric_limits<double>::infinity();

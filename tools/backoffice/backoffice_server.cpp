@@ -113,6 +113,7 @@ std::optional<FailMode> parseFailMode(std::string_view text) {
   if (text == "drop") return FailMode::drop;
   if (text == "notjson") return FailMode::notjson;
   if (text == "endless") return FailMode::endless;
+  if (text == "bulky") return FailMode::bulky;
   return std::nullopt;
 }
 
@@ -148,6 +149,8 @@ std::string_view failModeName(FailMode mode) {
       return "notjson";
     case FailMode::endless:
       return "endless";
+    case FailMode::bulky:
+      return "bulky";
   }
   return "none";
 }
@@ -358,6 +361,16 @@ void BackofficeServer::dispatchApi(const httplib::Request& req, httplib::Respons
         return sink.write(piece.data(), piece.size());
       });
       return;
+    case FailMode::bulky: {
+      // Well-formed and complete: a string of one letter, kBulkyBodyBytes in all.
+      static const std::string body = [] {
+        const std::string head = R"({"status":"success","message":"bulky","response":")", tail = "\"}";
+        return head + std::string(kBulkyBodyBytes - head.size() - tail.size(), 'x') + tail;
+      }();
+      res.status = 200;
+      res.set_content(body, "application/json");
+      return;
+    }
     case FailMode::none:
     case FailMode::http500:
       break;
@@ -758,9 +771,10 @@ void BackofficeServer::controlFail(const httplib::Request& req, httplib::Respons
   }
   const auto mode = parseFailMode(*modeText);
   if (!mode) {
-    sendJson(res, 400,
-             envelope("error", "Unknown mode \"" + *modeText + "\" (none, error, http500, drop, notjson, endless)",
-                      nullptr));
+    sendJson(
+        res, 400,
+        envelope("error", "Unknown mode \"" + *modeText + "\" (none, error, http500, drop, notjson, endless, bulky)",
+                 nullptr));
     return;
   }
   {

@@ -24,10 +24,12 @@ struct Response;
 namespace kelvora::backoffice {
 
 // How an endpoint is made to fail for tests: a refused answer ("status" "error"), the normal answer
-// with HTTP status 500, a connection closed before a complete answer, a body that is not JSON, or a
-// body that never ends (sent until the client stops reading, at most kEndlessBodyCap bytes).
-enum class FailMode { none, error, http500, drop, notjson, endless };
+// with HTTP status 500, a connection closed before a complete answer, a body that is not JSON, a body
+// that never ends (sent until the client stops reading, at most kEndlessBodyCap bytes), or a whole
+// answer of kBulkyBodyBytes that packs to almost nothing (compressed when the client accepts it).
+enum class FailMode { none, error, http500, drop, notjson, endless, bulky };
 inline constexpr std::size_t kEndlessBodyCap = std::size_t{1} << 30;
+inline constexpr std::size_t kBulkyBodyBytes = std::size_t{12} << 20;
 // The largest request body read; a larger one is answered 413 with an error envelope.
 inline constexpr std::size_t kMaxRequestBodyBytes = std::size_t{64} << 20;
 std::optional<FailMode> parseFailMode(std::string_view text);
