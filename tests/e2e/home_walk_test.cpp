@@ -11,6 +11,7 @@
 #include "common/temp_dir.h"
 #include "core/auth/secret_hash.h"
 #include "core/clock.h"
+#include "e2e/staff_sign_in.h"
 #include "net/api_manager.h"
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
@@ -81,13 +82,8 @@ TEST_F(HomeWalk, FromTheHomePageIntoNewDineInTakeOutAndDeliveryOrders) {
   ASSERT_TRUE(waitUntil([&] { return registers->cardCount() > 0; }));
   registers->tapCard(0);
   ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::StaffSignIn; }));
-  auto* staff = qobject_cast<StaffSignInScreen*>(guard->stepScreen());
-  QTest::keyClicks(staff->userNameField()->lineEdit(), QStringLiteral("alice"));
-  QTest::keyClicks(staff->passwordField()->lineEdit(), QStringLiteral("alice123"));
-  QTest::mouseClick(staff->signInButton(), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::Passcode; }));
-  auto* passcode = qobject_cast<PasscodeScreen*>(guard->stepScreen());
-  for (int i = 0; i < 4; ++i) passcode->press(QStringLiteral("1"));
+  ASSERT_NO_FATAL_FAILURE(test::signInStaff(*guard, QStringLiteral("alice"), QStringLiteral("alice123")));
+  ASSERT_NO_FATAL_FAILURE(test::enterPasscode(*guard, QStringLiteral("1111")));
   ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::ShiftStart; }));
   auto* start = qobject_cast<ShiftStartScreen*>(guard->stepScreen());
   QTest::keyClicks(start->openingBalanceField()->lineEdit(), QStringLiteral("100"));

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "common/harness.h"
+#include "e2e/staff_sign_in.h"
 #include "services/new_branch_service.h"
 #include "services/shift_service.h"
 #include "ui/common/confirmation_alert.h"
@@ -69,16 +70,8 @@ TEST_F(SignInWalk, FromAccountSignInToAnEndedShift) {
   registers->tapCard(0);
   ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::StaffSignIn; }));
 
-  auto* staff = qobject_cast<StaffSignInScreen*>(guard->stepScreen());
-  ASSERT_NE(staff, nullptr);
-  QTest::keyClicks(staff->userNameField()->lineEdit(), QStringLiteral("alice"));
-  QTest::keyClicks(staff->passwordField()->lineEdit(), QStringLiteral("alice123"));
-  QTest::mouseClick(staff->signInButton(), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::Passcode; }));
-
-  auto* passcode = qobject_cast<PasscodeScreen*>(guard->stepScreen());
-  ASSERT_NE(passcode, nullptr);
-  for (int i = 0; i < 4; ++i) passcode->press(QStringLiteral("1"));
+  ASSERT_NO_FATAL_FAILURE(test::signInStaff(*guard, QStringLiteral("alice"), QStringLiteral("alice123")));
+  ASSERT_NO_FATAL_FAILURE(test::enterPasscode(*guard, QStringLiteral("1111")));
   ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::ShiftStart; }));
 
   auto* start = qobject_cast<ShiftStartScreen*>(guard->stepScreen());

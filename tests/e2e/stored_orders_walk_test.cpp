@@ -1,10 +1,8 @@
 // A terminal started as the program starts it, on a generated store of many evenings: its stored orders
 // load on their worker thread, and once a person has signed in the home page holds the open ones.
 #include <QDir>
-#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -13,16 +11,13 @@
 #include "common/harness.h"
 #include "core/json.h"
 #include "core/models/order_type.h"
+#include "e2e/staff_sign_in.h"
 #include "net/api_manager.h"
 #include "services/order_service.h"
 #include "services/product_service.h"
 #include "store/record_store.h"
 #include "ui/common/app_dialog.h"
-#include "ui/common/custom_button.h"
-#include "ui/common/custom_text_form_field.h"
 #include "ui/screens/auth/auth_guard.h"
-#include "ui/screens/auth/passcode_screen.h"
-#include "ui/screens/auth/staff_sign_in_screen.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/order_place/order_section.h"
 #include "ui/shell/app.h"
@@ -81,17 +76,9 @@ TEST(StoredOrdersWalk, TheOpenOrdersOfAGeneratedStoreReachTheHomePageFromTheirWo
   using Step = AuthGuard::Step;
   ASSERT_TRUE(waitUntil([&] { return guard->step() != Step::Restoring; }, 10'000));
   if (guard->step() == Step::StaffSignIn) {
-    auto* staff = qobject_cast<StaffSignInScreen*>(guard->stepScreen());
-    ASSERT_NE(staff, nullptr);
-    QTest::keyClicks(staff->userNameField()->lineEdit(), QStringLiteral("alice"));
-    QTest::keyClicks(staff->passwordField()->lineEdit(), QStringLiteral("alice123"));
-    QTest::mouseClick(staff->signInButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::Passcode; }));
+    ASSERT_NO_FATAL_FAILURE(test::signInStaff(*guard, QStringLiteral("alice"), QStringLiteral("alice123")));
   }
-  ASSERT_EQ(guard->step(), Step::Passcode);
-  auto* passcode = qobject_cast<PasscodeScreen*>(guard->stepScreen());
-  ASSERT_NE(passcode, nullptr);
-  for (int i = 0; i < 4; ++i) passcode->press(QStringLiteral("1"));
+  ASSERT_NO_FATAL_FAILURE(test::enterPasscode(*guard, QStringLiteral("1111")));
   ASSERT_TRUE(waitUntil([&] { return guard->step() == Step::Page; }));
   auto* home = qobject_cast<OrderPlaceScreen*>(guard->page());
   ASSERT_NE(home, nullptr);
