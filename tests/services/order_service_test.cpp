@@ -300,6 +300,33 @@ TEST_F(OrderServiceTest, StoredOrdersLoadOnAWorkerAndAChangeBeforeWaitsForThem) 
   EXPECT_EQ(countIds(stored()), (std::vector<std::string>{"S1", "S2", "S3", "S4", "S5"}));
 }
 
+// The file cannot give the order list when the terminal starts (its table is gone for a while): the
+// worker's read fails, so does the read on the UI thread after it; the problem is told, no order shows,
+// and nothing of the stored list is overwritten: it is all there once the file gives it again.
+TEST_F(OrderServiceTest, AnOrderListTheFileCannotGiveIsToldAndLeftAsItIs) {
+  orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now(), true));
+  orders_->addOrder(newOrder("S2", OrderType::TAKE_OUT, now()));
+  ASSERT_TRUE(env_.store().flush());
+  serials_.reset();
+  orders_.reset();
+  env_.reopenStore();
+  auto other = SqliteDb::open(env_.store().file().string());
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->exec("ALTER TABLE record_element RENAME TO hidden_element")) << other->lastError();
+  start(true);
+  ASSERT_TRUE(test::waitUntil([&] { return !orders_->readingStored.get(); }));
+  EXPECT_EQ(orders_->orderList.size(), 0u);
+  ASSERT_FALSE(env_.store().problems().empty());
+  EXPECT_EQ(env_.store().problems()[0].key, "ORDER_LIST");
+  // A rewrite of the whole list is refused while the file cannot give it.
+  EXPECT_THROW(env_.store().writeList("ORDER_LIST", {}).waitForFinished(), StoreWriteError);
+
+  ASSERT_TRUE(other->exec("ALTER TABLE hidden_element RENAME TO record_element")) << other->lastError();
+  restart();
+  EXPECT_EQ(countIds(stored()), (std::vector<std::string>{"S1", "S2"}));
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2"}));
+}
+
 // One stored order that cannot be read is named and left as it is; the others load and the run's
 // changes are stored without overwriting it.
 TEST_F(OrderServiceTest, AnUnreadableStoredOrderIsNamedAndLeftAsItIs) {
