@@ -25,22 +25,28 @@ void SerialNumberService::_handleStorage() {
 }
 
 SerialNumberModel SerialNumberService::countersAboveStoredOrders() const {
-  // Read leniently from the stored texts: the order list itself may be the unreadable one.
-  std::vector<json::value> orders;
+  // Read leniently from the stored texts (the order list itself may be the unreadable one), a batch at a
+  // time: a year of orders is gigabytes of text, and only two numbers of each are wanted.
+  constexpr std::size_t kBatch = 256;
+  SerialNumberModel counters;
   for (const char* key : {"ORDER_LIST", "DELIVERY_LIST"}) {
     if (store_.holdsList(key)) {
-      if (auto elements = store_.elements(key)) {
-        for (const auto& text : *elements) {
-          if (auto v = parseJson(text)) orders.push_back(std::move(*v));
-        }
+      const std::size_t count = store_.elementCount(key);
+      for (std::size_t first = 0; first < count; first += kBatch) {
+        auto texts = store_.elements(key, first, std::min(count, first + kBatch));
+        if (!texts) break;
+        for (const auto& text : *texts) raiseCountersAboveOrderText(counters, text);
       }
     } else if (auto text = store_.read(key)) {
       if (auto v = parseJson(*text); v && v->is_array()) {
-        for (auto& element : v->get_array()) orders.push_back(std::move(element));
+        const auto& list = v->get_array();
+        const SerialNumberModel found = countersAboveOrders({list.begin(), list.end()});
+        counters.orderCountId = std::max(counters.orderCountId, found.orderCountId);
+        counters.kotCountId = std::max(counters.kotCountId, found.kotCountId);
       }
     }
   }
-  return countersAboveOrders(orders);
+  return counters;
 }
 
 void SerialNumberService::updateSerialNumber(const SerialNumberModel& model) {

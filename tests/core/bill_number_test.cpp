@@ -30,5 +30,27 @@ TEST(BillNumbers, CountersStartAboveTheNumbersOnTheOrders) {
   EXPECT_EQ(countersAboveOrders({}), (SerialNumberModel{0, 0}));
 }
 
+TEST(BillNumbers, CountersRiseAboveEachStoredOrderTextAsItsMapReads) {
+  struct Case {
+    const char* text;
+    SerialNumberModel after;  // from counters {10, 5}
+  };
+  const Case cases[] = {
+      {R"({"count_id":"S1,204","kot_list":[{"name":"KOT 16"},{"name":"KOT 17"}]})", {1204, 17}},
+      {R"({"count_id":"S3","kot_list":[{"name":"KOT 2"}],"is_paid":"not a bool"})", {10, 5}},
+      {R"({"count_id":"web-7","kot_list":[{"name":"Kitchen"},{"name":7},"x"],"count_id2":"S99"})", {10, 5}},
+      // A key written twice reads as its last value, as everywhere else.
+      {R"({"count_id":"S900","count_id":"S12","kot_list":{"name":"KOT 99"}})", {12, 5}},
+      {R"(["S500"])", {10, 5}},
+      {R"({"count_id":"S700")", {10, 5}},  // cut short: counts for nothing
+      {"", {10, 5}},
+  };
+  for (const auto& c : cases) {
+    SerialNumberModel counters{10, 5};
+    raiseCountersAboveOrderText(counters, c.text);
+    EXPECT_EQ(counters, c.after) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace kelvora

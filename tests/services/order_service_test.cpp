@@ -7,6 +7,7 @@
 
 #include "common/harness.h"
 #include "core/models/model_reading.h"
+#include "core/order/bill_number.h"
 #include "core/order/kot_building.h"
 #include "core/order_fixtures.h"
 #include "services/generate_and_print_kot.h"
@@ -424,6 +425,23 @@ TEST(LostBillCounters, StartAboveTheStoredOrdersAndAreStored) {
     serials.onReady();
     EXPECT_EQ(serials.generateBillNo(), "S1,206");
   }
+}
+
+// Lost counters are found again over every stored order, however many there are (read a batch at a time).
+TEST(LostBillCounters, AreFoundAboveEveryStoredOrderOfALongHistory) {
+  test::ServiceEnvFixture env;
+  std::vector<std::string> orders;
+  for (int n = 1; n <= 700; ++n) {
+    const int number = n == 513 ? 9000 : n;  // the highest in neither the first nor the last batch
+    orders.push_back(R"({"count_id":")" + formatBillNo(number) + R"(","kot_list":[{"name":"KOT )" +
+                     std::to_string(n) + R"("}]})");
+  }
+  orders.push_back("not an order");
+  env.store().writeList("ORDER_LIST", orders).waitForFinished();
+  SerialNumberService serials(env.env());
+  serials.onReady();
+  EXPECT_EQ(*serials.serialNumber.get(), (SerialNumberModel{9000, 700}));
+  EXPECT_EQ(serials.generateBillNo(), "S9,001");
 }
 
 TEST_F(OrderServiceTest, OtherChargesAreAddedWithNewIdsAndStored) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/json_map.h"
+
 namespace kelvora {
 
 std::string formatBillNo(int64_t number) {
@@ -47,25 +49,53 @@ std::optional<int64_t> parseBillNo(std::string_view billNo) {
   return parseCount(digits);
 }
 
+namespace {
+
+// Raises `counters` above the numbers of one order map, reading only the bill number and the KOT names.
+void raiseAbove(SerialNumberModel& counters, const JsonMap& order) {
+  if (auto countId = order.find("count_id")) {
+    if (auto text = asTextView(*countId, "count_id")) {
+      if (auto n = parseBillNo(*text)) counters.orderCountId = std::max(counters.orderCountId, *n);
+    }
+  }
+  auto kots = order.find("kot_list");
+  if (!kots) return;
+  auto list = asArray(*kots, "kot_list");
+  if (!list) return;
+  list->forEach([&](const JsonValue& kot, std::size_t) {
+    auto map = asObject(kot, "");
+    if (!map) return true;
+    auto name = map->find("name");
+    auto text = name ? asTextView(*name, "name") : ReadResult<std::string_view>(std::string_view());
+    if (text && text->starts_with("KOT ")) {
+      if (auto n = parseCount(text->substr(4))) counters.kotCountId = std::max(counters.kotCountId, *n);
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
 SerialNumberModel countersAboveOrders(std::span<const json::value> orders) {
   SerialNumberModel counters;
   for (const json::value& v : orders) {
-    const json::object* order = v.if_object();
-    if (order == nullptr) continue;
-    if (const json::value* countId = order->if_contains("count_id"); countId != nullptr && countId->is_string()) {
-      if (auto n = parseBillNo(countId->get_string())) counters.orderCountId = std::max(counters.orderCountId, *n);
-    }
-    const json::value* kots = order->if_contains("kot_list");
-    if (kots == nullptr || !kots->is_array()) continue;
-    for (const json::value& kot : kots->get_array()) {
-      const json::value* name = kot.is_object() ? kot.get_object().if_contains("name") : nullptr;
-      if (name == nullptr || !name->is_string()) continue;
-      const std::string_view text = name->get_string();
-      if (!text.starts_with("KOT ")) continue;
-      if (auto n = parseCount(text.substr(4))) counters.kotCountId = std::max(counters.kotCountId, *n);
-    }
+    if (const json::object* order = v.if_object()) raiseAbove(counters, JsonMap(*order));
   }
   return counters;
+}
+
+void raiseCountersAboveOrderText(SerialNumberModel& counters, std::string_view orderText) {
+  SerialNumberModel raised;
+  // A text that repeats a key is read a second time, as a tree reads it; only that reading counts.
+  auto read = [&](const JsonMap& order) {
+    raised = counters;
+    raiseAbove(raised, order);
+  };
+  const auto failed = readMapText(orderText, "", &read, [](void* self, const JsonMap& order, std::string_view) {
+    (*static_cast<decltype(read)*>(self))(order);
+    return std::optional<ReadError>();
+  });
+  if (!failed) counters = raised;
 }
 
 }  // namespace kelvora
