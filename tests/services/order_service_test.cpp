@@ -433,8 +433,8 @@ TEST(LostBillCounters, AreFoundAboveEveryStoredOrderOfALongHistory) {
   std::vector<std::string> orders;
   for (int n = 1; n <= 700; ++n) {
     const int number = n == 513 ? 9000 : n;  // the highest in neither the first nor the last batch
-    orders.push_back(R"({"count_id":")" + formatBillNo(number) + R"(","kot_list":[{"name":"KOT )" +
-                     std::to_string(n) + R"("}]})");
+    orders.push_back(R"({"count_id":")" + formatBillNo(number) + R"(","kot_list":[{"name":"KOT )" + std::to_string(n) +
+                     R"("}]})");
   }
   orders.push_back("not an order");
   env.store().writeList("ORDER_LIST", orders).waitForFinished();
