@@ -6,8 +6,10 @@
 
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -93,12 +95,20 @@ int main(int argc, char** argv) {
     // Reads only, without the data folder's lock: a running terminal keeps working meanwhile.
     QCoreApplication app(argc, argv);
     std::vector<DumpNote> notes;
-    auto dump = RecordStore::dumpFile(settings.storeFile().toStdString(), &notes);
-    if (!dump) {
-      std::fprintf(stderr, "kelvora-pos: %s\n", dump.error().c_str());
+    // Written out as it is read: a year of orders is gigabytes of text.
+    const auto error = RecordStore::dumpFileTo(
+        settings.storeFile().toStdString(),
+        [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }, &notes);
+    if (error) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "kelvora-pos: %s\n", error->c_str());
       return 1;
     }
-    std::printf("%s\n", dump->c_str());
+    std::fputc('\n', stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "kelvora-pos: the dump could not be written out in full (%s)\n", std::strerror(errno));
+      return 1;
+    }
     for (const DumpNote& note : notes) {
       std::fprintf(stderr,
                    "kelvora-pos: the stored value of %s is not valid UTF-8: %zu byte(s) are shown as U+FFFD in the "

@@ -403,20 +403,81 @@ std::string toValidUtf8(std::string_view text, std::size_t& replaced) {
   return out;
 }
 
-// One "key":value member of a dump. A value that is not JSON (kept aside) is shown as a text so
-// that the dump stays JSON; bytes that are not UTF-8 are replaced, and the replacement noted.
-void appendDumpMember(std::string& out, std::string_view key, std::string_view value, std::vector<DumpNote>* notes) {
-  std::size_t replaced = 0;
-  const std::string validKey = toValidUtf8(key, replaced);
-  appendJsonString(out, validKey);
-  out += ":";
+// A value's text in a dump: as it is when it is JSON; otherwise (kept aside) as a JSON text, so that the
+// dump stays JSON. Bytes that are not UTF-8 are replaced and counted in `replaced`.
+void appendDumpValue(std::string& out, std::string_view value, std::size_t& replaced) {
   if (isValidUtf8(value) && parseJson(value)) {
     out += value;
   } else {
     appendJsonString(out, toValidUtf8(value, replaced));
   }
-  if (replaced != 0 && notes != nullptr) notes->push_back({validKey, replaced});
 }
+
+// Writes a dump member by member, so that a list of any length goes out an element at a time.
+class DumpWriter {
+ public:
+  // Calls visit(text) for each element of a list in order; false when the list could not be read.
+  using Elements = std::function<bool(const std::function<void(std::string_view)>& visit)>;
+
+  DumpWriter(const RecordStore::DumpSink& write, std::vector<DumpNote>* notes) : write_(write), notes_(notes) {
+    write_("{");
+  }
+  void finish() { write_("}"); }
+
+  void value(std::string_view key, std::string_view text) {
+    std::size_t replaced = 0;
+    std::string out = head(key, replaced);
+    appendDumpValue(out, text, replaced);
+    write_(out);
+    note(replaced);
+  }
+
+  // A list is written as one when every element is JSON (checked first, in a pass of its own), else as a
+  // text, as a value that is not JSON is. False when its elements could not be read (nothing is written then
+  // if the first pass failed).
+  bool list(std::string_view key, const Elements& elements) {
+    bool json = true;
+    if (!elements([&](std::string_view text) { json = json && isValidUtf8(text) && parseJson(text); })) return false;
+    std::size_t replaced = 0;
+    write_(head(key, replaced) + (json ? "[" : "\"["));
+    bool first = true;
+    std::string piece;
+    const bool read = elements([&](std::string_view text) {
+      piece.clear();
+      if (!first) piece += ",";
+      first = false;
+      if (json) {
+        piece += text;
+      } else {
+        // The list's text as one JSON text: each element escaped in turn, without the quotes of its own.
+        std::string escaped;
+        appendJsonString(escaped, toValidUtf8(text, replaced));
+        piece.append(escaped, 1, escaped.size() - 2);
+      }
+      write_(piece);
+    });
+    write_(json ? "]" : "]\"");
+    note(replaced);
+    return read;
+  }
+
+ private:
+  std::string head(std::string_view key, std::size_t& replaced) {
+    std::string out = members_++ == 0 ? "" : ",";
+    validKey_ = toValidUtf8(key, replaced);
+    appendJsonString(out, validKey_);
+    out += ":";
+    return out;
+  }
+  void note(std::size_t replaced) {
+    if (replaced != 0 && notes_ != nullptr) notes_->push_back({validKey_, replaced});
+  }
+
+  const RecordStore::DumpSink& write_;
+  std::vector<DumpNote>* notes_;
+  std::size_t members_ = 0;
+  std::string validKey_;
+};
 
 }  // namespace
 
@@ -493,22 +554,38 @@ RecordStore::~RecordStore() {
 
 std::expected<std::string, std::string> RecordStore::dumpFile(const std::filesystem::path& file,
                                                               std::vector<DumpNote>* notes) {
+  std::string out;
+  if (auto error = dumpFileTo(
+          file, [&out](std::string_view piece) { out += piece; }, notes)) {
+    return std::unexpected(std::move(*error));
+  }
+  return out;
+}
+
+std::optional<std::string> RecordStore::dumpFileTo(const std::filesystem::path& file, const DumpSink& write,
+                                                   std::vector<DumpNote>* notes) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return std::string("{}");
+  if (!std::filesystem::exists(file, ec)) {
+    write("{}");
+    return std::nullopt;
+  }
   auto db = SqliteDb::open(file.string(), SqliteDb::Mode::ReadOnly);
-  if (!db) return std::unexpected(db.error());
+  if (!db) return db.error();
   db->setBusyWait(std::chrono::milliseconds(5000));
+  const auto failed = [&] { return "cannot read " + file.string() + ": " + db->lastError(); };
   // One read transaction: the dump is one consistent state even while a terminal writes.
-  if (!db->exec("BEGIN")) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
+  if (!db->exec("BEGIN")) return failed();
   auto version = schemaVersion(*db);
-  if (!version) return std::unexpected(version.error());
-  if (*version > kSchemaVersion) return std::unexpected(newerVersionError(*version));
-  if (*version == 0) return std::string("{}");  // nothing was ever stored in it
+  if (!version) return version.error();
+  if (*version > kSchemaVersion) return newerVersionError(*version);
+  if (*version == 0) {  // nothing was ever stored in it
+    write("{}");
+    return std::nullopt;
+  }
 
   struct Dumped {
     bool isList = false;
     std::string text;
-    std::vector<std::string> texts;
   };
   std::map<std::string, Dumped> entries;
   {
@@ -520,24 +597,28 @@ std::expected<std::string, std::string> RecordStore::dumpFile(const std::filesys
       if (!e.isList) e.text = std::string(q.text(2));
       entries.emplace(std::string(q.text(0)), std::move(e));
     }
-    if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
+    if (rc != SQLITE_DONE) return failed();
   }
-  {
-    auto q = db->prepare("SELECT key, value FROM record_element ORDER BY key, pos, id");
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) {
-      auto it = entries.find(std::string(q.text(0)));
-      if (it != entries.end() && it->second.isList) it->second.texts.emplace_back(q.text(1));
-    }
-    if (rc != SQLITE_DONE) return std::unexpected("cannot read " + file.string() + ": " + db->lastError());
-  }
-  std::string out = "{";
+  // A list's texts are read back from the file as they are written out: a year of orders is gigabytes.
+  auto elements = db->prepare("SELECT value FROM record_element WHERE key = ? ORDER BY pos, id");
+  if (!elements.valid()) return failed();
+  DumpWriter dump(write, notes);
   for (const auto& [key, entry] : entries) {
-    if (out.size() > 1) out += ",";
-    appendDumpMember(out, key, entry.isList ? joinList(entry.texts) : entry.text, notes);
+    if (!entry.isList) {
+      dump.value(key, entry.text);
+      continue;
+    }
+    const bool read = dump.list(key, [&](const std::function<void(std::string_view)>& visit) {
+      elements.reset();
+      elements.bind(1, key);
+      int rc;
+      while ((rc = elements.step()) == SQLITE_ROW) visit(elements.text(0));
+      return rc == SQLITE_DONE;
+    });
+    if (!read) return failed();
   }
-  out += "}";
-  return out;
+  dump.finish();
+  return std::nullopt;
 }
 
 std::expected<RecordStore::ListRows, std::string> RecordStore::readRows(SqliteDb& db, const std::string& key) {
@@ -1157,12 +1238,26 @@ bool RecordStore::flush() {
 }
 
 std::string RecordStore::dumpJson(std::vector<DumpNote>* notes) const {
-  std::string out = "{";
+  std::string out;
+  const DumpSink write = [&out](std::string_view piece) { out += piece; };
+  DumpWriter dump(write, notes);
   for (const auto& key : keys()) {
-    if (out.size() > 1) out += ",";
-    appendDumpMember(out, key, read(key).value_or("null"), notes);
+    if (!holdsList(key)) {
+      dump.value(key, read(key).value_or("null"));
+      continue;
+    }
+    auto texts = elements(key);
+    if (!texts) {
+      qCWarning(lcStore) << texts.error().c_str();
+      dump.value(key, "null");
+      continue;
+    }
+    dump.list(key, [&texts](const std::function<void(std::string_view)>& visit) {
+      for (const auto& text : *texts) visit(text);
+      return true;
+    });
   }
-  out += "}";
+  dump.finish();
   return out;
 }
 

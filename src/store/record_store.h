@@ -104,6 +104,11 @@ class RecordStore {
   // stored key and its JSON value, always valid UTF-8. A missing file dumps as {}.
   static std::expected<std::string, std::string> dumpFile(const std::filesystem::path& file,
                                                           std::vector<DumpNote>* notes = nullptr);
+  // The same dump handed to `write` a piece at a time as it is read, in little memory whatever the file
+  // holds; the error when reading failed, after some of it may have been written.
+  using DumpSink = std::function<void(std::string_view piece)>;
+  static std::optional<std::string> dumpFileTo(const std::filesystem::path& file, const DumpSink& write,
+                                               std::vector<DumpNote>* notes = nullptr);
 
   // The key's value as a JSON text (a list key's elements joined as a JSON list), or nothing (also
   // when a list's elements cannot be read back from the file; that is logged).

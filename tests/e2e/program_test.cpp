@@ -15,6 +15,7 @@
 #include "common/wait.h"
 #include "core/json.h"
 #include "store/record_store.h"
+#include "store/sqlite_db.h"
 
 namespace kelvora {
 namespace {
@@ -126,6 +127,35 @@ TEST(Program, TheDumpIsValidUtf8AndSaysWhatItReplaced) {
   ASSERT_TRUE(dump) << dump.error().message();
   EXPECT_EQ(dump->at("PROVIDER_NAMES"), "[\"Caf\uFFFD Bleu\"]");
   EXPECT_TRUE(run.err.contains("PROVIDER_NAMES") && run.err.contains("not valid UTF-8")) << run.err.toStdString();
+}
+
+// A dump that cannot be written out in full (a full disk) or read in full fails, saying why; it is
+// never a complete-looking success.
+TEST(Program, ADumpThatCannotBeWrittenOrReadFailsSayingWhy) {
+  test::TempDir dir;
+  {
+    auto store = RecordStore::open(dir.path() / "records.db");
+    ASSERT_TRUE(store);
+    std::vector<std::string> orders(300, R"({"local_id":")" + std::string(2000, 'x') + R"("})");
+    (*store)->writeList("ORDER_LIST", orders);
+    ASSERT_TRUE((*store)->flush());
+  }
+  const QStringList args = {"--data-dir", QString::fromStdString(dir.path().string()), "--dump-store"};
+  {
+    QProcess p;
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(programPath(), args);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("could not be written out in full"));
+  }
+  {
+    auto db = SqliteDb::open((dir.path() / "records.db").string());
+    ASSERT_TRUE(db->exec("DROP TABLE record_element")) << db->lastError();
+  }
+  const ProgramRun run = runProgram(args);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("cannot read")) << run.err.toStdString();
 }
 
 TEST(Program, ASecondTerminalOnTheSameFolderNamesTheHolderAndStops) {

@@ -116,6 +116,8 @@ TEST(RecordStore, DumpIsOneJsonObjectOfEveryKeyInValidUtf8) {
   store->write("SHIFT", "{broken");
   store->write("PROVIDER_NAMES", "[\"caf\xe9\"]");  // a Latin-1 value, kept aside as unreadable
   store->write("REGISTER", "{\"n\":\"\xc3\"}");     // a cut UTF-8 sequence
+  // A list with an element that is not JSON is shown as one text, an element at a time.
+  store->writeList("DELIVERY_LIST", {R"({"a":"\"q\""})", "{broken \xc3", "7"});
   ASSERT_TRUE(store->flush());
   std::vector<DumpNote> memoryNotes, fileNotes;
   const std::string fromMemory = store->dumpJson(&memoryNotes);
@@ -123,10 +125,11 @@ TEST(RecordStore, DumpIsOneJsonObjectOfEveryKeyInValidUtf8) {
   ASSERT_TRUE(fromFile) << fromFile.error();
   EXPECT_EQ(*fromFile, fromMemory);
   for (const auto* notes : {&memoryNotes, &fileNotes}) {
-    ASSERT_EQ(notes->size(), 2u);
-    EXPECT_EQ((*notes)[0].key, "PROVIDER_NAMES");
-    EXPECT_EQ((*notes)[0].replacedBytes, 1u);
-    EXPECT_EQ((*notes)[1].key, "REGISTER");
+    ASSERT_EQ(notes->size(), 3u);
+    EXPECT_EQ((*notes)[0].key, "DELIVERY_LIST");
+    EXPECT_EQ((*notes)[1].key, "PROVIDER_NAMES");
+    EXPECT_EQ((*notes)[1].replacedBytes, 1u);
+    EXPECT_EQ((*notes)[2].key, "REGISTER");
   }
   const auto dump = parseJson(fromMemory);  // the parser refuses text that is not UTF-8
   ASSERT_TRUE(dump) << dump.error().message();
@@ -135,6 +138,7 @@ TEST(RecordStore, DumpIsOneJsonObjectOfEveryKeyInValidUtf8) {
   EXPECT_EQ(o.at("ORDER_LIST").as_array().at(0).as_object().at("a").as_int64(), 1);
   EXPECT_EQ(o.at("ORDER_LIST").as_array().at(1).as_object().at("name").as_string(), "Café");
   EXPECT_EQ(o.at("SHIFT").as_string(), "{broken");
+  EXPECT_EQ(o.at("DELIVERY_LIST").as_string(), "[{\"a\":\"\\\"q\\\"\"},{broken \uFFFD,7]");
   EXPECT_EQ(o.at("PROVIDER_NAMES").as_string(), "[\"caf\uFFFD\"]");
   EXPECT_EQ(o.at("REGISTER").as_string(), "{\"n\":\"\uFFFD\"}");
 }
