@@ -436,17 +436,18 @@ class DumpWriter {
   // text, as a value that is not JSON is. False when its elements could not be read (nothing is written then
   // if the first pass failed).
   bool list(std::string_view key, const Elements& elements) {
-    bool json = true;
-    if (!elements([&](std::string_view text) { json = json && isValidUtf8(text) && parseJson(text); })) return false;
+    bool allJson = true;
+    if (!elements([&](std::string_view text) { allJson = allJson && isValidUtf8(text) && parseJson(text); }))
+      return false;
     std::size_t replaced = 0;
-    write_(head(key, replaced) + (json ? "[" : "\"["));
+    write_(head(key, replaced) + (allJson ? "[" : "\"["));
     bool first = true;
     std::string piece;
     const bool read = elements([&](std::string_view text) {
       piece.clear();
       if (!first) piece += ",";
       first = false;
-      if (json) {
+      if (allJson) {
         piece += text;
       } else {
         // The list's text as one JSON text: each element escaped in turn, without the quotes of its own.
@@ -456,7 +457,7 @@ class DumpWriter {
       }
       write_(piece);
     });
-    write_(json ? "]" : "]\"");
+    write_(allJson ? "]" : "]\"");
     note(replaced);
     return read;
   }
