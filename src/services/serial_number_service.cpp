@@ -40,9 +40,7 @@ SerialNumberModel SerialNumberService::countersAboveStoredOrders() const {
     } else if (auto text = store_.read(key)) {
       if (auto v = parseJson(*text); v && v->is_array()) {
         const auto& list = v->get_array();
-        const SerialNumberModel found = countersAboveOrders({list.begin(), list.end()});
-        counters.orderCountId = std::max(counters.orderCountId, found.orderCountId);
-        counters.kotCountId = std::max(counters.kotCountId, found.kotCountId);
+        counters = countersAboveOrders({list.begin(), list.end()}, counters);
       }
     }
   }

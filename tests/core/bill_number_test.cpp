@@ -28,6 +28,8 @@ TEST(BillNumbers, CountersStartAboveTheNumbersOnTheOrders) {
   const auto& list = orders->as_array();
   EXPECT_EQ(countersAboveOrders({list.begin(), list.end()}), (SerialNumberModel{1204, 17}));
   EXPECT_EQ(countersAboveOrders({}), (SerialNumberModel{0, 0}));
+  // Counters found elsewhere stay, raised only where the orders go higher.
+  EXPECT_EQ(countersAboveOrders({list.begin(), list.end()}, {2000, 3}), (SerialNumberModel{2000, 17}));
 }
 
 TEST(BillNumbers, CountersRiseAboveEachStoredOrderTextAsItsMapReads) {

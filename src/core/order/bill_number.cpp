@@ -76,8 +76,7 @@ void raiseAbove(SerialNumberModel& counters, const JsonMap& order) {
 
 }  // namespace
 
-SerialNumberModel countersAboveOrders(std::span<const json::value> orders) {
-  SerialNumberModel counters;
+SerialNumberModel countersAboveOrders(std::span<const json::value> orders, SerialNumberModel counters) {
   for (const json::value& v : orders) {
     if (const json::object* order = v.if_object()) raiseAbove(counters, JsonMap(*order));
   }

@@ -29,8 +29,8 @@ std::optional<int64_t> parseBillNo(std::string_view billNo);
 
 // Counters that issue no bill or KOT number already found on `orders` (order maps, read
 // leniently: an order that breaks a reading rule elsewhere still counts). Used when the stored
-// counters are lost, so that numbers do not start again at S1.
-SerialNumberModel countersAboveOrders(std::span<const json::value> orders);
+// counters are lost, so that numbers do not start again at S1. Counters already found elsewhere go in `from`.
+SerialNumberModel countersAboveOrders(std::span<const json::value> orders, SerialNumberModel from = {});
 // The same for one order given as its stored text, raising `counters`; a text that is not a map counts for
 // nothing. Stored orders are read one by one this way: all of them at once would be gigabytes after a year.
 void raiseCountersAboveOrderText(SerialNumberModel& counters, std::string_view orderText);
