@@ -28,14 +28,30 @@ SerialNumberModel SerialNumberService::countersAboveStoredOrders() const {
   // Read leniently from the stored texts (the order list itself may be the unreadable one), a batch at a
   // time: a year of orders is gigabytes of text, and only two numbers of each are wanted.
   constexpr std::size_t kBatch = 256;
+  constexpr int kTries = 3;
   SerialNumberModel counters;
   for (const char* key : {"ORDER_LIST", "DELIVERY_LIST"}) {
     if (store_.holdsList(key)) {
       const std::size_t count = store_.elementCount(key);
+      std::size_t unread = 0;
+      std::string why;
       for (std::size_t first = 0; first < count; first += kBatch) {
-        auto texts = store_.elements(key, first, std::min(count, first + kBatch));
-        if (!texts) break;
+        const std::size_t last = std::min(count, first + kBatch);
+        auto texts = store_.elements(key, first, last);
+        for (int tried = 1; !texts && tried < kTries; ++tried) texts = store_.elements(key, first, last);
+        if (!texts) {
+          // The batches after it still count; what could not be read is told, as a number on it may come again.
+          unread += last - first;
+          why = texts.error();
+          continue;
+        }
         for (const auto& text : *texts) raiseCountersAboveOrderText(counters, text);
+      }
+      if (unread > 0) {
+        store_.reportProblem("SERIAL_NO",
+                             "the bill and KOT counters were lost and found again above the stored orders, but " +
+                                 std::to_string(unread) + " of them could not be read (" + why +
+                                 "), so a bill or KOT number on one of those may be given again");
       }
     } else if (auto text = store_.read(key)) {
       if (auto v = parseJson(*text); v && v->is_array()) {

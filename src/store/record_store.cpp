@@ -1109,6 +1109,11 @@ void RecordStore::keepAside(const std::string& key, const std::string& reason, s
   enqueue(std::move(op));
 }
 
+void RecordStore::reportProblem(const std::string& key, const std::string& reason) const {
+  qCWarning(lcStore) << (key + ": " + reason).c_str();
+  problems_.push_back({key, reason});
+}
+
 bool RecordStore::isKeptAside(const std::string& key) const {
   return keptAside_.contains(key);
 }

@@ -221,6 +221,8 @@ class RecordStore {
   // The same for a part of a value (one element of a list, named "KEY[i]") whose text is given.
   void keepAside(const std::string& key, const std::string& reason, std::string text);
   bool isKeptAside(const std::string& key) const;
+  // Reports a problem with stored data that needs no copy set aside (the data stays where it is).
+  void reportProblem(const std::string& key, const std::string& reason) const;
   const std::vector<StoreProblem>& problems() const { return problems_; }
 
   // Whether changes reach the disk; notifies when that changes (and when the failure's cause does).

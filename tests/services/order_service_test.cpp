@@ -444,6 +444,23 @@ TEST(LostBillCounters, AreFoundAboveEveryStoredOrderOfALongHistory) {
   EXPECT_EQ(serials.generateBillNo(), "S9,001");
 }
 
+// Stored orders that cannot be read while lost counters are found again are told: a number on one of
+// them may be given again.
+TEST(LostBillCounters, OrdersThatCannotBeReadForThemAreTold) {
+  test::ServiceEnvFixture env;
+  env.store().writeList("ORDER_LIST", {R"({"count_id":"S40"})", R"({"count_id":"S41"})"}).waitForFinished();
+  env.reopenStore();
+  ASSERT_EQ(env.store().elementCount("ORDER_LIST"), 2u);
+  auto db = SqliteDb::open(env.store().file().string());
+  ASSERT_TRUE(db->exec("ALTER TABLE record_element RENAME TO hidden_element")) << db->lastError();
+  SerialNumberService serials(env.env());
+  serials.onReady();
+  ASSERT_EQ(env.store().problems().size(), 1u);
+  EXPECT_EQ(env.store().problems()[0].key, "SERIAL_NO");
+  EXPECT_NE(env.store().problems()[0].reason.find("2 of them could not be read"), std::string::npos)
+      << env.store().problems()[0].reason;
+}
+
 TEST_F(OrderServiceTest, OtherChargesAreAddedWithNewIdsAndStored) {
   OtherChargeService charges(env_.env());
   charges.onReady();
