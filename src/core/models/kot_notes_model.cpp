@@ -22,6 +22,13 @@ ReadResult<KotNotesModel> KotNotesModel::fromMap(const json::object& map) {
 }
 
 ReadResult<KotNotesModel> readMapOf(const JsonMap& map, RecordTag<KotNotesModel>) {
+  // Nearly every line, guest and KOT carries the empty notes: a stored text that writes them exactly as
+  // read before is taken whole.
+  thread_local std::optional<ScalarMapShape> empty;
+  if (empty && map.hasShape(*empty)) {
+    map.markWhole();
+    return KotNotesModel{};
+  }
   KotNotesModel n;
   KELVORA_TRY(notes, readText(map, "notes"));
   n.notes = std::move(notes);
@@ -37,6 +44,7 @@ ReadResult<KotNotesModel> readMapOf(const JsonMap& map, RecordTag<KotNotesModel>
   n.highSpicy = highSpicy;
   KELVORA_TRY(lessSalt, readBool(map, "less_salt"));
   n.lessSalt = lessSalt;
+  if (!empty && n == KotNotesModel{} && map.size() == 7) empty = map.scalarShape();
   return n;
 }
 
