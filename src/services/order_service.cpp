@@ -733,10 +733,14 @@ void OrderService::runUpload(std::shared_ptr<Upload> upload) {
       return;
     }
     ++upload->next;
-    for (const auto& text : *texts) {
+    for (std::size_t k = 0; k < texts->size(); ++k) {
+      const std::string& text = (*texts)[k];
       auto map = parseJson(text, kOrderKey);
       if (!map) {
+        // Told and kept aside as at start-up; the other orders still go, so a shift can still end.
         qCWarning(lcSync) << "a paid order cannot be read and is not uploaded:" << map.error().message().c_str();
+        store_.keepAside(at(indices[k]), map.error().message() + "; this paid order is not uploaded", text);
+        slots_[indices[k]].readable = false;
         continue;
       }
       bytes += text.size();

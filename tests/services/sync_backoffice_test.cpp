@@ -16,6 +16,7 @@
 #include "services/service_registry.h"
 #include "services/sync_handler.h"
 #include "services/tax_service.h"
+#include "store/sqlite_db.h"
 
 namespace kelvora {
 namespace {
@@ -330,6 +331,41 @@ TEST_F(SyncBackofficeTest, AnUnreadableAcceptanceRecordIsKeptAsideAndEveryPaidOr
   EXPECT_EQ(env_->store().problems()[0].key, "ORDER_UPLOADED");
   ASSERT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
   EXPECT_EQ(orders.uploadProgress.get().sent, 0u);
+}
+
+// A paid order whose stored text no longer reads is told and kept aside; the others go, and the upload
+// (so the shift end) is not blocked by it.
+TEST_F(SyncBackofficeTest, AnUnreadablePaidOrderIsToldAndKeptAsideAndTheOthersGo) {
+  {
+    OrderService orders(env_->env());
+    orders.onReady();
+    orders.addOrder(uploadOrder("P1", true, env_->clock().now()));
+    orders.addOrder(uploadOrder("P2", true, env_->clock().now()));
+    ASSERT_TRUE(env_->store().flush());
+  }
+  {
+    auto db = SqliteDb::open(env_->store().file().string());
+    ASSERT_TRUE(
+        db->exec("UPDATE record_element SET value = '{\"count_id\":\"P1\",' WHERE key = 'ORDER_LIST' AND "
+                 "value LIKE '%\"P1\"%'"))
+        << db->lastError();
+  }
+  env_->reopenStore();
+  OrderService orders(env_->env());
+  orders.onReady();
+  const std::size_t before = resultOf(orders.getAllDbOrder())->size();
+  const auto result = resultOf(orders.orderSyncOnline());
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_EQ(orders.uploadProgress.get().sent, 1u);
+  EXPECT_EQ(resultOf(orders.getAllDbOrder())->size(), before + 1);
+  ASSERT_EQ(env_->store().problems().size(), 1u);
+  EXPECT_EQ(env_->store().problems()[0].key, "ORDER_LIST[0]");
+  EXPECT_NE(env_->store().problems()[0].reason.find("not uploaded"), std::string::npos)
+      << env_->store().problems()[0].reason;
+  // Left in the store as it is, and not tried again.
+  EXPECT_EQ(env_->store().elementCount("ORDER_LIST"), 2u);
+  ASSERT_TRUE(resultOf(orders.orderSyncOnline()).has_value());
+  EXPECT_EQ(env_->store().problems().size(), 1u);
 }
 
 TEST_F(SyncBackofficeTest, AnUploadCutOffMidwayFailsAndTheNextOneSendsOnlyTheRest) {
