@@ -54,8 +54,12 @@ class TcpConnection final : public StreamConnection {
  protected:
   QIODevice* device() override { return socket_; }
   void openDevice() override { socket_->connectToHost(address_.host, address_.port); }
+  // Only a failed or abandoned job closes here (a complete one half-closes in finishSending). The
+  // connection is reset, not closed in order: what is still queued for the printer is dropped, so a
+  // printer that wakes up later does not print the rest of a job that is reported failed and sent again.
   void closeDevice() override {
     if (fd_ >= 0) {
+      resetOnClose(fd_);
       release();
       return;
     }
@@ -65,7 +69,9 @@ class TcpConnection final : public StreamConnection {
           this, [this] { onDisconnected(); }, Qt::QueuedConnection);
       return;
     }
-    socket_->disconnectFromHost();
+    if (socket_->socketDescriptor() >= 0) resetOnClose(static_cast<int>(socket_->socketDescriptor()));
+    QObject::disconnect(socket_, nullptr, this, nullptr);
+    socket_->abort();
   }
   qint64 pendingBytes() const override { return socket_->bytesToWrite(); }
 
@@ -147,6 +153,11 @@ class TcpConnection final : public StreamConnection {
       fail(peerClosed_ ? QStringLiteral("the printer closed the connection before taking the whole job")
                        : QStringLiteral("the printer stopped taking data"));
     }
+  }
+
+  static void resetOnClose(int fd) {
+    const linger reset{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   }
 
   void brokenOff(int error) {

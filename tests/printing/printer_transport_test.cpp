@@ -1,7 +1,11 @@
 // How a job's end is judged: over the network only a clean close counts, over USB only a real device is
 // written, and a slow printer is never reported failed while its job is still being written.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +75,58 @@ TEST(NetworkPrinting, APrinterThatResetsBeforeTheEndHasNotPrintedTheJob) {
       EXPECT_TRUE(test::waitUntil([&] { return printer.pages().size() == 1; }));
     }
   }
+}
+
+// A printer that stops taking data fails the job, and gets nothing more of it afterwards: what was still
+// on its way is dropped, so that when it wakes up it does not print the rest of a job that is sent again.
+TEST(NetworkPrinting, AStalledPrinterGetsNothingMoreOfTheJobItFailed) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  const int small = 4096;  // inherited by the accepted connection: the printer's side fills at once
+  ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string target = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+  Queue q;
+  q.queue->setConnectionLimits({std::chrono::milliseconds(5000), std::chrono::milliseconds(300)});
+  const QByteArray job = longJob();
+  q.queue->send(PrinterModel::create(target, PrinterPaperSize::mm80, PrinterConnectionType::network, kNow), job,
+                QStringLiteral("Bill S6"));
+  int printer = -1;
+  ASSERT_TRUE(test::waitUntil([&] {
+    pollfd p{listener, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 1) printer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    return printer >= 0;
+  }));
+  ASSERT_TRUE(test::waitUntil([&] { return q.settled(1); }));
+  ASSERT_EQ(q.failed.size(), 1u);
+  int arrived = 0;
+  ASSERT_EQ(::ioctl(printer, FIONREAD, &arrived), 0);
+
+  // The printer wakes up and reads all it is given.
+  std::size_t read = 0;
+  char buffer[65536];
+  for (int quiet = 0; quiet < 10;) {
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(20));  // lets the terminal's side run
+    const ssize_t n = ::recv(printer, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) {
+      read += static_cast<std::size_t>(n);
+      quiet = 0;
+    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+      break;
+    } else {
+      ++quiet;
+    }
+  }
+  EXPECT_LE(read, static_cast<std::size_t>(arrived)) << "of a job of " << job.size() << " bytes";
+  ::close(printer);
+  ::close(listener);
 }
 
 // A FIFO stands in for the printer's device file; the test reads it as the printer would.
