@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include "common/harness.h"
@@ -125,6 +126,33 @@ TEST_F(SyncScreensTest, AFailedDownloadLeavesNoFileIsBusyMeanwhileAndSaysWhy) {
   ASSERT_FALSE(log.isEmpty());
   EXPECT_TRUE(log.front().startsWith(QStringLiteral("PATH : ")));
   for (qsizetype i = 1; i < log.size(); ++i) EXPECT_TRUE(log[i].startsWith(QStringLiteral("count: "))) << i;
+}
+
+// A server that takes the request and never answers fails the download after the idle limit: the button
+// is busy until then, not for ever.
+TEST_F(SyncScreensTest, ADownloadFromAServerThatNeverAnswersFailsAfterTheIdleLimit) {
+  ServiceRegistry registry;
+  registry.add<OrderService>(env());
+  Navigator navigator(registry, getPages());
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  DownloadScreen screen(
+      navigator, {.pictureUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/media/sample.png").arg(silent.serverPort())),
+                  .targetFolder = QString::fromStdString(downloads_.path().string()),
+                  .log = [](const QString&) {},
+                  .idleTimeout = std::chrono::milliseconds(300)});
+  screen.show();
+  QSignalSpy ended(&screen, &DownloadScreen::downloadEnded);
+  screen.download();
+  EXPECT_TRUE(screen.downloadButton()->isBusy());
+  ASSERT_TRUE(test::waitUntil([&] { return ended.count() >= 1; }));
+  EXPECT_FALSE(ended.at(0).at(0).toBool());
+  EXPECT_FALSE(screen.downloadButton()->isBusy());
+  ASSERT_NE(Toast::current(&screen), nullptr);
+  EXPECT_TRUE(Toast::current(&screen)->text().startsWith(
+      QStringLiteral("The picture cannot be downloaded (no answer for 0.3 s)")))
+      << Toast::current(&screen)->text().toStdString();
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads_.file("sample.jpg"))));
 }
 
 TEST_F(SyncScreensTest, TheDownloadRouteBuildsTheScreen) {

@@ -96,8 +96,14 @@ void DownloadScreen::writeLine(const QString& line) const {
   }
 }
 
+QNetworkRequest DownloadScreen::pictureRequest() const {
+  QNetworkRequest request(options_.pictureUrl);
+  request.setTransferTimeout(static_cast<int>(options_.idleTimeout.count()));
+  return request;
+}
+
 void DownloadScreen::loadPicture() {
-  QNetworkReply* reply = network_->get(QNetworkRequest(options_.pictureUrl));
+  QNetworkReply* reply = network_->get(pictureRequest());
   connect(reply, &QNetworkReply::finished, this, [this, reply] {
     reply->deleteLater();
     QPixmap pixmap;
@@ -120,7 +126,7 @@ void DownloadScreen::download() {
     Q_EMIT downloadEnded(false);
     return;
   }
-  QNetworkReply* reply = network_->get(QNetworkRequest(options_.pictureUrl));
+  QNetworkReply* reply = network_->get(pictureRequest());
   downloading_ = reply;
   downloadButton_->setBusy(true);
   connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
@@ -141,8 +147,11 @@ void DownloadScreen::download() {
         if (!saved) failure = QStringLiteral("The picture cannot be saved: %1.").arg(file_->errorString());
       } else {
         file_->cancelWriting();
-        failure = QStringLiteral("The picture cannot be downloaded (%1). Check the network and try again.")
-                      .arg(reply->errorString());
+        // Only the idle limit cancels a download that this screen still follows.
+        const QString why = reply->error() == QNetworkReply::OperationCanceledError
+                                ? QStringLiteral("no answer for %1 s").arg(options_.idleTimeout.count() / 1000.0)
+                                : reply->errorString();
+        failure = QStringLiteral("The picture cannot be downloaded (%1). Check the network and try again.").arg(why);
       }
       file_.reset();
     }

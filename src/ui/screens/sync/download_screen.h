@@ -6,11 +6,13 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 class QSaveFile;
 
 namespace kelvora {
@@ -23,6 +25,8 @@ struct DownloadScreenOptions {
   QUrl pictureUrl;                               // shown, and what "Download" fetches
   QString targetFolder;                          // where "sample.jpg" goes
   std::function<void(const QString& line)> log;  // console lines; standard output when empty
+  // A request that receives nothing for this long fails (a stalled server never leaves the button busy).
+  std::chrono::milliseconds idleTimeout{30'000};
 };
 
 // Download demonstration: shows the sample picture and downloads it into the user's download
@@ -56,6 +60,7 @@ class DownloadScreen : public QWidget {
   void downloadEnded(bool saved);
 
  private:
+  QNetworkRequest pictureRequest() const;
   void loadPicture();
   void writeLine(const QString& line) const;
 
