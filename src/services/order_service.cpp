@@ -669,9 +669,31 @@ struct OrderService::Upload {
   std::size_t requests = 0;
 };
 
+std::vector<std::string> OrderService::unsentPaidOrders() const {
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  for (const auto& slot : slots_) {
+    if (!slot.paid || !slot.readable) continue;
+    std::string localId(localIdOf(slot));
+    auto accepted = uploaded_.find(localId);
+    if (accepted != uploaded_.end() && accepted->second.fingerprint == slot.fingerprint) continue;
+    if (seen.insert(localId).second) out.push_back(std::move(localId));
+  }
+  return out;
+}
+
 QFuture<ActionResult> OrderService::orderSyncOnline() {
   settle();
-  if (running_ && !running_->isFinished()) return *running_;
+  if (running_ && !running_->isFinished()) {
+    // The running upload chose its orders when it started: what was paid since goes in one more.
+    return futures_.track(*running_)
+        .then(&context_,
+              [this](const ActionResult& result) -> QFuture<ActionResult> {
+                if (!result || unsentPaidOrders().empty()) return QtFuture::makeReadyFuture(result);
+                return orderSyncOnline();
+              })
+        .unwrap();
+  }
   if (!store_.contains(kUploadedKey)) uploadedLoaded_ = false;  // the store was erased
   auto upload = std::make_shared<Upload>();
   upload->promise.start();
@@ -690,14 +712,7 @@ QFuture<ActionResult> OrderService::orderSyncOnline() {
     return *running_;
   }
   // The list is read once, now: orders paid while the upload is under way go with the next one.
-  std::unordered_set<std::string> seen;
-  for (const auto& slot : slots_) {
-    if (!slot.paid || !slot.readable) continue;
-    std::string localId(localIdOf(slot));
-    auto accepted = uploaded_.find(localId);
-    if (accepted != uploaded_.end() && accepted->second.fingerprint == slot.fingerprint) continue;
-    if (seen.insert(localId).second) upload->localIds.push_back(std::move(localId));
-  }
+  upload->localIds = unsentPaidOrders();
   uploadProgress.set({.running = true, .sent = 0, .pending = upload->localIds.size(), .requests = 0});
   runUpload(upload);
   return *running_;

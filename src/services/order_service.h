@@ -103,7 +103,8 @@ class OrderService final : public Service {
   // text. Each accepted batch is recorded under "ORDER_UPLOADED" at once, so an interrupted upload
   // resumes where it stopped. With nothing to send, one empty list is sent, so that the call still
   // proves the back office is reachable. A refused or failed batch fails the upload; what was
-  // accepted before it stays accepted. A call while an upload runs joins it.
+  // accepted before it stays accepted. A call while an upload runs joins it, and then sends what was
+  // paid or changed after that upload chose its orders (the shift end relies on every paid order).
   QFuture<ActionResult> orderSyncOnline();
   void setUploadLimits(std::size_t maxOrders, std::size_t maxBytes);
   struct UploadProgress {
@@ -157,6 +158,8 @@ class OrderService final : public Service {
   struct Loaded;
 
   void _handleStorage();
+  // The paid orders the back office has not accepted in their present form, each once.
+  std::vector<std::string> unsentPaidOrders() const;
   // Loaded from any source of summaries and texts (the store here, or rows read on a worker).
   static Loaded load(
       std::size_t count, const std::function<std::string_view(std::size_t)>& summaryOf,

@@ -368,6 +368,39 @@ TEST_F(SyncBackofficeTest, AnUnreadablePaidOrderIsToldAndKeptAsideAndTheOthersGo
   EXPECT_EQ(env_->store().problems().size(), 1u);
 }
 
+// A call that joins a running upload (the shift end after the history page's upload) also sends what
+// was paid after that upload chose its orders.
+TEST_F(SyncBackofficeTest, JoiningARunningUploadAlsoSendsWhatWasPaidSinceItStarted) {
+  OrderService orders(env_->env());
+  orders.onReady();
+  const auto first = orders.addOrder(uploadOrder("P1", true, env_->clock().now()));
+  const std::size_t before = resultOf(orders.getAllDbOrder())->size();
+  ASSERT_TRUE(server().setDelay(300));
+  auto running = orders.orderSyncOnline();
+  const auto later = orders.addOrder(uploadOrder("P2", true, env_->clock().now()));
+  auto joined = orders.orderSyncOnline();
+  ASSERT_TRUE(test::waitFor(joined));
+  ASSERT_TRUE(joined.result().has_value()) << joined.result().error().message;
+  EXPECT_TRUE(running.isFinished());
+  ASSERT_TRUE(server().setDelay(0));
+  const auto uploaded = resultOf(orders.getAllDbOrder());
+  ASSERT_TRUE(uploaded.has_value());
+  EXPECT_EQ(uploaded->size(), before + 2);
+  std::set<std::string> ids;
+  for (const auto& o : *uploaded) ids.insert(o.localId);
+  EXPECT_TRUE(ids.contains(first.localId));
+  EXPECT_TRUE(ids.contains(later.localId));
+  // Joining with nothing new waits for the running upload only.
+  ASSERT_TRUE(server().clearRequests());
+  auto again = orders.orderSyncOnline();
+  auto joinedAgain = orders.orderSyncOnline();
+  ASSERT_TRUE(test::waitFor(joinedAgain));
+  EXPECT_TRUE(joinedAgain.result().has_value());
+  std::size_t posts = 0;
+  for (const auto& r : server().requests()) posts += r.endpoint == "add_many_order_pos" ? 1 : 0;
+  EXPECT_EQ(posts, 1u);
+}
+
 TEST_F(SyncBackofficeTest, AnUploadCutOffMidwayFailsAndTheNextOneSendsOnlyTheRest) {
   OrderService orders(env_->env());
   orders.onReady();
