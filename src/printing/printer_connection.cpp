@@ -194,7 +194,9 @@ class BluetoothConnection final : public StreamConnection {
     connect(socket_, &QBluetoothSocket::connected, this, [this] { onConnected(); });
     connect(socket_, &QBluetoothSocket::bytesWritten, this, [this] { onBytesWritten(); });
     connect(socket_, &QBluetoothSocket::disconnected, this, [this] { onDisconnected(); });
-    connect(socket_, &QBluetoothSocket::errorOccurred, this, [this] { onError(socket_->errorString()); });
+    connect(socket_, &QBluetoothSocket::errorOccurred, this, [this](QBluetoothSocket::SocketError error) {
+      onError(socket_->errorString(), error == QBluetoothSocket::SocketError::RemoteHostClosedError);
+    });
   }
 
  protected:

@@ -56,9 +56,9 @@ void StreamConnection::onDisconnected() {
     fail(connected_ ? QStringLiteral("the printer closed the connection") : QStringLiteral("could not connect"));
 }
 
-void StreamConnection::onError(const QString& message) {
+void StreamConnection::onError(const QString& message, bool peerClosed) {
   // The peer closing after every byte went out is the normal end of a job.
-  if (closing_) return;
+  if (closing_ && peerClosed) return;
   fail(message);
 }
 

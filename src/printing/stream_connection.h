@@ -29,7 +29,9 @@ class StreamConnection : public PrinterConnection {
   void onConnected();
   void onBytesWritten();
   void onDisconnected();
-  void onError(const QString& message);
+  // While the job is closing, only the printer closing its end (`peerClosed`) is its normal end; any
+  // other error then still fails it.
+  void onError(const QString& message, bool peerClosed = false);
   void fail(const QString& message);
   void finish(const QString& error);
   const ConnectionLimits& limits() const { return limits_; }

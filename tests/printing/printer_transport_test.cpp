@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "common/harness.h"
@@ -24,6 +26,7 @@
 #include "print_terminal.h"
 #include "printing/document_renderer.h"
 #include "printing/print_queue.h"
+#include "printing/stream_connection.h"
 #include "services/all_services.h"
 #include "store/record_store.h"
 
@@ -127,6 +130,67 @@ TEST(NetworkPrinting, AStalledPrinterGetsNothingMoreOfTheJobItFailed) {
   EXPECT_LE(read, static_cast<std::size_t>(arrived)) << "of a job of " << job.size() << " bytes";
   ::close(printer);
   ::close(listener);
+}
+
+// A stream whose socket events the test makes (a Bluetooth radio cannot run here): the job's bytes go
+// into a buffer, and closing waits for the test's disconnection or error.
+class ScriptedStream final : public StreamConnection {
+ public:
+  ScriptedStream() : StreamConnection(ConnectionLimits{}, nullptr) {
+    connect(this, &PrinterConnection::finished, this, [this](const QString& error) { reports.push_back(error); });
+  }
+  void connected() { onConnected(); }
+  void written() { onBytesWritten(); }
+  void disconnected() { onDisconnected(); }
+  void error(const QString& message, bool peerClosed) { onError(message, peerClosed); }
+  QStringList reports;
+  bool closed = false;
+
+ protected:
+  QIODevice* device() override { return &buffer_; }
+  void openDevice() override { buffer_.open(QIODevice::WriteOnly); }
+  void closeDevice() override { closed = true; }
+  qint64 pendingBytes() const override { return 0; }
+
+ private:
+  QBuffer buffer_;
+};
+
+// Once every byte is out and the job is closing, only the printer closing its end counts as printed; an
+// error of any other kind then (the printer switched off or out of range) fails the job.
+TEST(StreamPrinting, OnlyThePrinterClosingItsEndCompletesAClosingJob) {
+  const struct {
+    const char* name;
+    std::function<void(ScriptedStream&)> end;
+    QString report;
+  } cases[] = {
+      {"closed cleanly", [](ScriptedStream& s) { s.disconnected(); }, QString()},
+      {"closed by the printer",
+       [](ScriptedStream& s) {
+         s.error(QStringLiteral("The remote host closed the connection"), true);
+         s.disconnected();
+       },
+       QString()},
+      {"lost while closing",
+       [](ScriptedStream& s) {
+         s.error(QStringLiteral("Host is down"), false);
+         s.disconnected();
+       },
+       QStringLiteral("Host is down")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedStream stream;
+    stream.start("job");
+    stream.connected();
+    stream.written();
+    ASSERT_TRUE(stream.closed);
+    c.end(stream);
+    ASSERT_TRUE(test::waitUntil([&] { return !stream.reports.isEmpty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(stream.reports.size(), 1);
+    EXPECT_EQ(stream.reports.front(), c.report);
+  }
 }
 
 // A FIFO stands in for the printer's device file; the test reads it as the printer would.
