@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -368,6 +370,57 @@ TEST(BillingLock, LockingRefusesChangesAndUnlockingClearsThePrintedBill) {
   QTest::mouseClick(screen->orderPanel()->lockButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return t.stored(order.localId).modify; }));
   EXPECT_EQ(ConfirmationAlert::askedMessages().last(), QStringLiteral("Do you want to unlock modify order?"));
+}
+
+// Without a printer the bill is not stamped printed: nothing could print it.
+TEST(BillingPrint, WithoutAPrinterTheBillIsNotPrintedAndSaysSo) {
+  Till t;
+  const auto order = fired(t, t.newOrder(OrderType::TAKE_OUT));
+  auto* screen = t.open(order);
+  ConfirmationAlert::ScopedAutoAnswer yes(true);
+  ConfirmationAlert::clearAskedMessages();
+  QTest::mouseClick(screen->orderPanel()->printBillButton(), Qt::LeftButton);
+  EXPECT_EQ(t.toast(), QStringLiteral("The bill was not printed: no printer is set up. Add one under Printers."));
+  EXPECT_TRUE(ConfirmationAlert::askedMessages().isEmpty());
+  EXPECT_FALSE(t.stored(order.localId).printBillTime);
+  EXPECT_TRUE(t.stored(order.localId).modify);
+}
+
+// While the bill waits for its logo the button is busy and a second tap prints nothing more; once the
+// logo is had (or cannot be), the bill goes and the button is free again.
+TEST(BillingPrint, TheButtonIsBusyUntilTheBillIsHandedToThePrinters) {
+  Till t;
+  std::vector<PreviewRequest> printed;
+  t.registry.get<PrintQueue>().setPreviewPresenter([&printed](std::vector<PreviewRequest> requests) {
+    printed.insert(printed.end(), requests.begin(), requests.end());
+  });
+  t.registry.get<PrinterService>().addPrinter(
+      PrinterModel::create("127.0.0.1:9", PrinterPaperSize::mm80, PrinterConnectionType::network, t.clock.now()));
+  QTcpServer silent;  // takes the logo's request and answers nothing until closed
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  const std::string logo = "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/logo.png";
+  json::object settings{{"iconLogoCaption", json::object{{"logo", logo}, {"caption", "Fresh every day"}}},
+                        {"clientUser", json::object{{"client_user_subdomain", "bistro"}}}};
+  test::seed(t.registry.get<SettingsService>().settings).set(std::make_shared<const json::object>(std::move(settings)));
+  const auto order = fired(t, t.newOrder(OrderType::TAKE_OUT));
+  auto* screen = t.open(order);
+  auto* button = screen->orderPanel()->printBillButton();
+  ConfirmationAlert::ScopedAutoAnswer yes(true);
+  ConfirmationAlert::clearAskedMessages();
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
+  EXPECT_TRUE(button->isBusy());
+  EXPECT_TRUE(t.stored(order.localId).printBillTime.has_value());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(ConfirmationAlert::askedMessages().size(), 1);
+  // The logo's server goes away: the bill goes without it.
+  QTcpSocket* request = silent.nextPendingConnection();
+  ASSERT_NE(request, nullptr);
+  request->abort();
+  silent.close();
+  ASSERT_TRUE(waitUntil([&] { return !button->isBusy(); }));
+  ASSERT_TRUE(waitUntil([&] { return !printed.empty(); }));
+  EXPECT_EQ(printed.size(), 1u);
 }
 
 TEST(BillingLock, PrintingTheBillLocksTheOrder) {

@@ -242,6 +242,7 @@ BillingSection::BillingSection(BillingState& state, QWidget* parent) : QWidget(p
     fireAll_->setBusy(firing);
     for (auto* b : courseButtons_) b->setBusy(firing);
   });
+  connect(&state_, &BillingState::billPrintingChanged, this, [this](bool printing) { printBill_->setBusy(printing); });
   connect(&state_, &BillingState::guestAdded, this, [this] { view_->scrollToBottom(); });
   refresh();
 }

@@ -17,6 +17,7 @@
 #include "services/generate_and_print_kot.h"
 #include "services/kitchen_actions.h"
 #include "services/order_service.h"
+#include "services/printer_service.h"
 #include "services/product_service.h"
 #include "services/service_registry.h"
 #include "services/table_service.h"
@@ -343,23 +344,41 @@ void BillingState::reprintKot(const std::string& kotLocalId) {
 }
 
 void BillingState::printBill() {
+  if (printingBill_) return;  // the bill before is still on its way to the printers
   follow();
   if (!order_) return;
   if (const auto refusal = billRefusal(*order_)) return say(*refusal);
+  // As on the payment screen: no bill is stamped printed that no printer can print.
+  const auto* printers = services_.find<PrinterService>();
+  if (printers != nullptr && printers->printers.empty())
+    return say("The bill was not printed: no printer is set up. Add one under Printers.");
   QPointer<BillingState> self(this);
   hooks_.confirm(QStringLiteral("Do you went to print bill?"), [self](bool yes) {
-    if (!self || !yes) return;
+    if (!self || !yes || self->printingBill_) return;
     self->follow();
     if (!self->order_) return self->say("This order is no longer open");
     if (const auto refusal = billRefusal(*self->order_)) return self->say(*refusal);
     const PosOrderModel printed = billPrinted(*self->order_, self->services_.get<OrderService>().clock().now());
     auto* queue = self->services_.find<PrintQueue>();
     if (queue == nullptr) return self->say("Printing is not available on this terminal");
+    self->setPrintingBill(true);
     // The bill is stored as printed only when it could be built and sent on its way.
-    if (auto sent = queue->generateAndPrintBill(printed); !sent) return self->hooks_.toast(sent.error());
+    auto sent = queue->generateAndPrintBill(printed, [self] {
+      if (self) self->setPrintingBill(false);
+    });
+    if (!sent) {
+      self->setPrintingBill(false);
+      return self->hooks_.toast(sent.error());
+    }
     self->services_.get<OrderService>().updateOrder(printed);
     self->follow();
   });
+}
+
+void BillingState::setPrintingBill(bool printing) {
+  if (printingBill_ == printing) return;
+  printingBill_ = printing;
+  Q_EMIT billPrintingChanged(printing);
 }
 
 void BillingState::pay() {

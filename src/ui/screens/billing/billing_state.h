@@ -112,6 +112,8 @@ class BillingState : public QObject {
   void pay();
   void leave();
   bool isFiring() const { return firing_; }
+  // From the print bill's YES until the bill is handed to the printers (its logo may be loading).
+  bool isPrintingBill() const { return printingBill_; }
 
   // The guest list.
   void selectGuest(const std::string& guestId);
@@ -132,6 +134,7 @@ class BillingState : public QObject {
   void sideChanged(bool right);
   void guestAdded();
   void firingChanged(bool firing);
+  void billPrintingChanged(bool printing);
 
  private:
   void follow();
@@ -140,6 +143,7 @@ class BillingState : public QObject {
   // Follows one firing (the fire-all or a course) to its end and says how it went.
   void followFiring(QFuture<FireAllResult> firing);
   void say(std::string_view text);
+  void setPrintingBill(bool printing);
 
   ServiceRegistry& services_;
   std::string localId_;
@@ -153,6 +157,7 @@ class BillingState : public QObject {
   bool categoryPanelOpen_ = false;
   bool orderPanelRight_ = true;
   bool firing_ = false;
+  bool printingBill_ = false;
   std::vector<Subscription> subscriptions_;
   FutureGuard futures_;  // the answers this state waits on; cancelled before it goes
 };
