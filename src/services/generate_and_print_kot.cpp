@@ -56,7 +56,12 @@ void fire(OrderService& orders, SerialNumberService& serialNumbers, const std::s
                        .appOrderInProcess = false,
                        .notPrinted = std::nullopt};
   if (const auto& print = orders.kotPrinter()) {
-    if (auto printed = print(fired.kot, before); !printed) result.notPrinted = printed.error();
+    if (auto printed = print(fired.kot, before); !printed) {
+      result.notPrinted = printed.error();
+    } else if (*printed == 0) {
+      // Saved and on the KOT screen; said, as no kitchen gets it on paper.
+      result.notPrinted = "no ticket group has a printer";
+    }
   } else {
     result.notPrinted = "printing is not available on this terminal";
   }

@@ -584,6 +584,11 @@ TEST_F(FireAllTest, AKotThatWasNotPrintedSaysWhy) {
   orders_->setKotPrinter([](const KotModel&, const PosOrderModel&) -> OrderService::KotPrintResult { return 2; });
   orders_->updateOrder(withUnfired(stored(order), {line("p2", "v", 1)}));
   EXPECT_FALSE(fire(stored(order)).notPrinted.has_value());
+  // No ticket group has a printer: kept and on the KOT screen, and said, as no kitchen gets it on paper.
+  orders_->setKotPrinter([](const KotModel&, const PosOrderModel&) -> OrderService::KotPrintResult { return 0; });
+  orders_->updateOrder(withUnfired(stored(order), {line("p3", "v", 1)}));
+  EXPECT_EQ(fire(stored(order)).notPrinted, "no ticket group has a printer");
+  EXPECT_EQ(stored(order).kotList.size(), 3u);
 }
 
 TEST_F(FireAllTest, FiresTheStoredOrderAndNothingWhenItWasRemovedMeanwhile) {
