@@ -279,6 +279,12 @@ std::expected<void, QString> PrintQueue::generateAndPrintShift(const ShiftReport
     qCWarning(lcPrint) << why;
     return std::unexpected(why);
   }
+  // As for a bill: a report that no printer can print is said to be unprinted.
+  const auto* printers = services_.find<PrinterService>();
+  if (printers == nullptr || printers->printers.empty()) {
+    return std::unexpected(
+        notPrinted(QStringLiteral("shift report"), QStringLiteral("no printer is set up. Add one under Printers.")));
+  }
   printBill(generateShiftReport(data), QStringLiteral("Shift report"));
   return {};
 }

@@ -208,6 +208,14 @@ TEST(ShiftReportPrint, ReadsTheShiftAndTheSignedInNamesOrIsNotBuilt) {
                                                shift->startTime, t.registry.get<TimerService>().now.get());
   EXPECT_EQ(printer.page(printer.pages()[0]).convertToFormat(QImage::Format_ARGB32),
             printedBitmap(renderDocument(generateShiftReport(data), 1.6)).convertToFormat(QImage::Format_ARGB32));
+
+  // Without a printer it is said to be unprinted, not handed to nobody.
+  auto& printers = t.registry.get<PrinterService>();
+  for (const auto& p : printers.printers.items()) printers.removePrinter(p.id);
+  const auto nowhere = t.queue->generateAndPrintShift(totals);
+  ASSERT_FALSE(nowhere);
+  EXPECT_EQ(nowhere.error(),
+            QStringLiteral("The shift report was not printed: no printer is set up. Add one under Printers."));
 }
 
 }  // namespace
