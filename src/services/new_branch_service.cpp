@@ -38,9 +38,13 @@ QFuture<std::optional<std::vector<BranchModel>>> NewBranchService::getAndSetAllB
             qCWarning(lcBranch) << "branch list:" << QString::fromStdString(branch.error().message());
             return std::nullopt;
           }
-          const auto current = selectedBranch.get();
-          if (current && current->id == branch->id) setBranch(*branch);
           list.push_back(std::move(*branch));
+        }
+        // Only a list that read whole changes anything, the selected branch's stored values included.
+        if (const auto current = selectedBranch.get()) {
+          for (const auto& branch : list) {
+            if (branch.id == current->id) setBranch(branch);
+          }
         }
         branches.assign(list);
         return list;

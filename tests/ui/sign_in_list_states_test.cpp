@@ -11,6 +11,7 @@
 
 #include "common/sign_in_fixtures.h"
 #include "common/temp_dir.h"
+#include "common/wait.h"
 #include "core/auth/secret_hash.h"
 #include "core/clock.h"
 #include "net/api_manager.h"
@@ -148,6 +149,27 @@ TEST(BranchListStateTest, TheBranchAskedAboutIsTheOneSelectedEvenIfTheListChange
   ASSERT_TRUE(waitFor(finished, 2));
   asked.yes[0]();
   EXPECT_EQ(branches.selectedBranch.get()->id, "b-1");
+}
+
+// A branch list that fails to read part-way changes nothing, the selected branch included, even when an
+// element read before the bad one is the selected branch with new values.
+TEST(BranchListStateTest, AListThatFailsPartWayLeavesTheSelectedBranchAsItWas) {
+  Terminal t;
+  auto& branches = t.registry.get<NewBranchService>();
+  branches.setBranch(fixtures::makeBranch("b-1", "Central"));
+  json::array list = branchList({{"b-1", "Central Square"}});
+  list.push_back(json::object{{"_id", "b-9"}});
+  t.transport->answer(200, answerList(std::move(list)));
+  auto fetched = branches.getAndSetAllBranch();
+  ASSERT_TRUE(test::waitFor(fetched));
+  EXPECT_FALSE(fetched.result().has_value());
+  EXPECT_EQ(branches.selectedBranch.get()->branchName, "Central");
+  // A list that reads whole brings the selected branch's new values.
+  t.transport->answer(200, answerList(branchList({{"b-1", "Central Square"}, {"b-2", "Harbour"}})));
+  auto again = branches.getAndSetAllBranch();
+  ASSERT_TRUE(test::waitFor(again));
+  ASSERT_TRUE(again.result().has_value());
+  EXPECT_EQ(branches.selectedBranch.get()->branchName, "Central Square");
 }
 
 TEST(RegisterSelectionStateTest, EmptyUntilTheAnswerKeptOnFailureAndSavedOnYes) {
