@@ -101,58 +101,49 @@ TEST_F(SyncScreensTest, ShowsThePictureAndDownloadsItWithProgressLines) {
   EXPECT_EQ(log.back(), QStringLiteral("count: ") + total + QStringLiteral(" | total : ") + total);
 }
 
+// A download that fails, dropped by the server or never answered (failed after the idle limit, so the
+// button is busy until then, not for ever), leaves no file, is busy meanwhile and says why.
 TEST_F(SyncScreensTest, AFailedDownloadLeavesNoFileIsBusyMeanwhileAndSaysWhy) {
   ServiceRegistry registry;
   registry.add<OrderService>(env());
   Navigator navigator(registry, getPages());
   ASSERT_TRUE(server().setFailure("*", "drop"));
-  QStringList log;
-  DownloadScreen screen(navigator,
-                        {.pictureUrl = QUrl(QString::fromStdString(server().origin() + "/media/no-such.png")),
-                         .targetFolder = QString::fromStdString(downloads_.path().string()),
-                         .log = [&log](const QString& line) { log.push_back(line); }});
-  screen.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
-  QSignalSpy ended(&screen, &DownloadScreen::downloadEnded);
-  screen.download();
-  EXPECT_TRUE(screen.downloadButton()->isBusy());
-  ASSERT_TRUE(test::waitUntil([&] { return ended.count() >= 1; }));
-  EXPECT_FALSE(ended.at(0).at(0).toBool());
-  EXPECT_FALSE(screen.downloadButton()->isBusy());
-  ASSERT_NE(Toast::current(&screen), nullptr);
-  EXPECT_TRUE(Toast::current(&screen)->text().startsWith(QStringLiteral("The picture cannot be downloaded")));
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads_.file("sample.jpg"))));
-  EXPECT_FALSE(screen.pictureShown());
-  ASSERT_FALSE(log.isEmpty());
-  EXPECT_TRUE(log.front().startsWith(QStringLiteral("PATH : ")));
-  for (qsizetype i = 1; i < log.size(); ++i) EXPECT_TRUE(log[i].startsWith(QStringLiteral("count: "))) << i;
-}
-
-// A server that takes the request and never answers fails the download after the idle limit: the button
-// is busy until then, not for ever.
-TEST_F(SyncScreensTest, ADownloadFromAServerThatNeverAnswersFailsAfterTheIdleLimit) {
-  ServiceRegistry registry;
-  registry.add<OrderService>(env());
-  Navigator navigator(registry, getPages());
-  QTcpServer silent;
+  QTcpServer silent;  // takes the request and answers nothing
   ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-  DownloadScreen screen(
-      navigator, {.pictureUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/media/sample.png").arg(silent.serverPort())),
-                  .targetFolder = QString::fromStdString(downloads_.path().string()),
-                  .log = [](const QString&) {},
-                  .idleTimeout = std::chrono::milliseconds(300)});
-  screen.show();
-  QSignalSpy ended(&screen, &DownloadScreen::downloadEnded);
-  screen.download();
-  EXPECT_TRUE(screen.downloadButton()->isBusy());
-  ASSERT_TRUE(test::waitUntil([&] { return ended.count() >= 1; }));
-  EXPECT_FALSE(ended.at(0).at(0).toBool());
-  EXPECT_FALSE(screen.downloadButton()->isBusy());
-  ASSERT_NE(Toast::current(&screen), nullptr);
-  EXPECT_TRUE(Toast::current(&screen)->text().startsWith(
-      QStringLiteral("The picture cannot be downloaded (no answer for 0.3 s)")))
-      << Toast::current(&screen)->text().toStdString();
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads_.file("sample.jpg"))));
+  const struct {
+    const char* name;
+    QUrl url;
+    std::chrono::milliseconds idle;
+    QString told;
+  } cases[] = {
+      {"dropped", QUrl(QString::fromStdString(server().origin() + "/media/no-such.png")),
+       std::chrono::milliseconds(30'000), QStringLiteral("The picture cannot be downloaded (")},
+      {"never answered", QUrl(QStringLiteral("http://127.0.0.1:%1/media/sample.png").arg(silent.serverPort())),
+       std::chrono::milliseconds(300), QStringLiteral("The picture cannot be downloaded (no answer for 0.3 s)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList log;
+    DownloadScreen screen(navigator, {.pictureUrl = c.url,
+                                      .targetFolder = QString::fromStdString(downloads_.path().string()),
+                                      .log = [&log](const QString& line) { log.push_back(line); },
+                                      .idleTimeout = c.idle});
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    QSignalSpy ended(&screen, &DownloadScreen::downloadEnded);
+    screen.download();
+    EXPECT_TRUE(screen.downloadButton()->isBusy());
+    ASSERT_TRUE(test::waitUntil([&] { return ended.count() >= 1; }));
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_FALSE(screen.downloadButton()->isBusy());
+    ASSERT_NE(Toast::current(&screen), nullptr);
+    EXPECT_TRUE(Toast::current(&screen)->text().startsWith(c.told)) << Toast::current(&screen)->text().toStdString();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads_.file("sample.jpg"))));
+    EXPECT_FALSE(screen.pictureShown());
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.front().startsWith(QStringLiteral("PATH : ")));
+    for (qsizetype i = 1; i < log.size(); ++i) EXPECT_TRUE(log[i].startsWith(QStringLiteral("count: "))) << i;
+  }
 }
 
 TEST_F(SyncScreensTest, TheDownloadRouteBuildsTheScreen) {
