@@ -641,7 +641,17 @@ TEST(PaymentScreenTest, DiscountIsFlatWithTheSwitchOnAndAPercentageWithItOff) {
     typeInto(dialog->valueField(), "12.345");
     EXPECT_EQ(dialog->valueField()->text(), "12.34") << "the third decimal is refused";
     EXPECT_TRUE(dialog->isFlat());
-    if (c.turnOff) dialog->flatSwitch()->click();
+    if (c.turnOff) {
+      dialog->flatSwitch()->click();
+      // A percentage above 100 would pay money out: refused, and nothing stored.
+      dialog->valueField()->clear();
+      typeInto(dialog->valueField(), "150");
+      dialog->saveButton()->click();
+      EXPECT_EQ(dialog->valueField()->errorText(), "At most 100%");
+      EXPECT_FALSE(p.stored(order).discount);
+      dialog->valueField()->clear();
+      typeInto(dialog->valueField(), "12.34");
+    }
     dialog->saveButton()->click();
     QCoreApplication::processEvents();
     const auto discount = p.stored(order).discount;

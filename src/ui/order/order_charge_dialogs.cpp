@@ -60,6 +60,12 @@ AddDiscount::AddDiscount(OrderAdjustments& adjustments, QWidget* parent) : QWidg
       textField(QStringLiteral("Discount Name"), minimumLength(3, QStringLiteral("Minimum 3 chars required")), form_);
   fields->addWidget(name_);
   value_ = amountField(QStringLiteral("Discount"), true, form_);
+  // A percentage above 100 would make the bill negative and pay money out.
+  value_->setValidator([this](const QString& text) -> std::optional<QString> {
+    if (auto error = OrderAdjustments::checkAmount(text)) return error;
+    if (!isFlat_ && parseAmount(text.toStdString()).value_or(0) > 100) return QStringLiteral("At most 100%");
+    return std::nullopt;
+  });
   fields->addWidget(value_);
   auto* row = new QHBoxLayout();
   auto* percentage = new QLabel(QStringLiteral("Percentage"), this);
