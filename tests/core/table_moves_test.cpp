@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/order/kot_building.h"
 #include "core/order/order_price_summary_model.h"
 #include "core/order/table_moves.h"
 
@@ -271,6 +272,36 @@ TEST(TableMoves, UnfiredLinesStayUnfired) {
   ASSERT_EQ(moved->into.guestList[0].pds.size(), 1u);
   EXPECT_EQ(moved->into.guestList[0].pds[0].id, "l-cola");
   EXPECT_EQ(kotNames(moved->into), (std::vector<std::string>{"KOT 1", "KOT 3"}));
+}
+
+// Unfired lines of a course held on their order stay held wherever they go (the next Fire All leaves
+// them for their own firing); combining keeps both tables' holds.
+TEST(TableMoves, HeldCoursesStayHeldWithTheirLines) {
+  auto b = tableB();  // the unfired cola on B's whole table is a main course
+  b.guestList[0].pds[0].course = CourseType::MAIN_COURSE;
+  b.heldCourses = {CourseType::MAIN_COURSE};
+  auto a = tableA();
+  a.heldCourses = {CourseType::DESERT};
+  const auto combined = combinedOrder(a, b, "Hall 5");
+  EXPECT_EQ(combined.heldCourses, (std::vector<CourseType>{CourseType::DESERT, CourseType::MAIN_COURSE}));
+
+  const auto single = transferLines(b, tableA(), {{}, {{"b-whole", "l-cola"}}}, at(30));
+  ASSERT_TRUE(single);
+  EXPECT_EQ(single->into.heldCourses, (std::vector<CourseType>{CourseType::MAIN_COURSE}));
+  EXPECT_FALSE(hasLinesToFire(single->into)) << "only the held cola is unfired there";
+
+  auto g = b;
+  g.guestList[1].pds = {line("l-cake", "Cake", 90, 1)};
+  g.guestList[1].pds[0].course = CourseType::MAIN_COURSE;
+  const auto guest = transferLines(g, tableA(), {{"b-g1"}, {}}, at(30));
+  ASSERT_TRUE(guest);
+  EXPECT_EQ(guest->into.heldCourses, (std::vector<CourseType>{CourseType::MAIN_COURSE}));
+
+  // A course that is not held is not held on arrival either.
+  b.heldCourses.clear();
+  const auto free = transferLines(b, tableA(), {{}, {{"b-whole", "l-cola"}}}, at(30));
+  ASSERT_TRUE(free);
+  EXPECT_TRUE(free->into.heldCourses.empty());
 }
 
 TEST(TableMoves, TheEntireBillCountsEveryGuestAndEveryTender) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/order/kot_building.h"
 #include "core/order/product_qty_merge.h"
 
 namespace kelvora {
@@ -101,6 +102,14 @@ std::optional<std::string> combineRefusal(const PosOrderModel& into, const PosOr
   return bothOpen(into, from);
 }
 
+namespace {
+
+void holdCourse(PosOrderModel& order, CourseType course) {
+  if (!isCourseHeld(order, course)) order.heldCourses.push_back(course);
+}
+
+}  // namespace
+
 PosOrderModel combinedOrder(const PosOrderModel& into, const PosOrderModel& from, std::string_view fromPlace) {
   PosOrderModel out = into;
   // The table keeps one whole-table guest: the other's, when it holds anything, becomes a named guest,
@@ -139,6 +148,8 @@ PosOrderModel combinedOrder(const PosOrderModel& into, const PosOrderModel& from
       out.otherCharges.push_back(c);
   }
   if (!out.discount) out.discount = from.discount;
+  // A course held on either table stays held: its lines wait for their own firing, not the next Fire All.
+  for (CourseType c : from.heldCourses) holdCourse(out, c);
   out.splitGuestList.insert(out.splitGuestList.end(), from.splitGuestList.begin(), from.splitGuestList.end());
   out.kotTime = later(into.kotTime, from.kotTime);
   out.printBillTime = std::nullopt;  // the bill printed before no longer holds
@@ -190,10 +201,16 @@ std::optional<TransferredOrders> transferLines(const PosOrderModel& fromOrder, c
   }
   std::erase_if(lines, [&](const auto& l) { return std::ranges::find(guests, l.first) != guests.end(); });
 
+  // Unfired lines of a held course stay held where they go.
+  const auto keepHeld = [&](const ProductQty& unfired) {
+    if (isCourseHeld(fromOrder, unfired.course)) holdCourse(into, unfired.course);
+  };
+
   // Whole guests: the guest and its copies in every KOT.
   for (const auto& id : guests) {
     auto it = std::ranges::find(from.guestList, id, &GuestModel::localId);
     GuestModel guest = *it;
+    std::ranges::for_each(guest.pds, keepHeld);
     from.guestList.erase(it);
     for (auto& k : from.kotList) {
       auto copy = std::ranges::find(k.guestList, id, &GuestModel::localId);
@@ -228,6 +245,7 @@ std::optional<TransferredOrders> transferLines(const PosOrderModel& fromOrder, c
       GuestModel* giver = findGuest(from.guestList, guestId);
       GuestModel* to = findGuest(into.guestList, receiverId);
       if (auto l = std::ranges::find(giver->pds, lineId, &ProductQty::id); l != giver->pds.end()) {
+        keepHeld(*l);
         to->pds.push_back(*l);
         giver->pds.erase(l);
         continue;
