@@ -245,7 +245,8 @@ TEST_F(AppOrderSectionTest, TheActionsHideWhileAcceptingAndASecondTapIsIgnored) 
   ASSERT_TRUE(server().setDelay(300));
   auto* maya = tileOf(section, "Maya Fernandes");
   ASSERT_NE(maya, nullptr);
-  const std::string id = maya->appOrder().id;
+  const AppOrderModel appOrder = maya->appOrder();
+  const std::string id = appOrder.id;
   ConfirmationAlert::ScopedAutoAnswer yes(true);
   QTest::mouseClick(maya->acceptButton(), Qt::LeftButton);
   ASSERT_TRUE(test::waitUntil([&] { return section->state().accepting(id); }));
@@ -256,6 +257,15 @@ TEST_F(AppOrderSectionTest, TheActionsHideWhileAcceptingAndASecondTapIsIgnored) 
   QApplication::processEvents();
   EXPECT_EQ(orders().allAppOrder().size(), 1u);
   EXPECT_EQ(ConfirmationAlert::askedMessages().size(), 1);
+  // Accepted here already (a stale tile, as a list that could not be fetched again leaves): not again.
+  EXPECT_TRUE(section->state().acceptedHere(id));
+  section->state().accept(appOrder);
+  QApplication::processEvents();
+  EXPECT_EQ(orders().allAppOrder().size(), 1u);
+  EXPECT_EQ(ConfirmationAlert::askedMessages().size(), 1);
+  auto* toast = Toast::current(&shown_->window);
+  ASSERT_NE(toast, nullptr);
+  EXPECT_TRUE(toast->text().startsWith("This app order is already accepted")) << toast->text().toStdString();
 }
 
 TEST_F(AppOrderSectionTest, ACancelledOrderCanBeCancelledWithANoteAndAcceptedAgain) {

@@ -68,12 +68,25 @@ std::vector<PosOrderModel> OnlineManageState::acceptedOrders() const {
   return orders_.allAppOrder();
 }
 
+bool OnlineManageState::acceptedHere(const std::string& appOrderId) const {
+  for (const PosOrderModel& local : orders_.allAppOrder()) {
+    const json::value* id = local.appOrder ? local.appOrder->if_contains("_id") : nullptr;
+    if (id != nullptr && id->is_string() && id->get_string() == appOrderId) return true;
+  }
+  return false;
+}
+
 void OnlineManageState::accept(const AppOrderModel& order) {
   if (accepting(order.id)) return;
+  // A tile left from a list that could not be fetched again: a second local order would bill it twice.
+  if (acceptedHere(order.id)) {
+    if (toast_) toast_(QStringLiteral("This app order is already accepted on this terminal: it is under Accepted."));
+    return;
+  }
   QPointer<OnlineManageState> self(this);
   // The app order as it was when asked: the list may be fetched again while the question is open.
   confirm_(QString::fromStdString(acceptAppOrderQuestion(order)), [self, order] {
-    if (!self || self->accepting(order.id)) return;
+    if (!self || self->accepting(order.id) || self->acceptedHere(order.id)) return;
     const QString id = QString::fromStdString(order.id);
     self->accepting_.insert(order.id);
     Q_EMIT self->acceptingChanged(id, true);

@@ -59,6 +59,8 @@ class OnlineManageState : public QObject {
   // Ignored while the same app order is being accepted.
   void accept(const AppOrderModel& order);
   bool accepting(const std::string& appOrderId) const { return accepting_.contains(appOrderId); }
+  // Whether an open order of this terminal was made from this app order.
+  bool acceptedHere(const std::string& appOrderId) const;
   // Says what went wrong with a cancel the form could not complete.
   void cancelEnded(const ActionResult& result);
 
