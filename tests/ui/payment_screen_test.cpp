@@ -516,6 +516,17 @@ TEST(PaymentScreenTest, SplitIntoThreeSharesAndRemoveTheSplit) {
   EXPECT_EQ(p.stored(order).splitGuestList.size(), 3u);
 
   ConfirmationAlert::ScopedAutoAnswer yes(true);
+  // Settled, the split stays as it was billed: neither removed nor split again.
+  p.orders().updateOrder(p.stored(order).copyWith({.isPaid = true}));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(s->state().canSplit());
+  s->state().askRemoveSplit();
+  EXPECT_EQ(Toast::current(s)->text(), "This order is settled: its bill can no longer change.");
+  EXPECT_TRUE(ConfirmationAlert::askedMessages().isEmpty());
+  EXPECT_EQ(p.stored(order).splitGuestList.size(), 3u);
+  p.orders().updateOrder(p.stored(order).copyWith({.isPaid = false}));
+  QCoreApplication::processEvents();
+
   auto* chip = qobject_cast<CustomButton*>(s->productSection()->removeSplitChip());
   ASSERT_NE(chip, nullptr);
   chip->click();

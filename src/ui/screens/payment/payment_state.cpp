@@ -150,7 +150,8 @@ bool PaymentState::linkCustomer(const std::string& guestId, const NewCustomerMod
 
 bool PaymentState::canSplit() const {
   const GuestModel* g = selectedGuest();
-  return g != nullptr && g->isWholeTable && listedGuests().size() == 2;
+  // A settled bill is not rewritten: the back office may already have it.
+  return !inert() && g->isWholeTable && listedGuests().size() == 2;
 }
 
 void PaymentState::splitBill(int64_t shares) {
@@ -165,8 +166,12 @@ void PaymentState::splitBill(int64_t shares) {
 
 void PaymentState::askRemoveSplit() {
   if (!order_ || order_->splitGuestList.empty()) return;
+  if (order_->isPaid) {
+    hooks_.toast(QStringLiteral("This order is settled: its bill can no longer change."));
+    return;
+  }
   hooks_.confirm(QStringLiteral("Do you went to remove split bill?"), [this] {
-    if (order_) store(order_->copyWith({.splitGuestList = std::vector<SplitGuestModel>{}}));
+    if (order_ && !order_->isPaid) store(order_->copyWith({.splitGuestList = std::vector<SplitGuestModel>{}}));
   });
 }
 
