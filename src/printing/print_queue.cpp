@@ -47,6 +47,12 @@ QString notPrinted(const QString& what, const QString& why) {
 
 }  // namespace
 
+std::optional<QString> noBillingPrinter(const ServiceRegistry& services, const QString& what) {
+  const auto* printers = services.find<PrinterService>();
+  if (printers != nullptr && !printers->printers.empty()) return std::nullopt;
+  return notPrinted(what, QStringLiteral("no printer is set up. Add one under Printers."));
+}
+
 QString printerLabel(const PrinterModel& printer) {
   return QString::fromStdString(printer.address) + " (" + QString::fromUtf8(toName(printer.connectionType).data()) +
          ")";
@@ -280,11 +286,7 @@ std::expected<void, QString> PrintQueue::generateAndPrintShift(const ShiftReport
     return std::unexpected(why);
   }
   // As for a bill: a report that no printer can print is said to be unprinted.
-  const auto* printers = services_.find<PrinterService>();
-  if (printers == nullptr || printers->printers.empty()) {
-    return std::unexpected(
-        notPrinted(QStringLiteral("shift report"), QStringLiteral("no printer is set up. Add one under Printers.")));
-  }
+  if (auto missing = noBillingPrinter(services_, QStringLiteral("shift report"))) return std::unexpected(*missing);
   printBill(generateShiftReport(data), QStringLiteral("Shift report"));
   return {};
 }

@@ -47,6 +47,10 @@ struct PreviewRequest {
 // "192.168.1.50 (network)", for messages naming a printer.
 QString printerLabel(const PrinterModel& printer);
 
+// "The bill was not printed: no printer is set up. ..." when no billing printer is set up (bills and shift
+// reports then print nowhere), for `what` ("bill", "shift report"); none when one is.
+std::optional<QString> noBillingPrinter(const ServiceRegistry& services, const QString& what);
+
 // Sends print jobs, each on its own connection, and reports every job that does not reach its printer
 // (jobFailed) so that it can be tried again; nothing is dropped in silence and nothing blocks the UI.
 class PrintQueue : public QObject, public Service {

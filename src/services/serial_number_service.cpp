@@ -28,7 +28,6 @@ SerialNumberModel SerialNumberService::countersAboveStoredOrders() const {
   // Read leniently from the stored texts (the order list itself may be the unreadable one), a batch at a
   // time: a year of orders is gigabytes of text, and only two numbers of each are wanted.
   constexpr std::size_t kBatch = 256;
-  constexpr int kTries = 3;
   SerialNumberModel counters;
   for (const char* key : {"ORDER_LIST", "DELIVERY_LIST"}) {
     if (store_.holdsList(key)) {
@@ -37,8 +36,8 @@ SerialNumberModel SerialNumberService::countersAboveStoredOrders() const {
       std::string why;
       for (std::size_t first = 0; first < count; first += kBatch) {
         const std::size_t last = std::min(count, first + kBatch);
+        // The store already waits out a busy file: a batch it cannot give is skipped, not asked again.
         auto texts = store_.elements(key, first, last);
-        for (int tried = 1; !texts && tried < kTries; ++tried) texts = store_.elements(key, first, last);
         if (!texts) {
           // The batches after it still count; what could not be read is told, as a number on it may come again.
           unread += last - first;

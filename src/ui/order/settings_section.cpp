@@ -11,7 +11,6 @@
 #include "printing/print_queue.h"
 #include "services/dine_in_service.h"
 #include "services/order_service.h"
-#include "services/printer_service.h"
 #include "services/service_registry.h"
 #include "services/table_service.h"
 #include "ui/common/app_dialog.h"
@@ -249,8 +248,7 @@ void OrderSettingsState::transferOrder() {
 
 void OrderSettingsState::printBills(std::vector<PosOrderModel> bills) {
   if (!hooks_.printBill) return say(QStringLiteral("Printing is not available on this terminal"));
-  if (services_.get<PrinterService>().printers.empty())
-    return say(QStringLiteral("The bill was not printed: no printer is set up. Add one under Printers."));
+  if (auto missing = noBillingPrinter(services_, QStringLiteral("bill"))) return say(*missing);
   setBusy(true);
   auto left = std::make_shared<std::size_t>(bills.size());
   QPointer<OrderSettingsState> self(this);

@@ -17,7 +17,6 @@
 #include "services/generate_and_print_kot.h"
 #include "services/kitchen_actions.h"
 #include "services/order_service.h"
-#include "services/printer_service.h"
 #include "services/product_service.h"
 #include "services/service_registry.h"
 #include "services/table_service.h"
@@ -349,9 +348,7 @@ void BillingState::printBill() {
   if (!order_) return;
   if (const auto refusal = billRefusal(*order_)) return say(*refusal);
   // As on the payment screen: no bill is stamped printed that no printer can print.
-  const auto* printers = services_.find<PrinterService>();
-  if (printers != nullptr && printers->printers.empty())
-    return say("The bill was not printed: no printer is set up. Add one under Printers.");
+  if (auto missing = noBillingPrinter(services_, QStringLiteral("bill"))) return say(missing->toStdString());
   QPointer<BillingState> self(this);
   hooks_.confirm(QStringLiteral("Do you went to print bill?"), [self](bool yes) {
     if (!self || !yes || self->printingBill_) return;

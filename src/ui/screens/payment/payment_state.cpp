@@ -8,8 +8,8 @@
 #include "core/models/discount_model.h"
 #include "core/order/money.h"
 #include "core/order/payment_rules.h"
+#include "printing/print_queue.h"
 #include "services/order_service.h"
-#include "services/printer_service.h"
 #include "services/service_registry.h"
 #include "services/tax_service.h"
 #include "ui/order/order_adjustments.h"
@@ -376,14 +376,10 @@ void PaymentState::printDueBill() {
   print(*order_);
 }
 
-bool PaymentState::hasPrinter() const {
-  return !services_.get<PrinterService>().printers.empty();
-}
-
 void PaymentState::print(const PosOrderModel& order) {
   if (printing_) return;
-  if (!hasPrinter()) {
-    hooks_.toast(QStringLiteral("The bill was not printed: no printer is set up. Add one under Printers."));
+  if (auto missing = noBillingPrinter(services_, QStringLiteral("bill"))) {
+    hooks_.toast(*missing);
     return;
   }
   if (!hooks_.printBill) return;

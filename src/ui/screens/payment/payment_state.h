@@ -133,7 +133,6 @@ class PaymentState : public QObject {
   // an order the back office already has, and send it again.
   void select(std::optional<std::string> guestId);
   void changeGuest(GuestModel::Changes changes);
-  bool hasPrinter() const;
   void print(const PosOrderModel& order);
   void setPrinting(bool printing);
 
