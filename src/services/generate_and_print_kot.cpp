@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/online/app_order_rules.h"
 #include "core/order/course_firing.h"
 #include "core/order/kot_building.h"
 #include "services/order_service.h"
@@ -71,15 +72,15 @@ void fire(OrderService& orders, SerialNumberService& serialNumbers, const std::s
     finish(promise, std::move(result));
     return;
   }
-  const auto* id = before.appOrder->if_contains("_id");
+  const auto id = appOrderIdOf(before);
   const auto& report = orders.appOrderInProcessReporter();
-  if (id == nullptr || !id->is_string() || !report) {
+  if (!id || !report) {
     qCWarning(lcKot) << "the app order of" << before.countId.c_str() << "could not be reported in process";
     finish(promise, std::move(result));
     return;
   }
   orders.futures()
-      .track(report(std::string(id->get_string())))
+      .track(report(std::string(*id)))
       .then(orders.context(),
             [promise, result](bool agreed) mutable {
               result.appOrderInProcess = agreed;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/online/app_order_rules.h"
 #include "core/order/kitchen_rules.h"
 
 namespace kelvora {
@@ -67,8 +68,8 @@ QFuture<Completion> complete(OrderService& orders, const std::string& orderLocal
   if (!stored->appOrder) return ready(storeCompleted(orders, orderLocalId, kotLocalId, false, linesReady));
 
   const std::string name = kot->name;
-  const auto* id = stored->appOrder->if_contains("_id");
-  if (id == nullptr || !id->is_string() || id->get_string().empty()) {
+  const auto id = appOrderIdOf(*stored);
+  if (!id || id->empty()) {
     return ready(std::unexpected(stillOpen(name) +
                                  ": its app order has no back-office id, so it cannot be reported out for delivery"));
   }
@@ -85,7 +86,7 @@ QFuture<Completion> complete(OrderService& orders, const std::string& orderLocal
     promise->finish();
   };
   orders.futures()
-      .track(report(std::string(id->get_string())))
+      .track(report(std::string(*id)))
       .then(orders.context(),
             [&orders, orderLocalId, kotLocalId, name, finish,
              linesReady](const std::expected<bool, ActionFailure>& answer) {

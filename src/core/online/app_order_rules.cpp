@@ -115,6 +115,12 @@ AppOrderActions appOrderActions(AppOrderStatus status) {
   return {};
 }
 
+std::optional<std::string_view> appOrderIdOf(const PosOrderModel& order) {
+  const json::value* id = order.appOrder ? order.appOrder->if_contains("_id") : nullptr;
+  if (id == nullptr || !id->is_string()) return std::nullopt;
+  return std::string_view(id->get_string());
+}
+
 std::string appOrderIdText(const AppOrderModel& order) {
   return "APP ORDER ID : " + order.orderCountId;
 }

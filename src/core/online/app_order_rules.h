@@ -56,6 +56,9 @@ inline constexpr uint32_t kAppOrderRed = 0xFFD32F2F;
 inline constexpr uint32_t kAppOrderBlue = 0xFF1976D2;
 inline constexpr uint32_t kAppOrderDeepOrange = 0xFFF4511E;  // deep orange, shade 600
 
+// The back office's "_id" of the app order a local order was made from; none for any other order.
+std::optional<std::string_view> appOrderIdOf(const PosOrderModel& order);
+
 // "APP ORDER ID : 1001".
 std::string appOrderIdText(const AppOrderModel& order);
 // numToAmount of the grand total; "--" when the back office sent none.

@@ -2,6 +2,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
+#include "core/online/app_order_rules.h"
 #include "services/online_order_service.h"
 #include "services/order_service.h"
 #include "services/serial_number_service.h"
@@ -69,11 +72,8 @@ std::vector<PosOrderModel> OnlineManageState::acceptedOrders() const {
 }
 
 bool OnlineManageState::acceptedHere(const std::string& appOrderId) const {
-  for (const PosOrderModel& local : orders_.allAppOrder()) {
-    const json::value* id = local.appOrder ? local.appOrder->if_contains("_id") : nullptr;
-    if (id != nullptr && id->is_string() && id->get_string() == appOrderId) return true;
-  }
-  return false;
+  return std::ranges::any_of(orders_.allAppOrder(),
+                             [&](const PosOrderModel& local) { return appOrderIdOf(local) == appOrderId; });
 }
 
 void OnlineManageState::accept(const AppOrderModel& order) {
