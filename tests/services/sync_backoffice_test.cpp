@@ -399,6 +399,16 @@ TEST_F(SyncBackofficeTest, JoiningARunningUploadAlsoSendsWhatWasPaidSinceItStart
   std::size_t posts = 0;
   for (const auto& r : server().requests()) posts += r.endpoint == "add_many_order_pos" ? 1 : 0;
   EXPECT_EQ(posts, 1u);
+  // A running upload that is refused fails the call that joined it too; nothing more is tried then.
+  orders.addOrder(uploadOrder("P3", true, env_->clock().now()));
+  ASSERT_TRUE(server().setFailure("add_many_order_pos", "error"));
+  auto refused = orders.orderSyncOnline();
+  orders.addOrder(uploadOrder("P4", true, env_->clock().now()));
+  auto joinedRefused = orders.orderSyncOnline();
+  ASSERT_TRUE(test::waitFor(joinedRefused));
+  EXPECT_FALSE(joinedRefused.result().has_value());
+  EXPECT_TRUE(refused.isFinished());
+  ASSERT_TRUE(server().setFailure("*", "none"));
 }
 
 TEST_F(SyncBackofficeTest, AnUploadCutOffMidwayFailsAndTheNextOneSendsOnlyTheRest) {

@@ -442,6 +442,7 @@ TEST(BillingLock, PrintingTheBillLocksTheOrder) {
   EXPECT_TRUE(t.stored(order.localId).modify);
   EXPECT_FALSE(t.stored(order.localId).printBillTime);
   EXPECT_TRUE(printed.empty());
+  EXPECT_FALSE(screen->orderPanel()->printBillButton()->isBusy()) << "free to try again";
   json::object settings{{"iconLogoCaption", json::object{{"logo", ""}, {"caption", "Fresh every day"}}},
                         {"clientUser", json::object{{"client_user_subdomain", "bistro"}}}};
   test::seed(t.registry.get<SettingsService>().settings).set(std::make_shared<const json::object>(std::move(settings)));
