@@ -303,6 +303,9 @@ void OrderService::readStoredInBackground() {
 
 void OrderService::settle() const {
   if (loading_) const_cast<OrderService*>(this)->finishBackgroundLoad();
+  // The whole store was erased: the stored places known here point at nothing. The paid orders went
+  // with it; the open ones, held here, are stored again before anything is looked up by place.
+  if (!broken_ && !store_.contains(std::string(kOrderKey))) const_cast<OrderService*>(this)->ensureStoredList();
 }
 
 void OrderService::finishBackgroundLoad() {

@@ -115,6 +115,33 @@ TEST_F(OrderServiceTest, AddUpdateInPlaceAndRemoveAreStoredAndSurviveARestart) {
   EXPECT_FALSE(orders_->orderList[0].modify);
 }
 
+// After "clear all data" the places of the stored orders known here are gone with the store: a change
+// of an open order must neither land on another order nor reach past the stored list.
+TEST_F(OrderServiceTest, AfterAnEraseChangesLandOnTheRightOrder) {
+  for (const bool withThird : {true, false}) {
+    SCOPED_TRACE(withThird ? "paid, open, open" : "paid, open");
+    env_.store().erase();
+    start();
+    orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now(), true));
+    auto b = orders_->addOrder(newOrder("S2", OrderType::DINE_IN, now()));
+    if (withThird) orders_->addOrder(newOrder("S3", OrderType::DELIVERY, now()));
+    env_.store().erase();
+
+    // The open orders are kept and stored again; the paid one went with the store.
+    const std::vector<std::string> open =
+        withThird ? std::vector<std::string>{"S2", "S3"} : std::vector<std::string>{"S2"};
+    EXPECT_EQ(orders_->finishedOrderCount(), 0u);
+    orders_->updateOrder(b.copyWith({.modify = false}));
+    EXPECT_EQ(countIds(orders_->orderList.items()), open);
+    EXPECT_FALSE(orders_->orderList[0].modify);
+    EXPECT_EQ(countIds(stored()), open);
+    orders_->removeOrder(b.localId);
+    EXPECT_EQ(orders_->orderList.size(), open.size() - 1);
+    restart();
+    EXPECT_EQ(orders_->storedOrderCount(), open.size() - 1);
+  }
+}
+
 TEST_F(OrderServiceTest, UnknownOrdersChangeNothingAndWriteNothing) {
   auto a = orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now()));
   const std::string before = storedOrders();

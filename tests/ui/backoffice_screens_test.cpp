@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/fault_vfs.h"
 #include "core/json.h"
 #include "services/category_service.h"
 #include "services/order_service.h"
@@ -25,6 +26,7 @@
 #include "ui/common/custom_text_form_field.h"
 #include "ui/common/fetch_status.h"
 #include "ui/common/icon_button.h"
+#include "ui/common/toast.h"
 #include "ui/screens/backoffice/demo_screen.h"
 #include "ui/screens/backoffice/manage_category_screen.h"
 #include "ui/screens/backoffice/manage_product_screen.h"
@@ -346,6 +348,26 @@ TEST(OtherScreen, ListsTheMapAndAddsNumberedEntries) {
   screen.addEntryButton()->click();
   screen.addEntry();
   EXPECT_EQ(screen.lines(), (QStringList{"p1 - t1", "p2 - t2"}));
+}
+
+// An erase the disk refused is not told as done: the data stays on disk until the store's retry succeeds.
+TEST(OtherScreen, ClearStorageSaysWhetherTheStoreWasErased) {
+  test::FaultVfs vfs;
+  Office o;
+  OtherScreen screen(o.context());
+  ConfirmationAlert::ScopedAutoAnswer yes(true);
+  for (const bool fails : {true, false}) {
+    SCOPED_TRACE(fails ? "refused" : "written");
+    vfs.setFaultRate(fails ? 1.0 : 0.0);
+    screen.clearButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return Toast::current(&screen) != nullptr; }));
+    EXPECT_FALSE(screen.clearButton()->isBusy());
+    Toast* toast = Toast::current(&screen);
+    const QString told = toast ? toast->text() : QString();
+    EXPECT_EQ(told.startsWith("Stored data not erased yet: "), fails) << told.toStdString();
+    EXPECT_EQ(told == "Stored data erased.", !fails) << told.toStdString();
+    delete toast;
+  }
 }
 
 TEST(DemoScreen, PrintSendsATestPageToEveryBillingPrinter) {

@@ -47,7 +47,15 @@ OtherScreen::OtherScreen(PageContext& context, QWidget* parent)
           connect(watcher, &QFutureWatcher<void>::finished, self, [self, watcher] {
             watcher->deleteLater();
             self->clear_->setBusy(false);
-            showToast(self, QStringLiteral("Stored data erased."));
+            // The store keeps retrying an erase it could not write; until then the data is still on disk.
+            QString failure;
+            try {
+              watcher->future().waitForFinished();
+            } catch (const std::exception& e) {
+              failure = QString::fromUtf8(e.what());
+            }
+            showToast(self, failure.isEmpty() ? QStringLiteral("Stored data erased.")
+                                              : QStringLiteral("Stored data not erased yet: %1").arg(failure));
           });
           watcher->setFuture(self->context_.services.get<SettingsService>().clearAllData());
         });
