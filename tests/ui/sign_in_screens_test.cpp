@@ -22,7 +22,9 @@
 #include "net/api_manager.h"
 #include "services/admin_service.h"
 #include "services/new_branch_service.h"
+#include "services/order_service.h"
 #include "services/shift_service.h"
+#include "store/sqlite_db.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
@@ -359,6 +361,44 @@ TEST(ShiftEndScreenTest, ExcessDecidesTheCardColourAndTheButtonAndTheInputsTakeT
   EXPECT_TRUE(h.registry.get<ShiftService>().shift.get());
   EXPECT_TRUE(h.reg().posUser.get());
   EXPECT_TRUE(h.reg().currentRegister.get());
+}
+
+// The shift's paid orders that cannot be read are said, and the shift is neither ended nor printed as
+// if it had none; once they read again the totals count them.
+TEST(ShiftEndScreenTest, PaidOrdersThatCannotBeReadAreSaidAndStopTheEndAndThePrint) {
+  Harness h;
+  h.everyStep();
+  auto& orders = h.registry.get<OrderService>();
+  orders.addOrder(
+      PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, h.clock.now()).copyWith({.isPaid = true}));
+  ASSERT_TRUE(h.store->flush());
+  auto other = SqliteDb::open(h.store->file().string());
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->exec("ALTER TABLE record_element RENAME TO hidden_element")) << other->lastError();
+
+  QWidget window;
+  auto* screen = new ShiftEndScreen(h.context(), &window);
+  window.show();
+  EXPECT_FALSE(screen->ordersProblem().isEmpty());
+  QTest::keyClicks(screen->actualClosingCashField()->lineEdit(), QStringLiteral("100"));
+  EXPECT_FALSE(screen->endShiftActive());
+  QSignalSpy finished(screen, &ShiftEndScreen::endFinished);
+  for (CustomButton* button : {screen->endShiftButton(), screen->printButton()}) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_NE(Toast::current(&window), nullptr);
+    EXPECT_EQ(Toast::current(&window)->text(), screen->ordersProblem());
+    delete Toast::current(&window);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(finished.count(), 0);
+  EXPECT_FALSE(screen->ending());
+  EXPECT_TRUE(h.registry.get<ShiftService>().shift.get());
+
+  ASSERT_TRUE(other->exec("ALTER TABLE hidden_element RENAME TO record_element")) << other->lastError();
+  QTest::keyClicks(screen->actualClosingCashField()->lineEdit(), QStringLiteral("0"));
+  EXPECT_TRUE(screen->ordersProblem().isEmpty());
+  EXPECT_EQ(screen->value(QStringLiteral("Active Receipts")), QStringLiteral("1"));
+  EXPECT_TRUE(screen->endShiftActive());
 }
 
 // A back office that takes the connection and never answers.

@@ -74,6 +74,12 @@ ShiftEndScreen::ShiftEndScreen(PageContext& context, QWidget* parent) : QWidget(
       QStringLiteral("END SHIFT"), true, [this] { endShift(); }, bar);
   bar->addTrailingWidget(endShift_);
   layout->addWidget(bar);
+  // Totals counted without the shift's paid orders would be wrong: said here, and the shift is not ended.
+  ordersProblem_ = textLabel({}, 16, Theme::error(), this, true);
+  ordersProblem_->setWordWrap(true);
+  ordersProblem_->setContentsMargins(16, 12, 16, 0);
+  ordersProblem_->hide();
+  layout->addWidget(ordersProblem_);
 
   form_ = new AppForm(this);
   auto* cards = new QHBoxLayout(form_);
@@ -159,9 +165,20 @@ void ShiftEndScreen::recompute() {
   if (!shift) return;
   if (shiftOrdersStale_) {
     auto read = services.get<OrderService>().ordersPaidSince(shift->startTime);
-    if (!read) qWarning("The shift's paid orders cannot be read: %s", read.error().message().c_str());
-    shiftOrders_ = read ? std::move(*read) : std::vector<PosOrderModel>{};
-    shiftOrdersStale_ = false;
+    if (read) {
+      shiftOrders_ = std::move(*read);
+      shiftOrdersStale_ = false;
+      ordersProblem_->clear();
+    } else {
+      // Read again on the next change or tap; nothing is counted or sent until then.
+      qWarning("The shift's paid orders cannot be read: %s", read.error().message().c_str());
+      shiftOrders_.clear();
+      ordersProblem_->setText(
+          QStringLiteral("The paid orders of this shift cannot be read (%1), so the totals below leave them out. "
+                         "The shift cannot be ended or printed until they are read: try again.")
+              .arg(QString::fromStdString(read.error().message())));
+    }
+    ordersProblem_->setVisible(!ordersProblem_->text().isEmpty());
   }
   totals_ = computeShiftTotals(shiftOrders_, services.get<TaxService>().serviceTaxList.items(), *shift,
                                cashOut_->text().toDouble(), actualClosing_->text().toDouble());
@@ -193,6 +210,7 @@ void ShiftEndScreen::recompute() {
       QStringLiteral("#excessCard { background: %1; border-radius: 4px; }").arg(excessColor().name()));
   endShift_->setHighlighted(endShiftActive());
   endShift_->setInactive(!endShiftActive());
+  print_->setInactive(!ordersProblem_->text().isEmpty());
 }
 
 QString ShiftEndScreen::value(const QString& label) const {
@@ -201,7 +219,18 @@ QString ShiftEndScreen::value(const QString& label) const {
 }
 
 bool ShiftEndScreen::endShiftActive() const {
-  return totals_.excessNotNegative();
+  return ordersProblem_->text().isEmpty() && totals_.excessNotNegative();
+}
+
+QString ShiftEndScreen::ordersProblem() const {
+  return ordersProblem_->text();
+}
+
+bool ShiftEndScreen::ordersRead() {
+  if (shiftOrdersStale_) recompute();
+  if (ordersProblem_->text().isEmpty()) return true;
+  showToast(window(), ordersProblem_->text());
+  return false;
 }
 
 QColor ShiftEndScreen::excessColor() const {
@@ -210,6 +239,7 @@ QColor ShiftEndScreen::excessColor() const {
 
 void ShiftEndScreen::endShift() {
   if (ending_) return;
+  if (!ordersRead()) return;
   if (!endShiftActive()) {
     explainInactive();
     return;
@@ -249,6 +279,7 @@ void ShiftEndScreen::explainInactive() {
 }
 
 void ShiftEndScreen::printReport() {
+  if (!ordersRead()) return;
   if (auto printed = context_.services.get<PrintQueue>().generateAndPrintShift(totals_); !printed) {
     showToast(window(), printed.error());
   }

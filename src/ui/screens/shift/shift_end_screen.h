@@ -32,6 +32,8 @@ class ShiftEndScreen : public QWidget {
   QString value(const QString& label) const;
   const ShiftTotals& totals() const { return totals_; }
   bool endShiftActive() const;
+  // Why the shift's paid orders could not be read (the totals then leave them out); empty when read.
+  QString ordersProblem() const;
   QColor excessColor() const;
   CustomTextFormField* cashOutField() const { return cashOut_; }
   CustomTextFormField* actualClosingCashField() const { return actualClosing_; }
@@ -51,12 +53,15 @@ class ShiftEndScreen : public QWidget {
   void recompute();
   void endShift();
   void explainInactive();
+  // Reads the shift's paid orders again if they could not be read; false, told, while they still cannot.
+  bool ordersRead();
   void printReport();
   PageContext& context_;
   ShiftTotals totals_;
   // The shift's paid orders, read from the order store again after any stored order changes.
   std::vector<PosOrderModel> shiftOrders_;
   bool shiftOrdersStale_ = true;
+  QLabel* ordersProblem_ = nullptr;
   QHash<QString, QLabel*> values_;
   AppForm* form_ = nullptr;
   CustomTextFormField* openNotes_ = nullptr;
