@@ -655,7 +655,11 @@ bool OrderService::loadUploaded(std::string& error) {
   if (auto problem = read()) {
     qCWarning(lcSync) << "the record of accepted orders cannot be read; every paid order is sent again:"
                       << problem->c_str();
-    store_.keepAside(kUploadedKey, *problem);
+    if (!store_.keepAside(kUploadedKey, *problem)) {
+      // Not even copied aside: left as it is, and this upload waits for it rather than losing it.
+      error = *problem;
+      return false;
+    }
     store_.writeList(kUploadedKey, {});
     uploaded_.clear();
   }

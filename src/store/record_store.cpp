@@ -1091,9 +1091,20 @@ QFuture<void> RecordStore::erase() {
   return enqueue(std::move(op));
 }
 
-void RecordStore::keepAside(const std::string& key, const std::string& reason) {
-  if (keptAside_.contains(key)) return;
-  keepAside(key, reason, read(key).value_or(""));
+bool RecordStore::keepAside(const std::string& key, const std::string& reason) {
+  if (keptAside_.contains(key)) return true;
+  auto text = read(key);
+  if (!text && contains(key)) {
+    // A list whose places could not be read was told of already.
+    if (notKeptAside_.insert(key).second && !unreadableLists_.contains(key)) {
+      reportProblem(key, reason +
+                             "; it cannot be read from the file now either, so it is left there as it is and "
+                             "no change to it is stored until the terminal starts again");
+    }
+    return false;
+  }
+  keepAside(key, reason, std::move(text).value_or(""));
+  return true;
 }
 
 void RecordStore::keepAside(const std::string& key, const std::string& reason, std::string text) {

@@ -216,8 +216,10 @@ class RecordStore {
   };
 
   // Sets an unreadable value aside: its text is copied to the recovery table and the problem is
-  // reported. Later writes to the key are stored as usual; the copy stays.
-  void keepAside(const std::string& key, const std::string& reason);
+  // reported. Later writes to the key are stored as usual; the copy stays. False when the file cannot
+  // give the text now (the problem is still reported): then nothing was copied, and the caller must not
+  // write the key in this run, or the only copy would be lost.
+  bool keepAside(const std::string& key, const std::string& reason);
   // The same for a part of a value (one element of a list, named "KEY[i]") whose text is given.
   void keepAside(const std::string& key, const std::string& reason, std::string text);
   bool isKeptAside(const std::string& key) const;
@@ -294,6 +296,7 @@ class RecordStore {
   // Mutable: a list's places are read into memory on its first use, reads included.
   mutable std::unordered_map<std::string, Entry> entries_;
   std::unordered_set<std::string> keptAside_;
+  std::unordered_set<std::string> notKeptAside_;  // could not be copied aside: told once, left as stored
   mutable std::vector<StoreProblem> problems_;
   mutable std::unordered_set<std::string> unreadableLists_;  // told once until they read again
   mutable int64_t nextElementId_ = 1;

@@ -179,10 +179,10 @@ class StoredList {
   }
 
   bool finishLoad(ReadResult<std::vector<T>> loaded, bool keepCurrent) {
-    if (!loaded)
-      store_.keepAside(key_, loaded.error().message());
-    else if (!keepCurrent && loaded->empty() && makeDefault_)
-      *loaded = makeDefault_();
+    // A list whose stored texts could not even be copied aside is not written this run: it stays whole
+    // in the file for the next start.
+    if (!loaded && !store_.keepAside(key_, loaded.error().message())) return false;
+    if (loaded && !keepCurrent && loaded->empty() && makeDefault_) *loaded = makeDefault_();
     if (loaded && !keepCurrent) list_.assign(std::move(*loaded));
     subscription_ = list_.subscribe([this](const ListChange& change) { writeBack(change); });
     if (keepCurrent) writeAll();
@@ -271,10 +271,8 @@ class StoredTextMap {
   bool load() {
     if (!store_.contains(key_)) store_.write(key_, "{}");
     auto loaded = readAll();
-    if (!loaded)
-      store_.keepAside(key_, loaded.error().message());
-    else
-      map_.assign(std::move(*loaded));
+    if (!loaded && !store_.keepAside(key_, loaded.error().message())) return false;
+    if (loaded) map_.assign(std::move(*loaded));
     subscription_ = map_.subscribe([this] { store_.write(key_, text()); });
     return loaded.has_value();
   }

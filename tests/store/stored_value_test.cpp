@@ -109,6 +109,34 @@ TEST_F(StoredValues, ListChangesArePersistedPerElementAndSurviveARestart) {
   EXPECT_EQ(again[1].id, "8");
 }
 
+// A list the file cannot give at its load is not copied aside empty, and a change later in the run,
+// once the file gives it again, does not overwrite it: it is all there at the next start.
+TEST_F(StoredValues, AListTheFileCannotGiveAtItsLoadIsLeftAsStored) {
+  store->writeList("TABLE_GROUP_LIST", {R"({"id":"1","name":"a"})", R"({"id":"2","name":"b"})"});
+  restart();
+  auto other = SqliteDb::open(store->file().string());
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->exec("ALTER TABLE record_element RENAME TO hidden_element")) << other->lastError();
+  {
+    ObservableList<NamedRecord> groups;
+    StoredList<NamedRecord> key(*store, "TABLE_GROUP_LIST", groups);
+    EXPECT_FALSE(key.load());
+    EXPECT_TRUE(groups.empty());
+    EXPECT_FALSE(store->isKeptAside("TABLE_GROUP_LIST"));
+    ASSERT_EQ(store->problems().size(), 1u);
+    EXPECT_EQ(store->problems()[0].key, "TABLE_GROUP_LIST");
+    ASSERT_TRUE(other->exec("ALTER TABLE hidden_element RENAME TO record_element")) << other->lastError();
+    groups.add(rec("3"));
+    EXPECT_TRUE(store->flush());
+  }
+  restart();
+  ObservableList<NamedRecord> again;
+  StoredList<NamedRecord> key(*store, "TABLE_GROUP_LIST", again);
+  ASSERT_TRUE(key.load());
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[1].name, "b");
+}
+
 // A number JSON cannot carry would be stored as a text the reader refuses at every later start;
 // the last good value stays stored instead, and the next writable change is stored as usual.
 TEST_F(StoredValues, ARecordHoldingANonFiniteNumberIsNeverStored) {
