@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -217,17 +218,17 @@ TEST(BillingOpening, AnOrderWithAContactNumberIsNotAsked) {
   EXPECT_EQ(t.dialog<NewAddCustomer>(), nullptr);
 }
 
-TEST(BillingOpening, LeavingReplacesThePageWithTheHomeSectionOfTheOrder) {
+TEST(BillingOpening, LeavingGoesBackToTheOrderPlacePageWithTheHomeSectionOfTheOrder) {
   Till t;
   ASSERT_TRUE(t.navigator->push(QStringLiteral("/order-place")));
-  auto* screen = t.open(t.newOrder(OrderType::DELIVERY));
   const int depth = t.navigator->depth();
+  auto* screen = t.open(t.newOrder(OrderType::DELIVERY));
   t.window.activateWindow();
   screen->productSection()->searchField()->setFocus();
   QTest::keyClick(screen->productSection()->searchField(), Qt::Key_Escape);
   EXPECT_EQ(t.navigator->currentRoute(), QStringLiteral("/order-place"));
   EXPECT_EQ(orderTypeOf(t.navigator->entries().back().argument), OrderType::DELIVERY);
-  EXPECT_EQ(t.navigator->depth(), depth);  // replaced, not popped
+  EXPECT_EQ(t.navigator->depth(), depth);  // the billing page closed, not one more page on the stack
   // The place name does the same.
   screen = t.open(t.newOrder(OrderType::TAKE_OUT));
   EXPECT_EQ(screen->state().placeName(), QStringLiteral("Take Out"));
@@ -753,8 +754,11 @@ TEST(BillingSettings, EveryActionOfThePanel) {
   t.navigator->back();
   QApplication::processEvents();
   // Course: the course page with the order.
-  settings()->state().course();
+  QPointer<SettingsSection> coursePanel = settings();
+  coursePanel->state().course();
   EXPECT_EQ(t.navigator->currentRoute(), QStringLiteral("/course-manage"));
+  QApplication::processEvents();
+  EXPECT_TRUE(!coursePanel || !coursePanel->isVisible()) << "the course page is not opened beneath the panel";
   t.navigator->back();
   QApplication::processEvents();
   // Delete Order: removed, the table freed, back on the floor.
@@ -767,6 +771,9 @@ TEST(BillingSettings, EveryActionOfThePanel) {
   EXPECT_FALSE(t.registry.get<TableService>().tableByOrderId(order.localId));
   EXPECT_EQ(t.navigator->currentRoute(), QStringLiteral("/order-place"));
   EXPECT_EQ(orderTypeOf(t.navigator->entries().back().argument), OrderType::DINE_IN);
+  EXPECT_EQ(t.navigator->depth(), 1) << "the pages of the deleted order are closed";
+  QApplication::processEvents();
+  EXPECT_NE(t.toast(), QStringLiteral("This order is no longer open")) << "the delete was this page's own";
 }
 
 // The panel's "Discount" and "Charges" open the same dialogs as the payment screen, and their Save or

@@ -74,6 +74,16 @@ TEST(AppShell, NavigatorPushesReplacesAndGoesBackWithOneArgument) {
   nav.back();  // the first page stays
   EXPECT_EQ(nav.routeStack(), std::vector<QString>{"/order-place"});
   EXPECT_EQ(nav.depth(), 1);
+
+  // Leaving order after order for the order place page closes what was opened on the way: the stack
+  // does not grow with the day's orders, and the page shows the type it was given.
+  for (const OrderType type : {OrderType::TAKE_OUT, OrderType::DELIVERY}) {
+    ASSERT_TRUE(nav.push("/billing", OrderId{"order-1"}));
+    ASSERT_TRUE(nav.push("/payment", OrderId{"order-1"}));
+    EXPECT_TRUE(nav.returnTo("/order-place", type));
+    EXPECT_EQ(nav.routeStack(), std::vector<QString>{"/order-place"});
+    EXPECT_EQ(orderTypeOf(nav.entries()[0].argument), type);
+  }
 }
 
 TEST(AppShell, OneGateForTheWholeWindowAndNoPageBehindAnUnmetStep) {

@@ -114,6 +114,8 @@ void OrderSettingsState::deleteOrder() {
 }
 
 void OrderSettingsState::course() {
+  // The panel closes first, so that the course page is not opened beneath it.
+  if (hooks_.close) hooks_.close();
   if (hooks_.push) hooks_.push(QStringLiteral("/course-manage"), OrderId{localId_});
 }
 
@@ -425,7 +427,7 @@ AppDialog* showOrderSettings(QWidget* screen, ServiceRegistry& services, Navigat
   auto sheet = std::make_shared<QPointer<AppDialog>>();
   OrderSettingsHooks hooks;
   hooks.push = [nav](const QString& route, const RouteArgument& arg) { nav->push(route, arg); };
-  hooks.replace = [nav](const QString& route, const RouteArgument& arg) { nav->replace(route, arg); };
+  hooks.replace = [nav](const QString& route, const RouteArgument& arg) { nav->returnTo(route, arg); };
   hooks.confirm = [screen](const QString& question, std::function<void(bool)> answer) {
     confirmationAlert(screen, question, {}, std::move(answer));
   };

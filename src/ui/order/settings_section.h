@@ -35,6 +35,7 @@ enum class TablePick {
 // What the order settings panel asks of the screen that opened it.
 struct OrderSettingsHooks {
   std::function<void(const QString& route, const RouteArgument& argument)> push;
+  // Back to `route` (the order place page) in place of the pages above it.
   std::function<void(const QString& route, const RouteArgument& argument)> replace;
   std::function<void(const QString& question, std::function<void(bool yes)> answer)> confirm;
   std::function<void(const QString& text)> toast;

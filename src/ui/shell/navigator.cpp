@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 #include "ui/common/app_dialog.h"
 
 Q_LOGGING_CATEGORY(lcNav, "kelvora.ui")
@@ -78,6 +80,18 @@ bool Navigator::replace(const QString& route, const RouteArgument& argument) {
   if (built_) showPage(entries_.back());
   Q_EMIT routeChanged(route);
   return true;
+}
+
+bool Navigator::returnTo(const QString& route, const RouteArgument& argument) {
+  const auto found = std::ranges::find(entries_, route, &Entry::route);
+  if (found != entries_.end()) {
+    const auto keep = static_cast<std::size_t>(found - entries_.begin()) + 1;
+    while (entries_.size() > keep) {
+      destroyPage(entries_.back());
+      entries_.pop_back();
+    }
+  }
+  return replace(route, argument);
 }
 
 void Navigator::back() {

@@ -37,6 +37,10 @@ class Navigator : public QStackedWidget {
   // changes and the pages are built when they come back.
   bool push(const QString& route, const RouteArgument& argument = {});
   bool replace(const QString& route, const RouteArgument& argument = {});
+  // Goes back to the lowest page of `route` in the stack, closing every page above it, and shows it
+  // anew with `argument`; without such a page, replaces the top one. Leaving an order for the order place
+  // page this way keeps the stack from growing with every order of the day.
+  bool returnTo(const QString& route, const RouteArgument& argument = {});
   // Closes the top page; the first page is never closed.
   void back();
 

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <QTimer>
 
 #include "core/order/billing_rules.h"
 #include "printing/image_cache.h"
@@ -77,7 +78,7 @@ BillingScreen::BillingScreen(PageContext& context, const RouteArgument& argument
   Navigator* nav = &context.navigator;
   BillingHooks hooks;
   hooks.push = [nav](const QString& route, const RouteArgument& arg) { nav->push(route, arg); };
-  hooks.replace = [nav](const QString& route, const RouteArgument& arg) { nav->replace(route, arg); };
+  hooks.replace = [nav](const QString& route, const RouteArgument& arg) { nav->returnTo(route, arg); };
   hooks.confirm = [this](const QString& question, std::function<void(bool)> answer) {
     confirmationAlert(this, question, {}, std::move(answer));
   };
@@ -116,8 +117,14 @@ BillingScreen::BillingScreen(PageContext& context, const RouteArgument& argument
     barrier_->setVisible(open);
     placeOverlay();
   });
-  connect(state_, &BillingState::orderGone, this,
-          [this] { showToast(this, QStringLiteral("This order is no longer open")); });
+  connect(state_, &BillingState::orderGone, this, [this] {
+    // Said only when the order went from elsewhere: "Delete Order" on this page leaves the page at once.
+    QTimer::singleShot(0, this, [this] {
+      QWidget* current = context_.navigator.currentPage();
+      if (current == this || (current != nullptr && current->isAncestorOf(this)))
+        showToast(this, QStringLiteral("This order is no longer open"));
+    });
+  });
   connect(products_, &BillingProductSection::filterSheetAsked, this, [this] { openFilterSheet(); });
   connect(products_, &BillingProductSection::settingsAsked, this, [this] { openSettings(); });
   connect(products_, &BillingProductSection::refreshAsked, this, [this] { syncHandler(context_.services); });

@@ -30,6 +30,7 @@ class ServiceRegistry;
 // give a value back. Tests answer them at once; the screen shows the real dialogs.
 struct BillingHooks {
   std::function<void(const QString& route, const RouteArgument& argument)> push;
+  // Back to `route` (the order place page) in place of the pages above it.
   std::function<void(const QString& route, const RouteArgument& argument)> replace;
   // Asks `question`; `answer(true)` only on "Yes".
   std::function<void(const QString& question, std::function<void(bool yes)> answer)> confirm;

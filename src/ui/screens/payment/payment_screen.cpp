@@ -46,7 +46,7 @@ PaymentScreen::PaymentScreen(PageContext& context, const RouteArgument& argument
   hooks.leave = [this](std::optional<OrderType> homeOn) {
     Navigator& navigator = context_.navigator;
     if (homeOn) {
-      navigator.replace(QStringLiteral("/order-place"), *homeOn);
+      navigator.returnTo(QStringLiteral("/order-place"), *homeOn);
     } else {
       navigator.back();
     }
