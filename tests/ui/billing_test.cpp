@@ -776,6 +776,16 @@ TEST(BillingSettings, EveryActionOfThePanel) {
   EXPECT_NE(t.toast(), QStringLiteral("This order is no longer open")) << "the delete was this page's own";
 }
 
+// An order removed from elsewhere while its billing page shows is said on the page.
+TEST(BillingSettings, AnOrderRemovedElsewhereIsSaid) {
+  Till t;
+  const auto order = t.newOrder(OrderType::TAKE_OUT);
+  t.open(order);
+  t.orders().removeOrder(order.localId);
+  QApplication::processEvents();
+  EXPECT_EQ(t.toast(), QStringLiteral("This order is no longer open"));
+}
+
 // The panel's "Discount" and "Charges" open the same dialogs as the payment screen, and their Save or
 // tap changes the stored order.
 TEST(BillingSettings, DiscountAndChargesOpenTheirDialogsAndChangeTheStoredOrder) {
