@@ -234,7 +234,8 @@ void OrderService::install(Loaded loaded) {
   ids_ = std::move(loaded.ids);
   idGarbage_ = loaded.idGarbage;
   openAt_ = std::move(loaded.openAt);
-  if (loaded.unreadableTexts) store_.keepAside(kOrderKey, *loaded.unreadableTexts);
+  // Whether or not a copy could be made: orders are written here one at a time, so the unreadable ones stay.
+  if (loaded.unreadableTexts) (void)store_.keepAside(kOrderKey, *loaded.unreadableTexts);
   for (auto& aside : loaded.unreadable) {
     qCWarning(lcSync) << "a stored order cannot be read and is left as it is:" << aside.reason.c_str();
     store_.keepAside(at(aside.index), aside.reason, std::move(aside.text));

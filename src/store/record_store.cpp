@@ -1097,9 +1097,7 @@ bool RecordStore::keepAside(const std::string& key, const std::string& reason) {
   if (!text && contains(key)) {
     // A list whose places could not be read was told of already.
     if (notKeptAside_.insert(key).second && !unreadableLists_.contains(key)) {
-      reportProblem(key, reason +
-                             "; it cannot be read from the file now either, so it is left there as it is and "
-                             "no change to it is stored until the terminal starts again");
+      reportProblem(key, reason + "; it cannot be read from the file now either, so it is left there as it is");
     }
     return false;
   }

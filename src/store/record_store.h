@@ -218,7 +218,7 @@ class RecordStore {
   // Sets an unreadable value aside: its text is copied to the recovery table and the problem is
   // reported. Later writes to the key are stored as usual; the copy stays. False when the file cannot
   // give the text now (the problem is still reported): then nothing was copied, and the caller must not
-  // write the key in this run, or the only copy would be lost.
+  // replace the whole value in this run, or the only copy would be lost.
   bool keepAside(const std::string& key, const std::string& reason);
   // The same for a part of a value (one element of a list, named "KEY[i]") whose text is given.
   void keepAside(const std::string& key, const std::string& reason, std::string text);
