@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "common/harness.h"
+#include "common/hidden_lists.h"
 #include "core/models/model_reading.h"
 #include "core/order/bill_number.h"
 #include "core/order/kot_building.h"
@@ -338,9 +339,8 @@ TEST_F(OrderServiceTest, AnOrderListTheFileCannotGiveIsToldAndLeftAsItIs) {
   serials_.reset();
   orders_.reset();
   env_.reopenStore();
-  auto other = SqliteDb::open(env_.store().file().string());
-  ASSERT_TRUE(other);
-  ASSERT_TRUE(other->exec("ALTER TABLE record_element RENAME TO hidden_element")) << other->lastError();
+  test::HiddenLists hidden(env_.store().file());
+  ASSERT_TRUE(hidden.hidden()) << hidden.error();
   start(true);
   ASSERT_TRUE(test::waitUntil([&] { return !orders_->readingStored.get(); }));
   EXPECT_EQ(orders_->orderList.size(), 0u);
@@ -349,7 +349,7 @@ TEST_F(OrderServiceTest, AnOrderListTheFileCannotGiveIsToldAndLeftAsItIs) {
   // A rewrite of the whole list is refused while the file cannot give it.
   EXPECT_THROW(env_.store().writeList("ORDER_LIST", {}).waitForFinished(), StoreWriteError);
 
-  ASSERT_TRUE(other->exec("ALTER TABLE hidden_element RENAME TO record_element")) << other->lastError();
+  ASSERT_TRUE(hidden.giveBack()) << hidden.error();
   restart();
   EXPECT_EQ(countIds(stored()), (std::vector<std::string>{"S1", "S2"}));
   EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2"}));

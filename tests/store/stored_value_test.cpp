@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/hidden_lists.h"
 #include "common/test_store.h"
 #include "store/sqlite_db.h"
 #include "store_test_records.h"
@@ -114,9 +115,8 @@ TEST_F(StoredValues, ListChangesArePersistedPerElementAndSurviveARestart) {
 TEST_F(StoredValues, AListTheFileCannotGiveAtItsLoadIsLeftAsStored) {
   store->writeList("TABLE_GROUP_LIST", {R"({"id":"1","name":"a"})", R"({"id":"2","name":"b"})"});
   restart();
-  auto other = SqliteDb::open(store->file().string());
-  ASSERT_TRUE(other);
-  ASSERT_TRUE(other->exec("ALTER TABLE record_element RENAME TO hidden_element")) << other->lastError();
+  test::HiddenLists hidden(store->file());
+  ASSERT_TRUE(hidden.hidden()) << hidden.error();
   {
     ObservableList<NamedRecord> groups;
     StoredList<NamedRecord> key(*store, "TABLE_GROUP_LIST", groups);
@@ -125,7 +125,7 @@ TEST_F(StoredValues, AListTheFileCannotGiveAtItsLoadIsLeftAsStored) {
     EXPECT_FALSE(store->isKeptAside("TABLE_GROUP_LIST"));
     ASSERT_EQ(store->problems().size(), 1u);
     EXPECT_EQ(store->problems()[0].key, "TABLE_GROUP_LIST");
-    ASSERT_TRUE(other->exec("ALTER TABLE hidden_element RENAME TO record_element")) << other->lastError();
+    ASSERT_TRUE(hidden.giveBack()) << hidden.error();
     groups.add(rec("3"));
     EXPECT_TRUE(store->flush());
   }

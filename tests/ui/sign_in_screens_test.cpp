@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/harness.h"
+#include "common/hidden_lists.h"
 #include "common/seed_for_test.h"
 #include "common/sign_in_fixtures.h"
 #include "common/temp_dir.h"
@@ -24,7 +25,6 @@
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/shift_service.h"
-#include "store/sqlite_db.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
 #include "ui/common/custom_text_form_field.h"
@@ -372,9 +372,8 @@ TEST(ShiftEndScreenTest, PaidOrdersThatCannotBeReadAreSaidAndStopTheEndAndThePri
   orders.addOrder(
       PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, h.clock.now()).copyWith({.isPaid = true}));
   ASSERT_TRUE(h.store->flush());
-  auto other = SqliteDb::open(h.store->file().string());
-  ASSERT_TRUE(other);
-  ASSERT_TRUE(other->exec("ALTER TABLE record_element RENAME TO hidden_element")) << other->lastError();
+  test::HiddenLists hidden(h.store->file());
+  ASSERT_TRUE(hidden.hidden()) << hidden.error();
 
   QWidget window;
   auto* screen = new ShiftEndScreen(h.context(), &window);
@@ -394,7 +393,7 @@ TEST(ShiftEndScreenTest, PaidOrdersThatCannotBeReadAreSaidAndStopTheEndAndThePri
   EXPECT_FALSE(screen->ending());
   EXPECT_TRUE(h.registry.get<ShiftService>().shift.get());
 
-  ASSERT_TRUE(other->exec("ALTER TABLE hidden_element RENAME TO record_element")) << other->lastError();
+  ASSERT_TRUE(hidden.giveBack()) << hidden.error();
   QTest::keyClicks(screen->actualClosingCashField()->lineEdit(), QStringLiteral("0"));
   EXPECT_TRUE(screen->ordersProblem().isEmpty());
   EXPECT_EQ(screen->value(QStringLiteral("Active Receipts")), QStringLiteral("1"));
