@@ -32,6 +32,7 @@
 #include "services/service_registry.h"
 #include "services/settings_service.h"
 #include "services/table_service.h"
+#include "services/tax_service.h"
 #include "services/ticket_group_service.h"
 #include "ui/common/app_dialog.h"
 #include "ui/common/app_order_pay_button.h"
@@ -185,6 +186,16 @@ TEST(BillingOpening, ShowsTheStoredOrderAndAsksForTheCustomerAfterOneSecond) {
   EXPECT_TRUE(customer->save());
   EXPECT_EQ(t.stored(order.localId).guestList[0].name, "Asha Rao");
   EXPECT_EQ(t.stored(order.localId).guestList[0].contactNo, "5550100199");
+}
+
+// The service taxes come with the first sync, possibly after the page opened: the total follows them.
+TEST(BillingOpening, ThePayButtonFollowsTaxesThatArriveLater) {
+  Till t;
+  auto* screen = t.open(fired(t, t.newOrder(OrderType::TAKE_OUT)));
+  EXPECT_EQ(screen->orderPanel()->payButton()->label(), QStringLiteral("Pay 100.00"));
+  test::seed(t.registry.get<TaxService>().serviceTaxList)
+      .assign({ServiceTaxModel{"GST", "gst", 5, false, 0, 0, "take_out", false, 0}});
+  EXPECT_EQ(screen->orderPanel()->payButton()->label(), QStringLiteral("Pay 105.00"));
 }
 
 // A delivery order's customer dialog offers the marketplace names as chips; one chip is highlighted.

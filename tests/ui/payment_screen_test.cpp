@@ -26,6 +26,7 @@
 #include "services/printer_service.h"
 #include "services/register_service.h"
 #include "services/settings_service.h"
+#include "services/tax_service.h"
 #include "store/record_store.h"
 #include "store/sqlite_db.h"
 #include "ui/common/app_dialog.h"
@@ -310,6 +311,19 @@ TEST(PaymentScreenTest, CompletionIsOfferedOnlyWithNothingDue) {
   state.setCash(120);
   EXPECT_EQ(summary(s).balanceBox()->text(), "Balance Payable -20.00");
   EXPECT_TRUE(summary(s).completeButton()->isVisible());
+}
+
+// Taxes that arrive with a sync while the bill is open are due too: the cashier cannot complete without them.
+TEST(PaymentScreenTest, TaxesThatArriveWhileOpenAreDue) {
+  Payment p;
+  const auto order = p.add(owing(100));
+  auto* s = p.open(order);
+  s->state().setCash(100);
+  EXPECT_TRUE(summary(s).completeButton()->isVisible());
+  test::seed(p.t.get<TaxService>().serviceTaxList)
+      .assign({ServiceTaxModel{"GST", "gst", 5, false, 0, 0, "take_out", false, 0}});
+  EXPECT_EQ(summary(s).balanceBox()->text(), "Balance Due 5.00");
+  EXPECT_FALSE(summary(s).completeButton()->isVisible());
 }
 
 TEST(PaymentScreenTest, APaidGuestTakesNoTendersButItsBillStillPrints) {

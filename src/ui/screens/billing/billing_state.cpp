@@ -39,6 +39,10 @@ BillingState::BillingState(ServiceRegistry& services, std::string localId, Billi
   order_ = orders.populate(localId_);
   if (order_ && order_->orderType == OrderType::DINE_IN) table_ = services.get<TableService>().tableByOrderId(localId_);
   subscriptions_.push_back(orders.orderList.subscribe([this](const ListChange&) { follow(); }));
+  // The pay button shows the total, which taxes arriving later change.
+  subscriptions_.push_back(services.get<TaxService>().serviceTaxList.subscribe([this](const ListChange&) {
+    if (order_) Q_EMIT orderChanged();
+  }));
   subscriptions_.push_back(services.get<TableService>().tableGroups.subscribe([this](const ListChange&) {
     if (order_ && order_->orderType == OrderType::DINE_IN) {
       table_ = services_.get<TableService>().tableByOrderId(localId_);

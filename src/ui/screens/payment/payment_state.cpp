@@ -55,13 +55,15 @@ PaymentState::PaymentState(ServiceRegistry& services, std::string localId, Payme
   auto& orders = services_.get<OrderService>();
   // Every stored change, open or finished, moves this revision: a paid order leaves the open list.
   subscriptions_.push_back(orders.storedOrdersRevision.subscribe([this](const auto&) { reload(); }));
-  subscriptions_.push_back(services_.get<TaxService>().serviceTaxList.subscribe([this](const auto&) { reload(); }));
+  // Taxes that arrive while the screen is open change the totals of the same order.
+  subscriptions_.push_back(
+      services_.get<TaxService>().serviceTaxList.subscribe([this](const auto&) { reload(/*taxesChanged=*/true); }));
 }
 
-void PaymentState::reload() {
+void PaymentState::reload(bool taxesChanged) {
   std::optional<PosOrderModel> next = services_.get<OrderService>().populate(localId_);
   if (next && next->isPaid && shownSelection_) next = withSelection(*next, *shownSelection_);
-  if (next == order_ && order_) return;
+  if (next == order_ && order_ && !taxesChanged) return;
   order_ = std::move(next);
   summary_ = order_ ? OrderPriceSummaryModel::fromOrder(*order_, services_.get<TaxService>().serviceTaxList.items())
                     : OrderPriceSummaryModel{};

@@ -127,7 +127,7 @@ class PaymentState : public QObject {
   void printingChanged(bool printing);
 
  private:
-  void reload();
+  void reload(bool taxesChanged = false);
   void store(const PosOrderModel& order);
   // Selecting a guest of a settled order only changes what this screen shows: storing it would change
   // an order the back office already has, and send it again.
