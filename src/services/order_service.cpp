@@ -523,16 +523,29 @@ void OrderService::removeOrder(std::string_view localId) {
 }
 
 ReadResult<std::vector<PosOrderModel>> OrderService::readAt(std::span<const std::size_t> indices) const {
+  KELVORA_TRY(read, readAtWhere(indices, nullptr));
   std::vector<PosOrderModel> out;
+  out.reserve(read.size());
+  for (auto& order : read) out.push_back(std::move(*order));
+  return out;
+}
+
+ReadResult<std::vector<std::optional<PosOrderModel>>> OrderService::readAtWhere(std::span<const std::size_t> indices,
+                                                                                const TextFilter* wanted) const {
+  std::vector<std::optional<PosOrderModel>> out;
   if (indices.empty()) return out;
   auto texts = store_.elementsAt(kOrderKey, indices);
   if (!texts) return readFailure(kOrderKey, texts.error());
   out.reserve(indices.size());
   BulkReadScope scope;
   for (std::size_t k = 0; k < indices.size(); ++k) {
+    if (wanted != nullptr && !(*wanted)((*texts)[k])) {
+      out.emplace_back();
+      continue;
+    }
     auto order = readOrderText((*texts)[k], at(indices[k]));
     if (!order) return std::unexpected(order.error());
-    out.push_back(std::move(*order));
+    out.emplace_back(std::move(*order));
   }
   return out;
 }
@@ -558,6 +571,15 @@ ReadResult<std::vector<PosOrderModel>> OrderService::readStoredOrders(std::size_
   std::vector<std::size_t> indices;
   for (std::size_t i = first; i < last; ++i) indices.push_back(i);
   return readAt(indices);
+}
+
+ReadResult<std::vector<std::optional<PosOrderModel>>> OrderService::readStoredOrdersWhere(
+    std::size_t first, std::size_t last, const TextFilter& wanted) const {
+  settle();
+  last = std::min(last, slots_.size());
+  std::vector<std::size_t> indices;
+  for (std::size_t i = first; i < last; ++i) indices.push_back(i);
+  return readAtWhere(indices, &wanted);
 }
 
 std::size_t OrderService::storedOrderCount() const {

@@ -89,6 +89,11 @@ class OrderService final : public Service {
   // A page is read from the store; an order that cannot be read fails the page, naming its key.
   std::size_t storedOrderCount() const;
   ReadResult<std::vector<PosOrderModel>> readStoredOrders(std::size_t first, std::size_t last) const;
+  // The same, reading only the orders whose stored text `wanted` keeps; the others are none. A long
+  // search passes over most texts without reading them.
+  using TextFilter = std::function<bool(std::string_view text)>;
+  ReadResult<std::vector<std::optional<PosOrderModel>>> readStoredOrdersWhere(std::size_t first, std::size_t last,
+                                                                              const TextFilter& wanted) const;
   std::size_t finishedOrderCount() const;
   ReadResult<std::vector<PosOrderModel>> readFinishedOrders(std::size_t first, std::size_t last) const;
   // The paid orders whose paid time (paid_at, or createdAt when it has none) is at or after `since`.
@@ -173,6 +178,9 @@ class OrderService final : public Service {
   std::vector<PosOrderModel> openOrdersOf(OrderType type) const;
   PosOrderModel withPaidTime(PosOrderModel order) const;
   ReadResult<std::vector<PosOrderModel>> readAt(std::span<const std::size_t> indices) const;
+  // The same, with the orders whose text `wanted` passes over (when given) left unread as none.
+  ReadResult<std::vector<std::optional<PosOrderModel>>> readAtWhere(std::span<const std::size_t> indices,
+                                                                    const TextFilter* wanted) const;
   // Store writes of one order at element `index`; false when the order holds a number JSON cannot carry.
   bool storeInsert(std::size_t index, const PosOrderModel& order);
   bool storeReplace(std::size_t index, const PosOrderModel& order);

@@ -5,6 +5,7 @@
 #include "core/csv.h"
 #include "core/date_time.h"
 #include "core/history/order_history_row.h"
+#include "core/json.h"
 #include "core/order_fixtures.h"
 #include "core/print/test_page_layout.h"
 
@@ -79,6 +80,33 @@ TEST(OrderHistorySearch, MatchesBillNumberNameOrMobileTrimmedAndInAnyCase) {
                         {"0142", true}, {"tomás", true}, {"5550177", true}, {"S8", false},      {"Walk-in", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(orderMatchesSearch(o, BillNumberOf::CountId, c.search), c.matches) << "\"" << c.search << "\"";
+  }
+}
+
+// A long search passes over stored texts that cannot hold a match: never one that the search would match.
+TEST(OrderHistorySearch, AStoredTextIsPassedOverOnlyWhenItCannotMatch) {
+  // The second guest's name makes the text plain ASCII or not, which the search folds differently.
+  for (const char* name : {"TOMAS Ortega", "ÉLODIE Ortega"}) {
+    auto o = order(10, false);
+    auto second = GuestModel::create(name, kAt);
+    second.contactNo = "5550177";
+    o.guestList.push_back(second);
+    const auto text = writeJsonText(o.toMap());
+    ASSERT_TRUE(text);
+    const bool ascii = std::string_view(name).starts_with("TOMAS");
+    for (const char* search : {"", "   ", "s7", "  priya ", "RAMAN", "0142", "ortega", "5550177",
+                               ascii ? "tomas" : "élodie", ascii ? "Tomas" : "ÉLODIE"}) {
+      EXPECT_TRUE(orderMatchesSearch(o, BillNumberOf::CountId, search)) << search;
+      EXPECT_TRUE(storedTextMayMatchSearch(*text, search)) << name << ": " << search;
+    }
+    for (const char* search : {"S8", "Walk-in", "élodia", "5550178"}) {
+      EXPECT_FALSE(storedTextMayMatchSearch(*text, search)) << name << ": " << search;
+    }
+    // A value written with escapes does not read as written: such a text is always read.
+    o.guestList.back().name = std::string(name) + " \"Q\"";
+    const auto escaped = writeJsonText(o.toMap());
+    ASSERT_TRUE(escaped);
+    EXPECT_TRUE(storedTextMayMatchSearch(*escaped, "Walk-in"));
   }
 }
 

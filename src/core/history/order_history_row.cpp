@@ -1,6 +1,8 @@
 #include "core/history/order_history_row.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "core/date_time.h"
 #include "core/order/money.h"
@@ -72,6 +74,58 @@ bool orderMatchesSearch(const PosOrderModel& order, BillNumberOf billNumber, std
   return std::ranges::any_of(order.guestList, [&needle](const GuestModel& guest) {
     return containsFolded(guest.name, needle) || containsFolded(guest.contactNo, needle);
   });
+}
+
+bool storedTextMayMatchSearch(std::string_view storedText, std::string_view search) {
+  const std::string needle = toLowerUtf8(trimmed(search));
+  if (needle.empty()) return true;
+  // Eight bytes at a time: a year of orders is gigabytes of text.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  const std::size_t size = storedText.size();
+  const std::size_t words = size / 8;
+  auto word = [&](std::size_t i) {
+    uint64_t w = 0;
+    std::memcpy(&w, storedText.data() + i * 8, 8);
+    return w;
+  };
+  uint64_t high = 0;
+  uint64_t escapes = 0;
+  for (std::size_t i = 0; i < words; ++i) {
+    const uint64_t w = word(i);
+    const uint64_t x = w ^ (kOnes * '\\');  // a zero byte where a backslash was
+    high |= w;
+    escapes |= (x - kOnes) & ~x & kHighs;
+  }
+  for (std::size_t i = words * 8; i < size; ++i) {
+    high |= static_cast<unsigned char>(storedText[i]);
+    escapes |= static_cast<uint64_t>(storedText[i] == '\\');
+  }
+  if (escapes != 0) return true;  // a value written with escapes does not read as it is written
+  const bool ascii = (high & kHighs) == 0;
+  // Folding changes letters only, so a search without any is looked for in the text as it is.
+  if (ascii && std::ranges::none_of(needle, [](char c) { return (c >= 'a' && c <= 'z') || (c & 0x80) != 0; })) {
+    return storedText.find(needle) != std::string_view::npos;
+  }
+  // Folding goes code point by code point, so the folded text holds each folded value whole.
+  thread_local std::string folded;
+  if (ascii) {
+    folded.resize(size);
+    for (std::size_t i = 0; i < words; ++i) {
+      const uint64_t w = word(i);
+      // 0x80 in each byte from 'A' to 'Z' (no byte is above 0x7F here), moved down to 0x20.
+      const uint64_t upper = ((w + kOnes * (0x80 - 'A')) & ~(w + kOnes * (0x80 - 'Z' - 1))) & kHighs;
+      const uint64_t lower = w | (upper >> 2);
+      std::memcpy(folded.data() + i * 8, &lower, 8);
+    }
+    for (std::size_t i = words * 8; i < size; ++i) {
+      const char c = storedText[i];
+      folded[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+  } else {
+    folded = toLowerUtf8(storedText);
+  }
+  return folded.find(needle) != std::string::npos;
 }
 
 PrintDocument orderListDocument(const std::string& title, const std::string& printedAt,

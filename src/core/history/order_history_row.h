@@ -42,6 +42,11 @@ std::vector<std::string> orderHistoryCells(const OrderHistoryRow& row, bool with
 // number, the local_id, or the name or contact number of any guest. An empty search matches all.
 bool orderMatchesSearch(const PosOrderModel& order, BillNumberOf billNumber, std::string_view search);
 
+// False only when the stored JSON text of an order cannot hold a match of `search`: every text the
+// search looks at is written in it as it reads, so a text without the folded search is passed over
+// unread. A text with escapes is never passed over.
+bool storedTextMayMatchSearch(std::string_view storedText, std::string_view search);
+
 // The printed list: a title, when it was printed, then one block per order with its bill number,
 // type, time, customer and grand total.
 PrintDocument orderListDocument(const std::string& title, const std::string& printedAt,

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/history/order_history_row.h"
@@ -20,6 +21,12 @@ namespace kelvora {
 struct OrderHistorySource {
   std::function<std::size_t()> count;
   std::function<ReadResult<std::vector<PosOrderModel>>(std::size_t first, std::size_t last)> read;
+  // Where the orders are stored as texts: reads first..last, leaving as none those whose text the
+  // filter passes over. A search uses it to skip the orders that cannot match.
+  using TextFilter = std::function<bool(std::string_view text)>;
+  std::function<ReadResult<std::vector<std::optional<PosOrderModel>>>(std::size_t first, std::size_t last,
+                                                                      const TextFilter& wanted)>
+      readWhere;
   std::function<std::vector<ServiceTaxModel>()> serviceTaxes;
   BillNumberOf billNumber = BillNumberOf::LocalId;
   bool withIsComplete = false;  // the terminal's own list adds "Is Complete" and "Actions"

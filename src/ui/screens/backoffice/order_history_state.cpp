@@ -30,6 +30,9 @@ OrderHistorySource sourceFor(ServiceRegistry& services, OrderHistoryState::Kind 
   if (kind == OrderHistoryState::Kind::Terminal) {
     source.count = [&orders] { return orders.storedOrderCount(); };
     source.read = [&orders](std::size_t first, std::size_t last) { return orders.readStoredOrders(first, last); };
+    source.readWhere = [&orders](std::size_t first, std::size_t last, const OrderHistorySource::TextFilter& wanted) {
+      return orders.readStoredOrdersWhere(first, last, wanted);
+    };
     source.billNumber = BillNumberOf::CountId;
     source.withIsComplete = true;
   } else {
@@ -133,11 +136,12 @@ void OrderHistoryState::runSearch() {
         Q_EMIT busyChanged();
         Q_EMIT searchFinished();
       },
-      &searchWalk_);
+      &searchWalk_, [needle](std::string_view text) { return storedTextMayMatchSearch(text, needle); });
   Q_EMIT busyChanged();
 }
 
-int OrderHistoryState::walk(std::optional<std::vector<std::size_t>> positions, Each each, Done done, int* current) {
+int OrderHistoryState::walk(std::optional<std::vector<std::size_t>> positions, Each each, Done done, int* current,
+                            OrderHistorySource::TextFilter wanted) {
   const int id = nextWalk_++;
   *current = id;
   struct Walk {
@@ -150,25 +154,34 @@ int OrderHistoryState::walk(std::optional<std::vector<std::size_t>> positions, E
   state->positions = std::move(positions);
   auto step = std::make_shared<std::function<void()>>();
   QPointer<OrderHistoryState> self(this);
-  *step = [self, id, current, state, each = std::move(each), done = std::move(done),
+  *step = [self, id, current, state, each = std::move(each), done = std::move(done), wanted = std::move(wanted),
            weak = std::weak_ptr<std::function<void()>>(step)]() mutable {
     if (!self || *current != id) return;  // replaced or stopped
     const auto& source = self->model_->source();
     const std::size_t total = state->positions ? state->positions->size() : source.count();
     const std::size_t end = std::min(total, state->next + kChunk);
+    // The orders first..last, with those the filter passes over as none.
+    auto read = [&](std::size_t first, std::size_t last) -> ReadResult<std::vector<std::optional<PosOrderModel>>> {
+      if (wanted && source.readWhere) return source.readWhere(first, last, wanted);
+      KELVORA_TRY(orders, source.read(first, last));
+      return std::vector<std::optional<PosOrderModel>>(std::make_move_iterator(orders.begin()),
+                                                       std::make_move_iterator(orders.end()));
+    };
     auto readOne = [&](std::size_t position) {
-      auto one = source.read(position, position + 1);
+      auto one = read(position, position + 1);
       if (one && one->size() == 1) {
-        each(position, one->front());
+        if (one->front()) each(position, *one->front());
       } else {
         ++state->unreadable;
         if (state->firstError.isEmpty() && !one) state->firstError = QString::fromStdString(one.error().message());
       }
     };
     if (!state->positions && state->next < end) {
-      auto chunk = source.read(state->next, end);
+      auto chunk = read(state->next, end);
       if (chunk && chunk->size() == end - state->next) {
-        for (std::size_t i = 0; i < chunk->size(); ++i) each(state->next + i, (*chunk)[i]);
+        for (std::size_t i = 0; i < chunk->size(); ++i) {
+          if ((*chunk)[i]) each(state->next + i, *(*chunk)[i]);
+        }
       } else {
         for (std::size_t p = state->next; p < end; ++p) readOne(p);
       }

@@ -77,8 +77,9 @@ class OrderHistoryState : public QObject {
   using Each = std::function<void(std::size_t position, const PosOrderModel& order)>;
   using Done = std::function<void(std::size_t unreadable, const QString& firstError)>;
   // Walks the given positions (all when none), kChunk per turn; returns the walk's id. A walk whose id
-  // is no longer current stops.
-  int walk(std::optional<std::vector<std::size_t>> positions, Each each, Done done, int* current);
+  // is no longer current stops. Orders whose stored text `wanted` passes over are not read.
+  int walk(std::optional<std::vector<std::size_t>> positions, Each each, Done done, int* current,
+           OrderHistorySource::TextFilter wanted = {});
   void sourceChanged();
   void runSearch();
   void setStatus(QString text, bool error = false);
