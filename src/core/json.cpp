@@ -305,10 +305,11 @@ class ExactNumberHandler {
   static constexpr std::size_t max_key_size = json::string::max_size();
   static constexpr std::size_t max_string_size = json::string::max_size();
 
-  explicit ExactNumberHandler(unsigned char* temp, std::size_t size) : st(json::storage_ptr(), temp, size) {}
+  ExactNumberHandler(unsigned char* temp, std::size_t size, json::storage_ptr storage)
+      : st(json::storage_ptr(), temp, size), storage_(std::move(storage)) {}
 
   bool on_document_begin(boost::system::error_code&) {
-    st.reset();
+    st.reset(storage_);
     number_.clear();
     return true;
   }
@@ -376,26 +377,34 @@ class ExactNumberHandler {
   json::value_stack st;
 
  private:
+  json::storage_ptr storage_;
   std::string number_;
 };
 
-json::value parseExact(std::string_view text, boost::system::error_code& ec) {
+// The value at the start of `text`, which must be all of it when `whole`; `used` is how much it took.
+ReadResult<json::value> parseExact(std::string_view text, std::string_view key, json::storage_ptr storage, bool whole,
+                                   std::size_t& used) {
   unsigned char temp[512];
-  json::basic_parser<ExactNumberHandler> parser(jsonParseOptions(), temp, sizeof temp);
-  const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
-  if (!ec && used < text.size()) ec = json::error::extra_data;
-  if (ec) return nullptr;
-  return parser.handler().st.release();
+  json::basic_parser<ExactNumberHandler> parser(jsonParseOptions(), temp, sizeof temp, std::move(storage));
+  boost::system::error_code ec;
+  used = parser.write_some(false, text.data(), text.size(), ec);
+  if (!ec && whole && used < text.size()) ec = json::error::extra_data;
+  if (ec) return readFailure(std::string(key), "not valid JSON (" + jsonErrorReason(ec, text) + ")");
+  json::value value = parser.handler().st.release();
+  if (auto error = outOfRangeNumber(value, key)) return std::unexpected(std::move(*error));
+  return value;
 }
 
 }  // namespace
 
-ReadResult<json::value> parseJson(std::string_view text, std::string_view key) {
-  boost::system::error_code ec;
-  json::value value = parseExact(text, ec);
-  if (ec) return readFailure(std::string(key), "not valid JSON (" + jsonErrorReason(ec, text) + ")");
-  if (auto error = outOfRangeNumber(value, key)) return std::unexpected(std::move(*error));
-  return value;
+ReadResult<json::value> parseJson(std::string_view text, std::string_view key, json::storage_ptr storage) {
+  std::size_t used = 0;
+  return parseExact(text, key, std::move(storage), true, used);
+}
+
+ReadResult<json::value> parseJsonPrefix(std::string_view text, std::string_view key, std::size_t& used,
+                                        json::storage_ptr storage) {
+  return parseExact(text, key, std::move(storage), false, used);
 }
 
 const char* jsonKindWord(json::kind kind) {

@@ -43,8 +43,13 @@ std::string jsonErrorReason(const boost::system::error_code& ec, std::string_vie
 
 // Parses a JSON text; the error names `key` (the record-store key or field being read). A number too
 // large for a double (1e999999) is refused as "number out of range", naming where it is, rather
-// than read as infinity.
-ReadResult<json::value> parseJson(std::string_view text, std::string_view key = {});
+// than read as infinity. Fractions read as the nearest double, so a shortest-form number reads back
+// exactly. The value is built in `storage` (the default resource when none).
+ReadResult<json::value> parseJson(std::string_view text, std::string_view key = {}, json::storage_ptr storage = {});
+// The same for the value at the start of `text`, leaving what follows it to the caller; `used` is how
+// much of the text the value and the blanks after it took.
+ReadResult<json::value> parseJsonPrefix(std::string_view text, std::string_view key, std::size_t& used,
+                                        json::storage_ptr storage = {});
 // The error parseJson gives for a parsed value holding such a number, if it holds one.
 std::optional<ReadError> outOfRangeNumber(const json::value& value, std::string_view key);
 

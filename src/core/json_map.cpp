@@ -680,9 +680,10 @@ std::optional<ReadError> readTreeText(std::string_view text, std::string_view wh
   constexpr std::size_t kFirstBlock = 64 * 1024;
   thread_local const auto scratch = std::make_unique<unsigned char[]>(kFirstBlock);
   json::monotonic_resource arena(scratch.get(), kFirstBlock);
-  boost::system::error_code ec;
-  const json::value v = json::parse(text, ec, json::storage_ptr(&arena), jsonParseOptions());
-  if (ec) return ReadError{std::string(where), "not valid JSON (" + jsonErrorReason(ec, text) + ")"};
+  // As every other JSON of the terminal: exact fractions, numbers beyond a double refused.
+  auto parsed = parseJson(text, where, json::storage_ptr(&arena));
+  if (!parsed) return std::move(parsed.error());
+  const json::value& v = *parsed;
   if (!v.is_object()) return ReadError{std::string(where), "expected a map, found " + jsonKindName(v)};
   const JsonMap map(v.get_object());
   auto error = read(self, map, text);

@@ -40,9 +40,7 @@ struct RecordCodec {
       constexpr std::size_t kFirstBlock = 64 * 1024;
       thread_local const auto buffer = std::make_unique<unsigned char[]>(kFirstBlock);
       json::monotonic_resource arena(buffer.get(), kFirstBlock);
-      boost::system::error_code ec;
-      const json::value v = json::parse(text, ec, json::storage_ptr(&arena), jsonParseOptions());
-      if (ec) return readFailure(std::string(where), "not valid JSON (" + jsonErrorReason(ec, text) + ")");
+      KELVORA_TRY(v, parseJson(text, where, json::storage_ptr(&arena)));
       auto record = read(v, text);
       if (!record) return std::unexpected(record.error().within(std::string(where)));
       return record;

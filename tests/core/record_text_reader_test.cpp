@@ -27,9 +27,7 @@ constexpr std::string_view kWhere = "ORDER_LIST[4]";
 // The tree's way: Boost.JSON parses the text, the record reads the tree.
 template <class T>
 ReadResult<T> readFromTree(const std::string& text) {
-  boost::system::error_code ec;
-  const json::value v = json::parse(text, ec, {}, jsonParseOptions());
-  if (ec) return readFailure(std::string(kWhere), "not valid JSON (" + jsonErrorReason(ec, text) + ")");
+  KELVORA_TRY(v, parseJson(text, kWhere));
   if (!v.is_object()) return readFailure(std::string(kWhere), "expected a map, found " + jsonKindName(v));
   ReadResult<T> record = [&] {
     if constexpr (KeepsSourceText<T>) {
@@ -207,6 +205,29 @@ TEST(RecordTextReader, TextsTheFastParserRefusesReadAsTheirTreeReadsThem) {
       R"({"count_id":"S1","count_id":7})",
   };
   for (const std::string& text : cases) expectSameReading<PosOrderModel>(text, true);
+}
+
+// A text the fast parser refuses (here for an integer beyond 64 bits) is read from its tree as every other
+// JSON is: fractions exactly, and a number beyond a double refused naming it, not read as infinity.
+TEST(RecordTextReader, ATextReadFromItsTreeKeepsNumbersExactAndRefusesThoseOutOfRange) {
+  const std::string& order = fixtures::kDineInOrder;
+  const std::string null = R"("app_order":null)";
+  std::string text = order;
+  text.replace(text.find(null), null.size(), R"("app_order":{"big":100000000000000000000000})");
+  const std::string charge = R"("delivery_charge":0.0)";
+  ASSERT_NE(text.find(charge), std::string::npos);
+  std::string exact = text;
+  exact.replace(exact.find(charge), charge.size(), R"("delivery_charge":9819.978000000001)");
+  auto read = readRecordText<PosOrderModel>(exact, kWhere);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read->deliveryCharge, 9819.978000000001);
+
+  std::string far = text;
+  far.replace(far.find(charge), charge.size(), R"("delivery_charge":1e400)");
+  read = readRecordText<PosOrderModel>(far, kWhere);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().key, std::string(kWhere) + ".delivery_charge");
+  EXPECT_EQ(read.error().what, "number out of range");
 }
 
 // A double written in its shortest form reads back as exactly that double, as the text form promises.

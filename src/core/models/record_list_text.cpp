@@ -30,20 +30,14 @@ ReadResult<std::size_t> forEachListElement(
   }
 
   // One arena for every element: its first block is reused, later blocks are freed per element.
-  constexpr std::size_t kFirstBlock = 64 * 1024, kParserStack = 8 * 1024;
-  const auto buffers = std::make_unique<unsigned char[]>(kFirstBlock + kParserStack);
-  json::parser parser(json::storage_ptr(), jsonParseOptions(), buffers.get() + kFirstBlock, kParserStack);
+  constexpr std::size_t kFirstBlock = 64 * 1024;
+  const auto buffer = std::make_unique<unsigned char[]>(kFirstBlock);
   std::size_t index = 0;
   for (;;) {
     const auto at = [&] { return std::string(key) + "[" + std::to_string(index) + "]"; };
-    json::monotonic_resource arena(buffers.get(), kFirstBlock);
-    parser.reset(json::storage_ptr(&arena));
-    boost::system::error_code ec;
-    const std::size_t used = parser.write_some(text.data() + pos, text.size() - pos, ec);
-    if (ec) return readFailure(at(), "not valid JSON (" + jsonErrorReason(ec, text.substr(pos)) + ")");
-    json::value element = parser.release();
-    parser.reset();  // drop the parser's hold on this element's arena before it ends
-    if (auto outOfRange = outOfRangeNumber(element, at())) return std::unexpected(std::move(*outOfRange));
+    json::monotonic_resource arena(buffer.get(), kFirstBlock);
+    std::size_t used = 0;
+    KELVORA_TRY(element, parseJsonPrefix(text.substr(pos), at(), used, json::storage_ptr(&arena)));
     std::string_view elementText = text.substr(pos, used);
     while (!elementText.empty() && isSpace(elementText.back())) elementText.remove_suffix(1);
     if (auto error = visit(element, elementText, index)) return std::unexpected(std::move(*error));
