@@ -31,9 +31,14 @@ QFuture<FetchResult<std::vector<AppOrderModel>>> OnlineOrderService::getAllOrder
       });
 }
 
-QFuture<ActionResult> OnlineOrderService::acceptOrder(const std::string& id) {
+QFuture<ActionResult> OnlineOrderService::acceptOrder(const std::string& id, std::function<void()> whenAccepted) {
+  accepting_.insert(id);
   // Not logged, as the back office's own client does not log it either.
-  return updateStatus(id, "accepted", nullptr, false, "the app order was not accepted");
+  return updateStatus(id, "accepted", nullptr, false, "the app order was not accepted",
+                      [this, id, whenAccepted = std::move(whenAccepted)](bool agreed) {
+                        accepting_.erase(id);
+                        if (agreed && whenAccepted) whenAccepted();
+                      });
 }
 
 QFuture<ActionResult> OnlineOrderService::inProcessOrder(const std::string& id) {
@@ -55,7 +60,8 @@ OnlineOrderService::Agreement OnlineOrderService::agreement(const ActionResult& 
 }
 
 QFuture<ActionResult> OnlineOrderService::updateStatus(const std::string& id, std::string_view status, json::value note,
-                                                       bool log, std::string_view consequence) {
+                                                       bool log, std::string_view consequence,
+                                                       std::function<void(bool agreed)> answered) {
   const std::weak_ptr<QPromise<ActionResult>> weak = futures_.promise<ActionResult>();
   QFuture<ActionResult> future = weak.lock()->future();
   json::object body;
@@ -63,9 +69,11 @@ QFuture<ActionResult> OnlineOrderService::updateStatus(const std::string& id, st
   body.emplace("order_status", status);
   body.emplace("order_status_note", std::move(note));
   futures_.track(api_.request(kUpdateEndpoint, RequestType::put, {.data = std::move(body), .showLog = log}))
-      .then(&context_, [this, weak, consequence = std::string(consequence)](const ApiResult& result) {
+      .then(&context_, [this, weak, consequence = std::string(consequence),
+                        answered = std::move(answered)](const ApiResult& result) {
         ActionResult outcome;
         if (auto failure = callFailure(result, consequence)) outcome = std::unexpected(std::move(*failure));
+        if (answered) answered(outcome.has_value());
         // The list is fetched again whatever the answer; the outcome is given once it is in.
         getAllOrder().then(&context_, [weak, outcome](const FetchResult<std::vector<AppOrderModel>>&) {
           if (auto promise = weak.lock()) {

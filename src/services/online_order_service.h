@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +43,11 @@ class OnlineOrderService final : public Service {
   // PUT "update_order" with the app order's "_id", the new "order_status" and "order_status_note".
   // A refusal fails with Kind::refused (or signInExpired), a call that got no usable answer with
   // Kind::unreachable; either way the list has been fetched again when the future ends.
-  QFuture<ActionResult> acceptOrder(const std::string& id);
+  // Accept runs `whenAccepted` in this service as soon as the back office agrees, before the list is
+  // fetched again: the local order is made whether or not the page that asked is still there.
+  QFuture<ActionResult> acceptOrder(const std::string& id, std::function<void()> whenAccepted = {});
+  // Whether an accept of this app order is waiting for the back office.
+  bool accepting(const std::string& id) const { return accepting_.contains(id); }
   QFuture<ActionResult> inProcessOrder(const std::string& id);
   QFuture<ActionResult> outForDeliveryOrder(const std::string& id);
   QFuture<ActionResult> cancelOrder(const std::string& note, const std::string& id);
@@ -60,10 +66,11 @@ class OnlineOrderService final : public Service {
 
  private:
   QFuture<ActionResult> updateStatus(const std::string& id, std::string_view status, json::value note, bool log,
-                                     std::string_view consequence);
+                                     std::string_view consequence, std::function<void(bool agreed)> answered = {});
 
   ApiManager& api_;
   std::uint64_t fetchSerial_ = 0;
+  std::set<std::string> accepting_;
   std::chrono::seconds pollInterval_{0};
   NewOrderAnnouncer announcer_;
   QObject context_;

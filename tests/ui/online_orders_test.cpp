@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "common/harness.h"
+#include "common/seed_for_test.h"
 #include "core/online/app_order_rules.h"
 #include "core/order/kot_building.h"
 #include "services/generate_and_print_kot.h"
@@ -266,6 +267,69 @@ TEST_F(AppOrderSectionTest, TheActionsHideWhileAcceptingAndASecondTapIsIgnored) 
   auto* toast = Toast::current(&shown_->window);
   ASSERT_NE(toast, nullptr);
   EXPECT_TRUE(toast->text().startsWith("This app order is already accepted")) << toast->text().toStdString();
+}
+
+// The back office takes the accept after the page has gone (a logout or the lock closes every page): the
+// order is accepted there, so it is made here too, and a new page sees the accept still waiting.
+TEST_F(AppOrderSectionTest, AnAcceptTheBackOfficeTakesAfterThePageWentStillMakesTheLocalOrder) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  ASSERT_TRUE(server().setDelay(300));
+  auto* maya = tileOf(section, "Maya Fernandes");
+  ASSERT_NE(maya, nullptr);
+  const std::string id = maya->appOrder().id;
+  ConfirmationAlert::ScopedAutoAnswer yes(true);
+  QTest::mouseClick(maya->acceptButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return section->state().accepting(id); }));
+  shown_.reset();  // every page goes
+  shown_ = std::make_unique<test::GatedWindow>(terminal_->registry);
+  auto* screen = shown_->openPage<OrderPlaceScreen>(QStringLiteral("/order-place"), OrderType::APP_ORDER);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->onlineManage()->state().accepting(id));  // not offered again meanwhile
+  ASSERT_TRUE(test::waitUntil([&] { return orders().allAppOrder().size() == 1u; }));
+  EXPECT_TRUE(appOrderIdOf(orders().allAppOrder()[0]) == id);
+  EXPECT_TRUE(test::waitUntil([&] { return !screen->onlineManage()->state().accepting(id); }));
+  ASSERT_TRUE(server().setDelay(0));
+  EXPECT_EQ(backOfficeStatus(id), "accepted");
+}
+
+// A list that could not be fetched again after an accept leaves the tile as a new order: its CANCEL would
+// cancel at the back office an order whose locked local order is open here and goes to the kitchen.
+TEST_F(AppOrderSectionTest, AStaleTileOfAnOrderAcceptedHereCannotBeCancelled) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  ASSERT_TRUE(server().setFailure("get_all_orders", "drop"));
+  accept(section, tileOf(section, "Maya Fernandes"));
+  ASSERT_EQ(orders().allAppOrder().size(), 1u);
+  auto* stale = tileOf(section, "Maya Fernandes");
+  ASSERT_NE(stale, nullptr);
+  ASSERT_NE(stale->cancelButton(), nullptr);
+  QTest::mouseClick(stale->cancelButton(), Qt::LeftButton);
+  EXPECT_EQ(AppDialog::topmost(&shown_->window), nullptr);
+  auto* toast = Toast::current(&shown_->window);
+  ASSERT_NE(toast, nullptr);
+  EXPECT_TRUE(toast->text().startsWith("This app order is accepted on this terminal")) << toast->text().toStdString();
+  ASSERT_TRUE(server().setFailure("*", "none"));
+  EXPECT_EQ(backOfficeStatus(stale->appOrder().id), "accepted");
+}
+
+// The back office may list one "_id" twice; the next list must not leave a tile of it behind.
+TEST_F(AppOrderSectionTest, AnOrderListedTwiceLeavesNoTileBehind) {
+  auto* section = openSection();
+  ASSERT_NE(section, nullptr);
+  const AppOrderModel maya = tileOf(section, "Maya Fernandes")->appOrder();
+  auto visibleTiles = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int n = 0;
+    for (auto* tile : section->findChildren<OnlineOrderTile*>()) n += tile->isVisibleTo(section) ? 1 : 0;
+    return n;
+  };
+  test::seed(online().appOrders).assign({maya, maya});
+  EXPECT_EQ(visibleTiles(), 2);
+  test::seed(online().appOrders).assign({maya});
+  EXPECT_EQ(visibleTiles(), 1);
+  test::seed(online().appOrders).assign({});
+  EXPECT_EQ(visibleTiles(), 0);
 }
 
 TEST_F(AppOrderSectionTest, ACancelledOrderCanBeCancelledWithANoteAndAcceptedAgain) {
@@ -550,6 +614,24 @@ TEST_F(AppOrderSectionTest, TheHomePagePollsWhileItShowsWithABadgeAndAChime) {
   poll->tick();
   ASSERT_TRUE(test::waitUntil([&] { return !poll->polling(); }));
   EXPECT_FALSE(screen->pollError()->isVisible());
+  // One more placed while the list is in view chimes, without a badge.
+  ASSERT_TRUE(server().post("/demo/app-order", json::object{{"customer_name", "Ana Lima"}}).has_value());
+  poll->tick();
+  ASSERT_TRUE(test::waitUntil([&] { return !poll->polling(); }));
+  EXPECT_EQ(chimes, 2);
+  EXPECT_FALSE(screen->appOrderBadge()->isVisible());
+  // With only pickups shown, a new delivery order is not in view: it is counted on the badge.
+  QTest::mouseClick(screen->onlineManage()->typeButton(AppOrderType::PICKUP), Qt::LeftButton);
+  EXPECT_FALSE(poll->inView());
+  ASSERT_TRUE(server().post("/demo/app-order", json::object{{"customer_name", "Noor Haddad"}}).has_value());
+  poll->tick();
+  ASSERT_TRUE(test::waitUntil([&] { return !poll->polling(); }));
+  EXPECT_EQ(chimes, 3);
+  EXPECT_TRUE(screen->appOrderBadge()->isVisible());
+  EXPECT_EQ(screen->appOrderBadge()->text(), QStringLiteral("1"));
+  QTest::mouseClick(screen->onlineManage()->typeButton(AppOrderType::ALL), Qt::LeftButton);
+  EXPECT_TRUE(poll->inView());
+  EXPECT_FALSE(screen->appOrderBadge()->isVisible());
 
   // Another page over the home page stops the timer; back on it, it runs again.
   ASSERT_TRUE(shown_->navigator->push(QStringLiteral("/kot")));
@@ -561,7 +643,7 @@ TEST_F(AppOrderSectionTest, TheHomePagePollsWhileItShowsWithABadgeAndAChime) {
   ASSERT_EQ(shown_->navigator->currentPage(), screen);
   EXPECT_TRUE(poll->running());
   ASSERT_TRUE(test::waitUntil([&] { return !poll->polling(); }));
-  EXPECT_EQ(chimes, 1) << "no order was new";
+  EXPECT_EQ(chimes, 3) << "no order was new";
 
   // The page replaced: its poll stops with it (and goes once the page is deleted).
   ASSERT_TRUE(shown_->navigator->replace(QStringLiteral("/kot")));

@@ -45,6 +45,7 @@ void NewOrderPoll::tick() {
     }
     self->setError({});
     const auto fresh = self->online_.newOrderAnnouncer().polled(*result, self->inView_);
+    if (self->inView_) self->online_.newOrderAnnouncer().looked(self->online_.appOrders.view().items());
     if (!fresh.empty() && self->chime_) self->chime_();
     const int count = self->unseen();
     if (count != self->lastUnseen_) {
@@ -62,7 +63,9 @@ void NewOrderPoll::setInView(bool inView) {
 }
 
 void NewOrderPoll::listChanged() {
-  if (!inView_) return;
+  // The poll's own answer fills the list before the poll sees it: what it brings is announced (a chime)
+  // first and looked at after, not the other way round.
+  if (!inView_ || polling_) return;
   online_.newOrderAnnouncer().looked(online_.appOrders.view().items());
   if (lastUnseen_ != unseen()) {
     lastUnseen_ = unseen();

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 #include "services/online_order_service.h"
 #include "services/order_service.h"
@@ -173,13 +174,15 @@ void OnlineManage::refreshList() {
   std::vector<AppOrderModel> wanted = state_->shownAppOrders();
   const AppOrderActions actions = state_->actions();
   // A tile whose app order and actions are unchanged stays as it is; the others are made anew.
-  std::map<std::string, OnlineOrderTile*> old;
-  for (auto* tile : shown_) old[tile->appOrder().id] = tile;
+  // Several tiles may carry one id (the back office listed it twice): each is reused or deleted.
+  std::multimap<std::string, OnlineOrderTile*> old;
+  for (auto* tile : shown_) old.emplace(tile->appOrder().id, tile);
   std::vector<OnlineOrderTile*> next;
   next.reserve(wanted.size());
   for (const AppOrderModel& order : wanted) {
     auto it = old.find(order.id);
     if (it != old.end() && it->second->appOrder() == order && it->second->actions() == actions) {
+      it->second->setAccepting(state_->accepting(order.id));
       next.push_back(it->second);
       old.erase(it);
       continue;
@@ -211,6 +214,7 @@ void OnlineManage::refreshList() {
 }
 
 void OnlineManage::askCancel(const AppOrderModel& order) {
+  if (!state_->mayCancel(order.id)) return;
   QPointer<OnlineManage> self(this);
   AppDialogOptions options;
   // The answer is awaited in the form; it closes itself once the back office has answered.

@@ -3,6 +3,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "core/online/app_order_rules.h"
 #include "services/online_order_service.h"
@@ -71,6 +73,10 @@ std::vector<PosOrderModel> OnlineManageState::acceptedOrders() const {
   return orders_.allAppOrder();
 }
 
+bool OnlineManageState::accepting(const std::string& appOrderId) const {
+  return accepting_.contains(appOrderId) || online_.accepting(appOrderId);
+}
+
 bool OnlineManageState::acceptedHere(const std::string& appOrderId) const {
   return std::ranges::any_of(orders_.allAppOrder(),
                              [&](const PosOrderModel& local) { return appOrderIdOf(local) == appOrderId; });
@@ -90,22 +96,39 @@ void OnlineManageState::accept(const AppOrderModel& order) {
     const QString id = QString::fromStdString(order.id);
     self->accepting_.insert(order.id);
     Q_EMIT self->acceptingChanged(id, true);
-    self->futures_.track(self->online_.acceptOrder(order.id))
-        .then(self.data(), [self, order, id](const ActionResult& result) {
+    // The local order is made by the service once the back office agrees, even if this page has gone by
+    // then (a logout, a lock): the back office has the order accepted and the kitchen must see it.
+    auto made = std::make_shared<std::optional<PosOrderModel>>();
+    auto makeLocal = [&orders = self->orders_, &serials = self->serials_, order, made] {
+      std::string countId = serials.generateBillNo();
+      *made = orders.addOrder(orderFromAppOrder(order, std::move(countId), orders.clock().now()));
+    };
+    self->futures_.track(self->online_.acceptOrder(order.id, std::move(makeLocal)))
+        .then(self.data(), [self, id, appOrderId = order.id, made](const ActionResult& result) {
           if (!self) return;
-          self->accepting_.erase(order.id);
+          self->accepting_.erase(appOrderId);
           Q_EMIT self->acceptingChanged(id, false);
           // Nothing is made on the terminal unless the back office took the order.
           if (!result) {
             if (self->toast_) self->toast_(QString::fromStdString(result.error().message));
             return;
           }
-          std::string countId = self->serials_.generateBillNo();
-          const PosOrderModel local =
-              self->orders_.addOrder(orderFromAppOrder(order, std::move(countId), self->orders_.clock().now()));
-          Q_EMIT self->accepted(local);
+          if (*made) Q_EMIT self->accepted(**made);
         });
   });
+}
+
+bool OnlineManageState::mayCancel(const std::string& appOrderId) {
+  // The back office would have it cancelled while its locked local order stays open and is cooked.
+  if (acceptedHere(appOrderId) || accepting(appOrderId)) {
+    if (toast_) {
+      toast_(
+          QStringLiteral("This app order is accepted on this terminal: it is under Accepted and cannot be "
+                         "cancelled here."));
+    }
+    return false;
+  }
+  return true;
 }
 
 void OnlineManageState::cancelEnded(const ActionResult& result) {

@@ -58,9 +58,12 @@ class OnlineManageState : public QObject {
   // Asks, then reports the app order accepted and, once the back office agreed, stores its local order.
   // Ignored while the same app order is being accepted.
   void accept(const AppOrderModel& order);
-  bool accepting(const std::string& appOrderId) const { return accepting_.contains(appOrderId); }
+  // Also while an accept asked from an earlier page is still waiting for the back office.
+  bool accepting(const std::string& appOrderId) const;
   // Whether an open order of this terminal was made from this app order.
   bool acceptedHere(const std::string& appOrderId) const;
+  // Whether the cancel form may open for this app order; says why not (accepted or being accepted here).
+  bool mayCancel(const std::string& appOrderId);
   // Says what went wrong with a cancel the form could not complete.
   void cancelEnded(const ActionResult& result);
 

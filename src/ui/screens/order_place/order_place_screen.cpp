@@ -399,8 +399,10 @@ void OrderPlaceScreen::refreshBadge() {
 
 void OrderPlaceScreen::refreshPollView() {
   if (poll_ == nullptr) return;
+  // Only the whole New Order list is in view: with a booking type picked, the others are not seen.
   poll_->setInView(isVisible() && currentSection() == online_ &&
-                   online_->state().status() == AppOrderStatus::NEW_ORDER);
+                   online_->state().status() == AppOrderStatus::NEW_ORDER &&
+                   online_->state().type() == AppOrderType::ALL);
 }
 
 void OrderPlaceScreen::showEvent(QShowEvent* event) {
