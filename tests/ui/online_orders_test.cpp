@@ -553,6 +553,20 @@ TEST_F(AppOrderSectionTest, ThePollAnnouncesEachNewOrderOnceAndKeepsTheListWhenI
   EXPECT_EQ(chimes, 4);
   EXPECT_EQ(poll.unseen(), 0);
   EXPECT_EQ(unseen.last().at(0).toInt(), 0);
+
+  // The list comes into view while a poll is out, and that poll fails: what is in view is seen all the same.
+  poll.setInView(false);
+  ASSERT_TRUE(server().post("/demo/app-order", json::object{{"customer_name", "Ravi Das"}}).has_value());
+  pollOnce();
+  EXPECT_EQ(poll.unseen(), 1);
+  ASSERT_TRUE(server().setDelay(300));
+  ASSERT_TRUE(server().setFailure("get_all_orders", "drop"));
+  poll.tick();
+  ASSERT_TRUE(poll.polling());
+  poll.setInView(true);
+  ASSERT_TRUE(test::waitUntil([&] { return !poll.polling(); }));
+  EXPECT_FALSE(poll.error().isEmpty());
+  EXPECT_EQ(poll.unseen(), 0);
 }
 
 // A poll still waiting for a slow back office is not joined by another: a tick meanwhile is skipped.

@@ -41,6 +41,7 @@ void NewOrderPoll::tick() {
       // The list stays as it was; the badge too. Said quietly: nobody asked for this fetch.
       self->setError(QStringLiteral("New app orders could not be checked: ") +
                      QString::fromStdString(result.error().message));
+      self->listChanged();  // what is in view was looked at while this poll was out
       return;
     }
     self->setError({});
