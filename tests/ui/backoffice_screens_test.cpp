@@ -20,6 +20,7 @@
 #include "services/tax_service.h"
 #include "services/ticket_group_service.h"
 #include "services/ticket_product_service.h"
+#include "store/sqlite_db.h"
 #include "ui/backoffice_fixture.h"
 #include "ui/common/confirmation_alert.h"
 #include "ui/common/custom_button.h"
@@ -118,6 +119,36 @@ TEST(OngoingOrderList, PagesThroughTheStoredOrdersAndSearches) {
   screen.searchField()->lineEdit()->clear();
   screen.state().setSearch({});
   EXPECT_EQ(model.total(), 26u);
+}
+
+// A search reads the stored orders whose text may hold the typed text: one of them that cannot be read is
+// said, naming it; one whose text cannot hold it is passed over without a word.
+TEST(OngoingOrderList, ASearchSaysWhichOrderItCouldNotRead) {
+  Office o;
+  auto& orders = o.t.get<OrderService>();
+  for (int i = 1; i <= 4; ++i) {
+    auto order = takeOut("S" + std::to_string(i), i, i == 2 ? "Tomás Ortega" : "Walk-in", "");
+    order.isPaid = true;
+    orders.addOrder(order);
+  }
+  ASSERT_TRUE(o.t.store->flush());
+  {
+    auto db = SqliteDb::open(o.t.storeFile().string());
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec(R"(UPDATE record_element SET value = '{"count_id":"S3","name":"Ortega"' )"
+                         R"(WHERE value LIKE '%"S3"%')"));
+    ASSERT_TRUE(db->exec(R"(UPDATE record_element SET value = '{"count_id":' WHERE value LIKE '%"S4"%')"));
+  }
+  OngoingOrderListScreen screen(o.context());
+  test::SignalCounter searched(&screen.state(), &OrderHistoryState::searchFinished);
+  screen.state().setSearch(QStringLiteral("ortega"));
+  ASSERT_TRUE(searched.waitFor(1));
+  ASSERT_EQ(screen.state().model().rowCount(), 1);
+  EXPECT_EQ(cell(screen.table(), 0, "Bill No"), "S2");
+  const QString status = screen.statusLabel()->text();
+  EXPECT_TRUE(status.startsWith(QStringLiteral("1 orders could not be read and were not searched: ")))
+      << status.toStdString();
+  EXPECT_TRUE(status.contains(QStringLiteral("ORDER_LIST[2]"))) << status.toStdString();
 }
 
 TEST(OrderHistoryModelTest, AnOrderThatCannotBeReadIsShownAsSuchAndNamed) {
