@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QPromise>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -266,6 +267,29 @@ void OrderService::_handleStorage() {
   install(load(
       store_.elementCount(key), [&](std::size_t i) { return store_.elementSummary(key, i); },
       [&](std::span<const std::size_t> indices) { return store_.elementsAt(key, indices); }));
+  // Loaded empty because the file could not give the list (busy past the wait, an I/O error): nothing
+  // may be stored at places this service does not know, so it waits for the list and reads it again.
+  listUnread_ = !broken_ && store_.holdsList(key) && !store_.elementsAt(key, {});
+  if (listUnread_) retryUnreadList();
+}
+
+bool OrderService::recoverUnreadList() {
+  if (!listUnread_) return true;
+  if (!store_.elementsAt(kOrderKey, {})) return false;
+  _handleStorage();
+  changed();
+  return !listUnread_;
+}
+
+void OrderService::retryUnreadList() {
+  QTimer::singleShot(std::chrono::seconds(5), &context_, [this] {
+    if (listUnread_ && !recoverUnreadList()) retryUnreadList();
+  });
+}
+
+std::optional<ReadError> OrderService::unreadListError() const {
+  if (!listUnread_) return std::nullopt;
+  return ReadError{kOrderKey, "the stored orders cannot be read from the file now; try again in a moment"};
 }
 
 void OrderService::readStoredInBackground() {
@@ -414,8 +438,9 @@ bool OrderService::storeInsert(std::size_t index, const PosOrderModel& order) {
     return false;
   }
   Slot slot = Slot::of(order, *text);
+  // A change the store refuses leaves the places known here as they are, so they stay those of the file.
+  if (!store_.insertElement(kOrderKey, index, std::move(*text), Slot::summary(slot, order.localId))) return false;
   placeLocalId(slot, order.localId);
-  store_.insertElement(kOrderKey, index, std::move(*text), Slot::summary(slot, order.localId));
   slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(index), slot);
   for (auto& k : openAt_) {
     if (k >= index) ++k;
@@ -436,15 +461,15 @@ bool OrderService::storeReplace(std::size_t index, const PosOrderModel& order) {
     return false;
   }
   Slot slot = Slot::of(order, *text);
-  store_.replaceElement(kOrderKey, index, std::move(*text), Slot::summary(slot, order.localId));
+  if (!store_.replaceElement(kOrderKey, index, std::move(*text), Slot::summary(slot, order.localId))) return false;
   placeLocalId(slot, order.localId, &slots_[index]);
   slots_[index] = slot;
   tidyIds();
   return true;
 }
 
-void OrderService::storeRemove(std::size_t index) {
-  store_.removeElement(kOrderKey, index);
+bool OrderService::storeRemove(std::size_t index) {
+  if (!store_.removeElement(kOrderKey, index)) return false;
   const Slot gone = slots_[index];
   slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(index));
   idGarbage_ += gone.idSize;
@@ -454,6 +479,7 @@ void OrderService::storeRemove(std::size_t index) {
     if (k > index) --k;
   }
   rebuildIndex();
+  return true;
 }
 
 // Every order passes here on its way into the list, so this is where it learns when it became paid:
@@ -467,7 +493,7 @@ PosOrderModel OrderService::withPaidTime(PosOrderModel order) const {
 PosOrderModel OrderService::addOrder(PosOrderModel order) {
   settle();
   order = withPaidTime(std::move(order));
-  if (!ensureStoredList()) return order;
+  if (!recoverUnreadList() || !ensureStoredList()) return order;
   const std::size_t index = slots_.size();
   if (!storeInsert(index, order)) return order;
   if (!order.isPaid) {
@@ -480,6 +506,7 @@ PosOrderModel OrderService::addOrder(PosOrderModel order) {
 
 void OrderService::updateOrder(const PosOrderModel& given) {
   settle();
+  if (!recoverUnreadList()) return;
   const PosOrderModel order = withPaidTime(given);
   const std::vector<std::size_t> indices = storedIndicesOf(order.localId);
   if (indices.empty() || !ensureStoredList()) return;
@@ -510,12 +537,13 @@ void OrderService::updateOrder(const PosOrderModel& given) {
 
 void OrderService::removeOrder(std::string_view localId) {
   settle();
+  if (!recoverUnreadList()) return;
   const std::vector<std::size_t> indices = storedIndicesOf(localId);
   if (indices.empty() || !ensureStoredList()) return;
   const std::size_t i = indices.front();
   const std::size_t k = openPosition(i);
   const bool listed = k < openAt_.size() && openAt_[k] == i;
-  storeRemove(i);
+  if (!storeRemove(i)) return;
   if (listed) {
     orderList.removeAt(k);
   }
@@ -532,6 +560,7 @@ ReadResult<std::vector<PosOrderModel>> OrderService::readAt(std::span<const std:
 
 ReadResult<std::vector<std::optional<PosOrderModel>>> OrderService::readAtWhere(std::span<const std::size_t> indices,
                                                                                 const TextFilter* wanted) const {
+  if (auto unread = unreadListError()) return std::unexpected(*unread);
   std::vector<std::optional<PosOrderModel>> out;
   if (indices.empty()) return out;
   auto texts = store_.elementsAt(kOrderKey, indices);
@@ -725,6 +754,13 @@ QFuture<ActionResult> OrderService::orderSyncOnline() {
         .unwrap();
   }
   if (!store_.contains(kUploadedKey)) uploadedLoaded_ = false;  // the store was erased
+  if (!recoverUnreadList()) {
+    ActionFailure failure;
+    failure.detail = unreadListError()->message();
+    failure.message = "The paid orders cannot be uploaded: this terminal cannot read its stored orders now (" +
+                      failure.detail + "). Nothing was sent.";
+    return QtFuture::makeReadyFuture(ActionResult(std::unexpected(std::move(failure))));
+  }
   auto upload = std::make_shared<Upload>();
   upload->promise.start();
   running_ = upload->promise.future();

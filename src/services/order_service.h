@@ -184,7 +184,7 @@ class OrderService final : public Service {
   // Store writes of one order at element `index`; false when the order holds a number JSON cannot carry.
   bool storeInsert(std::size_t index, const PosOrderModel& order);
   bool storeReplace(std::size_t index, const PosOrderModel& order);
-  void storeRemove(std::size_t index);
+  bool storeRemove(std::size_t index);
   void rebuildIndex();
   std::string_view localIdOf(const Slot& slot) const { return {ids_.data() + slot.idAt, slot.idSize}; }
   // Gives `slot` its local_id, keeping the place of `before` (the slot it replaces) when it holds the same one.
@@ -195,6 +195,11 @@ class OrderService final : public Service {
   std::size_t openPosition(std::size_t storedIndex) const;  // where it sits or would sit in orderList
   void changed();
   bool ensureStoredList();
+  // A list whose places the file could not give when it loaded is read again once it can, before any
+  // change is stored; until then nothing is stored and every read of the stored orders fails.
+  bool recoverUnreadList();
+  void retryUnreadList();
+  std::optional<ReadError> unreadListError() const;
   void runUpload(std::shared_ptr<Upload> upload);
   bool loadUploaded(std::string& error);
 
@@ -209,6 +214,7 @@ class OrderService final : public Service {
   // copy and a list each; orders whose hashes meet are told apart by their slots' own local_id.
   std::vector<std::pair<uint64_t, std::size_t>> byLocalId_;
   bool broken_ = false;  // the stored list was unreadable: the first change writes the list anew
+  bool listUnread_ = false;  // the file could not give the list's places: it loaded empty here
   bool readInBackground_ = false;
   std::optional<QFuture<std::shared_ptr<Loaded>>> loading_;  // the worker's load, until taken in
   std::size_t uploadMaxOrders_ = 200;

@@ -1,6 +1,7 @@
 #include "services/settings_service.h"
 
 #include "net/api_manager.h"
+#include "services/order_service.h"
 #include "store/record_store.h"
 
 namespace kelvora {
@@ -8,7 +9,9 @@ namespace kelvora {
 SettingsService::SettingsService(ServiceEnv env) : store_(env.store), api_(env.api) {}
 
 QFuture<void> SettingsService::clearAllData() {
-  return store_.erase();
+  // The orders are kept: the paid ones live only in the store, and a sale the back office may not have
+  // yet, or that the shift report counts, is never wiped by a settings button.
+  return store_.erase({OrderService::kOrderKey, OrderService::kUploadedKey});
 }
 
 QFuture<std::optional<json::object>> SettingsService::getAndSetAllSettings() {

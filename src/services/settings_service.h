@@ -22,9 +22,9 @@ class SettingsService final : public Service {
   // Fetches the settings; none when the fetch failed or the answer held no settings object.
   QFuture<std::optional<json::object>> getAndSetAllSettings();
 
-  // Erases the whole record store ("clear all data"). The services keep their values in memory and
-  // store their keys again at their next change; the next start begins empty. A failed erase is
-  // reported by the store's health like any write.
+  // Erases the record store ("clear all data") but the orders and the record of their upload. The
+  // services keep their values in memory and store their keys again at their next change; the next
+  // start begins without them. A failed erase is reported by the store's health like any write.
   QFuture<void> clearAllData();
 
   // The settings object; absent until the first fetch.

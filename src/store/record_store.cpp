@@ -1084,11 +1084,26 @@ std::optional<QFuture<void>> RecordStore::removeElement(const std::string& key, 
   return enqueue(std::move(op));
 }
 
-QFuture<void> RecordStore::erase() {
-  entries_.clear();
-  Op op;
-  op.kind = Op::Kind::EraseAll;
-  return enqueue(std::move(op));
+QFuture<void> RecordStore::erase(const std::vector<std::string>& keep) {
+  if (keep.empty()) {
+    entries_.clear();
+    Op op;
+    op.kind = Op::Kind::EraseAll;
+    return enqueue(std::move(op));
+  }
+  std::vector<std::string> gone;
+  for (const auto& [key, entry] : entries_) {
+    if (std::ranges::find(keep, key) == keep.end()) gone.push_back(key);
+  }
+  if (gone.empty()) return QtFuture::makeReadyFuture();
+  // One group: every key goes in the same transaction, so the last one's outcome is that of all of them.
+  WriteGroup together(*this);
+  QFuture<void> last;
+  for (const auto& key : gone) {
+    entries_.erase(key);
+    last = enqueue(rewriteOp(key));
+  }
+  return last;
 }
 
 bool RecordStore::keepAside(const std::string& key, const std::string& reason) {

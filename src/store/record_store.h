@@ -198,8 +198,9 @@ class RecordStore {
                                               std::string summary = {});
   std::optional<QFuture<void>> removeElement(const std::string& key, std::size_t index);
 
-  // Removes every key (the recovery table is kept: it is the only copy of what could not be read).
-  QFuture<void> erase();
+  // Removes every key but those in `keep` (the recovery table is kept: it is the only copy of what
+  // could not be read), in one transaction.
+  QFuture<void> erase(const std::vector<std::string>& keep = {});
 
   // The changes made while a group is open reach the disk in one transaction once the last open group
   // closes: a power cut keeps all of them or none (an action that changes several keys). Held on the

@@ -12,6 +12,7 @@
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/register_service.h"
+#include "services/settings_service.h"
 #include "services/shift_service.h"
 #include "services/theme_service.h"
 #include "services/ticket_group_service.h"
@@ -97,6 +98,40 @@ TEST(AllServices, AfterEraseTheRunKeepsItsStateAndTheNextStartIsEmpty) {
   EXPECT_TRUE(again.store->keys().empty());
   again.registry.runReadySteps();
   EXPECT_EQ(again.registry.get<AdminService>().admin.get(), nullptr);
+  EXPECT_TRUE(again.registry.get<MarketplaceService>().providerNames.empty());
+}
+
+// "Clear all data" erases everything but the orders: a paid order lives only in the store, and the
+// shift report and the next upload still need it; the open one stays too, and the rest is gone at the next start.
+TEST(AllServices, ClearingAllDataKeepsThePaidAndOpenOrders) {
+  test::TempDir dir;
+  std::string paidId;
+  {
+    Terminal t(dir);
+    t.registry.runReadySteps();
+    auto& orders = t.registry.get<OrderService>();
+    paidId = orders.addOrder(PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, t.clock.now())
+                                 .copyWith({.isPaid = true}))
+                 .localId;
+    orders.addOrder(PosOrderModel::createWithWholeTable("S2", OrderType::DINE_IN, t.clock.now()));
+    test::seed(t.registry.get<MarketplaceService>().providerNames).add("Swiggy");
+    auto erased = t.registry.get<SettingsService>().clearAllData();
+    ASSERT_TRUE(t.store->flush());
+    erased.waitForFinished();
+    const auto shift = orders.ordersPaidSince(t.clock.now() - std::chrono::hours(1));
+    ASSERT_TRUE(shift) << shift.error().message();
+    ASSERT_EQ(shift->size(), 1u) << "the shift still counts the paid order";
+    EXPECT_EQ(shift->front().localId, paidId);
+  }
+  Terminal again(dir);
+  EXPECT_EQ(again.store->keys(), (std::vector<std::string>{"ORDER_LIST"}));
+  again.registry.runReadySteps();
+  auto& orders = again.registry.get<OrderService>();
+  EXPECT_EQ(orders.storedOrderCount(), 2u);
+  ASSERT_TRUE(orders.populate(paidId));
+  EXPECT_TRUE(orders.populate(paidId)->isPaid);
+  ASSERT_EQ(orders.orderList.size(), 1u);
+  EXPECT_EQ(orders.orderList[0].countId, "S2");
   EXPECT_TRUE(again.registry.get<MarketplaceService>().providerNames.empty());
 }
 

@@ -355,6 +355,45 @@ TEST_F(OrderServiceTest, AnOrderListTheFileCannotGiveIsToldAndLeftAsItIs) {
   EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2"}));
 }
 
+// While the file cannot give the list, nothing is stored and every read of the stored orders fails (the
+// upload too, rather than sending nothing as a success); once it can, the list is read before the next
+// change is stored, so that no change lands on an order this run never saw.
+TEST_F(OrderServiceTest, ChangesWaitForAListTheFileCouldNotGiveAtTheStart) {
+  orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now(), true));
+  orders_->addOrder(newOrder("S2", OrderType::TAKE_OUT, now()));
+  ASSERT_TRUE(env_.store().flush());
+  serials_.reset();
+  orders_.reset();
+  env_.reopenStore();
+  test::HiddenLists hidden(env_.store().file());
+  ASSERT_TRUE(hidden.hidden()) << hidden.error();
+  start(true);
+  ASSERT_TRUE(test::waitUntil([&] { return !orders_->readingStored.get(); }));
+
+  const auto refused = orders_->addOrder(newOrder("S3", OrderType::TAKE_OUT, now()));
+  EXPECT_TRUE(orders_->orderList.empty());
+  EXPECT_FALSE(orders_->populate(refused.localId));
+  const auto shift = orders_->ordersPaidSince(now() - std::chrono::hours(1));
+  ASSERT_FALSE(shift);
+  EXPECT_EQ(shift.error().key, "ORDER_LIST");
+  auto upload = orders_->orderSyncOnline();
+  ASSERT_TRUE(upload.isFinished());
+  ASSERT_FALSE(upload.result());
+  EXPECT_NE(upload.result().error().message.find("Nothing was sent"), std::string::npos);
+
+  ASSERT_TRUE(hidden.giveBack()) << hidden.error();
+  const auto taken = orders_->addOrder(newOrder("S4", OrderType::TAKE_OUT, now()));
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2", "S4"}));
+  orders_->updateOrder(taken.copyWith({.isPaid = true}));
+  ASSERT_TRUE(env_.store().flush());
+  restart();
+  const auto all = stored();
+  EXPECT_EQ(countIds(all), (std::vector<std::string>{"S1", "S2", "S4"}));
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_TRUE(all[0].isPaid) << "the paid order the run could not see is still there";
+  EXPECT_TRUE(all[2].isPaid);
+}
+
 // One stored order that cannot be read is named and left as it is; the others load and the run's
 // changes are stored without overwriting it.
 TEST_F(OrderServiceTest, AnUnreadableStoredOrderIsNamedAndLeftAsItIs) {

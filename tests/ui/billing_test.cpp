@@ -852,6 +852,52 @@ TEST(BillingSettings, ASettledOrderTakesNoDiscount) {
   EXPECT_EQ(t.toast(), QStringLiteral("This order is settled: its bill can no longer change."));
 }
 
+// A paid order's bill does not change from the panel (the back office may have it, the shift counts it),
+// and "Delete Order" frees its table but keeps the order; an open order's delete removes it as before.
+TEST(BillingSettings, APaidOrderKeepsItsBillAndOutlivesItsTable) {
+  Till t;
+  auto paid = fired(t, t.newOrder(OrderType::DINE_IN));
+  paid.discount = DiscountModel::create("Regulars", true, 5);
+  paid.isPaid = true;
+  t.orders().updateOrder(paid);
+  paid = t.stored(paid.localId);
+  const auto open = fired(t, t.newOrder(OrderType::DINE_IN));
+  auto& tables = t.registry.get<TableService>();
+  tables.addTableGroup("Terrace", {TableModel{"t4", "4", paid.localId}, TableModel{"t5", "5", open.localId}});
+  QStringList toasts;
+  int closed = 0;
+  QString replacedWith;
+  OrderSettingsHooks hooks;
+  hooks.confirm = [](const QString&, std::function<void(bool)> answer) { answer(true); };
+  hooks.toast = [&](const QString& text) { toasts << text; };
+  hooks.close = [&] { ++closed; };
+  hooks.replace = [&](const QString& route, const RouteArgument&) { replacedWith = route; };
+
+  OrderSettingsState state(t.registry, paid.localId, hooks);
+  state.serviceTax();
+  state.discount();
+  state.roundedBill(!paid.roundedBill);
+  EXPECT_EQ(t.stored(paid.localId), paid);
+  ASSERT_EQ(toasts.size(), 3);
+  for (const auto& toast : toasts) EXPECT_EQ(toast, QStringLiteral("This order is settled: its bill can no longer change."));
+
+  state.deleteOrder();
+  EXPECT_EQ(t.stored(paid.localId), paid) << "the sale stays for the shift report and the upload";
+  EXPECT_FALSE(tables.tableByOrderId(paid.localId)) << "its table is free";
+  EXPECT_EQ(toasts.last(),
+            QStringLiteral("A paid order is kept for the shift report and the upload; its table is free."));
+  EXPECT_EQ(replacedWith, QStringLiteral("/order-place"));
+  const auto paidSince = t.orders().ordersPaidSince(t.clock.now() - std::chrono::hours(1));
+  ASSERT_TRUE(paidSince);
+  ASSERT_EQ(paidSince->size(), 1u);
+  EXPECT_EQ(paidSince->front().localId, paid.localId);
+
+  OrderSettingsState openState(t.registry, open.localId, hooks);
+  openState.deleteOrder();
+  EXPECT_FALSE(t.orders().populate(open.localId));
+  EXPECT_FALSE(tables.tableByOrderId(open.localId));
+}
+
 TEST(BillingKots, TheStripShowsTheKotsNewestFirstAndOpensTheirDetails) {
   Till t;
   auto order = fired(t, t.newOrder(OrderType::DINE_IN));

@@ -8,6 +8,8 @@
 
 namespace kelvora {
 
+QString settledBillText() { return QStringLiteral("This order is settled: its bill can no longer change."); }
+
 OrderAdjustments::OrderAdjustments(ServiceRegistry& services, std::string localId,
                                    std::function<void(const QString&)> toast, Refusal refusal, QObject* parent)
     : QObject(parent),
@@ -39,7 +41,7 @@ bool OrderAdjustments::mayChange() {
   if (!order_)
     refused = QStringLiteral("This order is no longer open");
   else if (order_->isPaid)
-    refused = QStringLiteral("This order is settled: its bill can no longer change.");
+    refused = settledBillText();
   else if (refusal_)
     refused = refusal_(*order_);
   if (refused && toast_) toast_(*refused);

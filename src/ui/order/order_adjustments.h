@@ -15,6 +15,9 @@ namespace kelvora {
 
 class ServiceRegistry;
 
+// What a page says when asked to change the bill of a paid order: the back office may already have it.
+QString settledBillText();
+
 // What an order costs beyond its lines, without a widget: its discount and its other charges, read
 // from the stored order (by local_id, at every stored change) and changed through OrderService. The
 // discount and charge dialogs work on it, from the payment screen and from the order settings panel.

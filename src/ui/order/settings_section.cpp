@@ -48,14 +48,23 @@ void OrderSettingsState::say(const QString& text) {
 void OrderSettingsState::store(const std::function<PosOrderModel(const PosOrderModel&)>& build) {
   follow();
   if (!order_) return say(QStringLiteral("This order is no longer open"));
+  if (order_->isPaid) return say(settledBillText());
   services_.get<OrderService>().updateOrder(build(*order_));
   follow();
+}
+
+bool OrderSettingsState::refusedAsSettled() {
+  follow();
+  if (!order_ || !order_->isPaid) return !order_;
+  say(settledBillText());
+  return true;
 }
 
 void OrderSettingsState::discount() {
   follow();
   if (!order_) return;
   if (order_->discount) {
+    if (refusedAsSettled()) return;
     QPointer<OrderSettingsState> self(this);
     hooks_.confirm(QStringLiteral("Do you went to remove discount?"), [self](bool yes) {
       if (self && yes)
@@ -72,8 +81,7 @@ QString OrderSettingsState::serviceTaxQuestion(const PosOrderModel& order) {
 }
 
 void OrderSettingsState::serviceTax() {
-  follow();
-  if (!order_) return;
+  if (refusedAsSettled()) return;
   QPointer<OrderSettingsState> self(this);
   hooks_.confirm(serviceTaxQuestion(*order_), [self](bool yes) {
     if (self && yes)
@@ -104,7 +112,15 @@ void OrderSettingsState::deleteOrder() {
   const std::string localId = localId_;
   hooks_.confirm(QStringLiteral("Do you went to remove this order?"), [&services, hooks, localId, type](bool yes) {
     if (!yes) return;
-    services.get<OrderService>().removeOrder(localId);
+    auto& orders = services.get<OrderService>();
+    // A paid order is the record of a sale: the shift report and the upload still need it. Its table
+    // is freed all the same, which is what removing it is for on the floor.
+    if (const auto now = orders.populate(localId); now && now->isPaid) {
+      if (hooks.toast)
+        hooks.toast(QStringLiteral("A paid order is kept for the shift report and the upload; its table is free."));
+    } else {
+      orders.removeOrder(localId);
+    }
     auto& tables = services.get<TableService>();
     // Every table still linked to the order is freed, not only the first.
     while (auto place = tables.tableByOrderId(localId)) tables.updateTable(place->table.copyWith(std::nullopt));

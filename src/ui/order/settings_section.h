@@ -95,7 +95,10 @@ class OrderSettingsState : public QObject {
   // Tells what an action of the dine-in service did and closes the panel.
   void finish(const std::string& message);
   void printBills(std::vector<PosOrderModel> bills);
+  // Stores the changed order; a paid one is not changed (said why).
   void store(const std::function<PosOrderModel(const PosOrderModel&)>& build);
+  // True, and said why when it is paid, when the order is gone or paid: its bill is no longer changed.
+  bool refusedAsSettled();
   void say(const QString& text);
   ServiceRegistry& services_;
   std::string localId_;

@@ -169,7 +169,7 @@ void PaymentState::splitBill(int64_t shares) {
 void PaymentState::askRemoveSplit() {
   if (!order_ || order_->splitGuestList.empty()) return;
   if (order_->isPaid) {
-    hooks_.toast(QStringLiteral("This order is settled: its bill can no longer change."));
+    hooks_.toast(settledBillText());
     return;
   }
   hooks_.confirm(QStringLiteral("Do you went to remove split bill?"), [this] {
