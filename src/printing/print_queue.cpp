@@ -221,9 +221,12 @@ std::expected<BillHeader, QString> PrintQueue::billHeader(const PosOrderModel& o
   const json::object* logoCaption = values ? objectMember(*values, "iconLogoCaption") : nullptr;
   const json::object* clientUser = values ? objectMember(*values, "clientUser") : nullptr;
   if (!logoCaption || !clientUser) {
+    // Asked for again now, so that trying again can work (the page asked only when it opened).
+    if (settings) settings->getAndSetAllSettings();
     return std::unexpected(notPrinted(bill, QStringLiteral("the account settings (logo, caption and web address) "
-                                                           "have not arrived from the back office yet. Check the "
-                                                           "network and try again.")));
+                                                           "have not arrived from the back office yet; they are "
+                                                           "asked for again now. Check the network and try again "
+                                                           "in a moment.")));
   }
 
   BillHeader h;

@@ -264,12 +264,13 @@ void OrderService::_handleStorage() {
     }
   }
   const std::string key(kOrderKey);
-  install(load(
-      store_.elementCount(key), [&](std::size_t i) { return store_.elementSummary(key, i); },
-      [&](std::span<const std::size_t> indices) { return store_.elementsAt(key, indices); }));
-  // Loaded empty because the file could not give the list (busy past the wait, an I/O error): nothing
-  // may be stored at places this service does not know, so it waits for the list and reads it again.
+  // A list the file cannot give now (busy past the wait, an I/O error) loads empty here, and nothing may be
+  // stored at places this service does not know: it waits for the list and reads it again. Asked before
+  // the count, which is 0 for such a list and would pass for an empty one if the next attempt worked.
   listUnread_ = !broken_ && store_.holdsList(key) && !store_.elementsAt(key, {});
+  install(load(
+      listUnread_ ? 0 : store_.elementCount(key), [&](std::size_t i) { return store_.elementSummary(key, i); },
+      [&](std::span<const std::size_t> indices) { return store_.elementsAt(key, indices); }));
   if (listUnread_) retryUnreadList();
 }
 

@@ -15,7 +15,8 @@ QFuture<void> SettingsService::clearAllData() {
 }
 
 QFuture<std::optional<json::object>> SettingsService::getAndSetAllSettings() {
-  return futures_.track(api_.request("get_cleint_user_ilc", RequestType::get, {{}, true}))
+  if (fetching_ && !fetching_->isFinished()) return *fetching_;
+  return *fetching_ = futures_.track(api_.request("get_cleint_user_ilc", RequestType::get, {{}, true}))
       .then(&context_, [this](const ApiResult& result) -> std::optional<json::object> {
         if (!result) return std::nullopt;
         auto data = result->data();

@@ -19,7 +19,8 @@ class SettingsService final : public Service {
  public:
   explicit SettingsService(ServiceEnv env);
 
-  // Fetches the settings; none when the fetch failed or the answer held no settings object.
+  // Fetches the settings; none when the fetch failed or the answer held no settings object. A call while
+  // a fetch is out joins it.
   QFuture<std::optional<json::object>> getAndSetAllSettings();
 
   // Erases the record store ("clear all data") but the orders and the record of their upload. The
@@ -33,6 +34,7 @@ class SettingsService final : public Service {
  private:
   RecordStore& store_;
   ApiManager& api_;
+  std::optional<QFuture<std::optional<json::object>>> fetching_;
   QObject context_;
   FutureGuard futures_;  // after the context: its futures end before it
 };

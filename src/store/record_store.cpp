@@ -821,6 +821,11 @@ std::expected<std::vector<std::string>, std::string> RecordStore::elements(const
 
 std::expected<std::vector<std::string>, std::string> RecordStore::elements(const std::string& key, std::size_t first,
                                                                            std::size_t last) const {
+  // The places first: a list the file cannot give now must fail here, not count as empty (its count is 0
+  // then) and read as an empty list if the next attempt works.
+  auto it = entries_.find(key);
+  if (it == entries_.end() || !it->second.isList) return std::unexpected(key + " is not a stored list");
+  if (std::string error; !load(key, it->second, &error)) return std::unexpected(error);
   last = std::min(last, elementCount(key));
   std::vector<std::size_t> indices;
   for (std::size_t i = first; i < last; ++i) indices.push_back(i);

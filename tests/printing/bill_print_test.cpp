@@ -33,7 +33,8 @@ const TimePoint kNow = test::kPrintNow;
 
 // A signed-in terminal printing on the virtual printer.
 struct Terminal : test::PrintTerminal {
-  explicit Terminal(const std::string& printerAddress) {
+  explicit Terminal(const std::string& printerAddress, std::string apiUrl = test::kUnreachableApi)
+      : PrintTerminal(std::move(apiUrl)) {
     registry.get<PrinterService>().addPrinter(
         PrinterModel::create(printerAddress, PrinterPaperSize::mm80, PrinterConnectionType::network, kNow));
   }
@@ -131,6 +132,29 @@ TEST(BillPrint, ALogoThatCannotBeFetchedIsLeftOut) {
     EXPECT_EQ(printer.page(printer.pages().back()).convertToFormat(QImage::Format_ARGB32),
               printedBitmap(expected).convertToFormat(QImage::Format_ARGB32));
   }
+}
+
+// A bill refused because the account settings never arrived (the network was down when the page opened)
+// asks for them again, so that trying again a moment later prints.
+TEST(BillPrint, ABillWithoutTheAccountSettingsAsksForThemSoThatARetryWorks) {
+  test::BackofficeProcess backoffice;
+  ASSERT_TRUE(backoffice.start());
+  Terminal t("127.0.0.1:1", backoffice.apiUrl());
+  t.signIn();
+  auto login = t.api->request("client_user_login_email_password", RequestType::post,
+                              {.data = json::object{{"email", "owner@kelvora-demo.test"}, {"password", "Bistro#2024"}}});
+  ASSERT_TRUE(test::waitFor(login));
+  ASSERT_TRUE(login.result() && *login.result()->isSuccess());
+  t.api->setSession({"demo-client", "branch-central", std::string(login.result()->body()->at("token").as_string())});
+  const PosOrderModel order = paidOrder();
+
+  const auto refused = t.queue->billHeader(order);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().contains(QStringLiteral("asked for again now"))) << refused.error().toStdString();
+  ASSERT_TRUE(test::waitUntil([&] { return t.registry.get<SettingsService>().settings.get() != nullptr; }));
+  const auto header = t.queue->billHeader(order);
+  ASSERT_TRUE(header) << header.error().toStdString();
+  EXPECT_EQ(header->caption, "Fresh food, friendly people");
 }
 
 TEST(BillPrint, RelativeLogoAddressesAreTheBackOfficesOwn) {

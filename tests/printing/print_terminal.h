@@ -25,7 +25,8 @@ struct PrintTerminal : TestTerminal {
   std::vector<int> sent;
   std::vector<Failure> failed;
 
-  PrintTerminal() : TestTerminal(TerminalOptions{.now = kPrintNow}) {
+  explicit PrintTerminal(std::string apiUrl = kUnreachableApi)
+      : TestTerminal(TerminalOptions{.apiUrl = std::move(apiUrl), .now = kPrintNow}) {
     registry.runReadySteps();
     queue = &registry.add<PrintQueue>(registry);
     QObject::connect(queue, &PrintQueue::jobSent, [this](int id) { sent.push_back(id); });

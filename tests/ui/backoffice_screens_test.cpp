@@ -119,6 +119,19 @@ TEST(OngoingOrderList, PagesThroughTheStoredOrdersAndSearches) {
   screen.searchField()->lineEdit()->clear();
   screen.state().setSearch({});
   EXPECT_EQ(model.total(), 26u);
+
+  // A change to the orders runs the search again and keeps the page it is on; a new search starts on the first.
+  screen.state().setSearch(QStringLiteral("walk"));
+  ASSERT_TRUE(searched.waitFor(4));
+  EXPECT_EQ(model.total(), 25u);
+  screen.nextPage()->click();
+  orders.addOrder(takeOut("S27", 27));
+  ASSERT_TRUE(searched.waitFor(5));
+  EXPECT_EQ(model.total(), 26u);
+  EXPECT_EQ(model.page(), 1);
+  screen.state().setSearch(QStringLiteral("walk-in"));
+  ASSERT_TRUE(searched.waitFor(6));
+  EXPECT_EQ(model.page(), 0);
 }
 
 // A search reads the stored orders whose text may hold the typed text: one of them that cannot be read is
@@ -149,6 +162,26 @@ TEST(OngoingOrderList, ASearchSaysWhichOrderItCouldNotRead) {
   EXPECT_TRUE(status.startsWith(QStringLiteral("1 orders could not be read and were not searched: ")))
       << status.toStdString();
   EXPECT_TRUE(status.contains(QStringLiteral("ORDER_LIST[2]"))) << status.toStdString();
+}
+
+// The red line about an order that cannot be read belongs to the page that holds it.
+TEST(OngoingOrderList, APageThatReadsDropsTheProblemOfTheOneBefore) {
+  Office o;
+  auto& orders = o.t.get<OrderService>();
+  for (int i = 1; i <= 4; ++i) orders.addOrder(takeOut("S" + std::to_string(i), i).copyWith({.isPaid = true}));
+  ASSERT_TRUE(o.t.store->flush());
+  {
+    auto db = SqliteDb::open(o.t.storeFile().string());
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec(R"(UPDATE record_element SET value = '{"count_id":' WHERE value LIKE '%"S2"%')"));
+  }
+  OngoingOrderListScreen screen(o.context());
+  screen.state().model().setPageSize(2);
+  EXPECT_TRUE(screen.statusLabel()->text().contains(QStringLiteral("ORDER_LIST[1]")))
+      << screen.statusLabel()->text().toStdString();
+  screen.nextPage()->click();
+  EXPECT_EQ(cell(screen.table(), 0, "Bill No"), "S3");
+  EXPECT_FALSE(screen.statusLabel()->text().contains(QStringLiteral("ORDER_LIST"))) << screen.statusLabel()->text().toStdString();
 }
 
 TEST(OrderHistoryModelTest, AnOrderThatCannotBeReadIsShownAsSuchAndNamed) {

@@ -281,6 +281,8 @@ TEST_F(AppOrderSectionTest, AnAcceptTheBackOfficeTakesAfterThePageWentStillMakes
   ConfirmationAlert::ScopedAutoAnswer yes(true);
   QTest::mouseClick(maya->acceptButton(), Qt::LeftButton);
   ASSERT_TRUE(test::waitUntil([&] { return section->state().accepting(id); }));
+  EXPECT_TRUE(maya->acceptingNote()->isVisibleTo(maya)) << "the tile says it waits for the back office";
+  EXPECT_FALSE(maya->actionRow()->isVisibleTo(maya));
   shown_.reset();  // every page goes
   shown_ = std::make_unique<test::GatedWindow>(terminal_->registry);
   auto* screen = shown_->openPage<OrderPlaceScreen>(QStringLiteral("/order-place"), OrderType::APP_ORDER);

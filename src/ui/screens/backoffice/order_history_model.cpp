@@ -81,9 +81,9 @@ void OrderHistoryModel::setPage(int page) {
   reload();
 }
 
-void OrderHistoryModel::setMatches(std::optional<std::vector<std::size_t>> matches) {
+void OrderHistoryModel::setMatches(std::optional<std::vector<std::size_t>> matches, bool keepPage) {
   matches_ = std::move(matches);
-  page_ = 0;
+  if (!keepPage) page_ = 0;
   reload();
 }
 

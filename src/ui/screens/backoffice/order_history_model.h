@@ -59,7 +59,8 @@ class OrderHistoryModel : public QAbstractTableModel {
   const std::vector<OrderHistoryRow>& shownRows() const { return rows_; }
   // Positions matched by the search; none while no search applies.
   const std::optional<std::vector<std::size_t>>& matches() const { return matches_; }
-  void setMatches(std::optional<std::vector<std::size_t>> matches);
+  // A new search starts on the first page; the same search run again (the orders changed) keeps the page.
+  void setMatches(std::optional<std::vector<std::size_t>> matches, bool keepPage = false);
   // Why some rows of the page could not be read (names the order's key); empty when all could.
   const QString& readProblem() const { return problem_; }
 

@@ -170,6 +170,8 @@ void OrderHistoryPage::showPage() {
   if (!model.readProblem().isEmpty()) {
     status_->setText(model.readProblem());
     status_->setStyleSheet(QStringLiteral("color: #D32F2F"));
+  } else {
+    showStatus();  // the problem of a page shown before is not this page's
   }
 }
 

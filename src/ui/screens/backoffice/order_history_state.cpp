@@ -95,7 +95,7 @@ void OrderHistoryState::refresh() {
 
 void OrderHistoryState::sourceChanged() {
   if (!search_.trimmed().isEmpty()) {
-    runSearch();
+    runSearch(true);
   } else {
     model_->reload();
   }
@@ -117,7 +117,7 @@ void OrderHistoryState::setSearch(const QString& text) {
   runSearch();
 }
 
-void OrderHistoryState::runSearch() {
+void OrderHistoryState::runSearch(bool again) {
   const std::string needle = search_.toStdString();
   const auto billNumber = model_->source().billNumber;
   auto found = std::make_shared<std::vector<std::size_t>>();
@@ -126,8 +126,8 @@ void OrderHistoryState::runSearch() {
       [found, needle, billNumber](std::size_t position, const PosOrderModel& order) {
         if (orderMatchesSearch(order, billNumber, needle)) found->push_back(position);
       },
-      [this, found](std::size_t unreadable, const QString& firstError) {
-        model_->setMatches(std::move(*found));
+      [this, found, again](std::size_t unreadable, const QString& firstError) {
+        model_->setMatches(std::move(*found), again);
         if (unreadable > 0) {
           setStatus(
               QStringLiteral("%1 orders could not be read and were not searched: %2").arg(unreadable).arg(firstError),

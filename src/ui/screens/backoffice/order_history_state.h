@@ -81,7 +81,7 @@ class OrderHistoryState : public QObject {
   int walk(std::optional<std::vector<std::size_t>> positions, Each each, Done done, int* current,
            OrderHistorySource::TextFilter wanted = {});
   void sourceChanged();
-  void runSearch();
+  void runSearch(bool again = false);  // again: the same search, after the orders changed
   void setStatus(QString text, bool error = false);
 
   ServiceRegistry& services_;

@@ -148,12 +148,19 @@ OnlineOrderTile::OnlineOrderTile(const AppOrderModel& order, AppOrderActions act
   }
   actionRow_->setVisible(actions.accept || actions.cancel || actions.assignDelivery);
   column->addWidget(actionRow_);
+  // While the back office has not answered an accept, the tile says so where its buttons were.
+  acceptingNote_ = label(QStringLiteral("Accepting… waiting for the back office"), 16, this, true,
+                         QColor::fromRgba(kAppOrderGreen));
+  acceptingNote_->setMinimumHeight(44);
+  acceptingNote_->setVisible(false);
+  column->addWidget(acceptingNote_);
 }
 
 void OnlineOrderTile::setAccepting(bool accepting) {
   if (accepting_ == accepting) return;
   accepting_ = accepting;
   actionRow_->setVisible(!accepting && (actions_.accept || actions_.cancel || actions_.assignDelivery));
+  acceptingNote_->setVisible(accepting);
 }
 
 }  // namespace kelvora

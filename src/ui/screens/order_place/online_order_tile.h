@@ -29,6 +29,7 @@ class OnlineOrderTile : public QFrame {
   QLabel* totalLabel() const { return total_; }
   AppOrderPaymentIcon paymentIcon() const { return appOrderPaymentIcon(order_); }
   QWidget* actionRow() const { return actionRow_; }
+  QLabel* acceptingNote() const { return acceptingNote_; }  // shown in place of the actions while accepting
   QPushButton* acceptButton() const { return accept_; }
   QPushButton* cancelButton() const { return cancel_; }
   QPushButton* assignDeliveryButton() const { return assign_; }
@@ -45,6 +46,7 @@ class OnlineOrderTile : public QFrame {
   QLabel* payment_ = nullptr;
   QLabel* total_ = nullptr;
   QWidget* actionRow_ = nullptr;
+  QLabel* acceptingNote_ = nullptr;
   QPushButton* accept_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QPushButton* assign_ = nullptr;
