@@ -213,7 +213,7 @@ class OrderService final : public Service {
   // (hash of local_id, stored index), sorted: one compact entry per order instead of a map node, a key
   // copy and a list each; orders whose hashes meet are told apart by their slots' own local_id.
   std::vector<std::pair<uint64_t, std::size_t>> byLocalId_;
-  bool broken_ = false;  // the stored list was unreadable: the first change writes the list anew
+  bool broken_ = false;      // the stored list was unreadable: the first change writes the list anew
   bool listUnread_ = false;  // the file could not give the list's places: it loaded empty here
   bool readInBackground_ = false;
   std::optional<QFuture<std::shared_ptr<Loaded>>> loading_;  // the worker's load, until taken in

@@ -141,8 +141,9 @@ TEST(BillPrint, ABillWithoutTheAccountSettingsAsksForThemSoThatARetryWorks) {
   ASSERT_TRUE(backoffice.start());
   Terminal t("127.0.0.1:1", backoffice.apiUrl());
   t.signIn();
-  auto login = t.api->request("client_user_login_email_password", RequestType::post,
-                              {.data = json::object{{"email", "owner@kelvora-demo.test"}, {"password", "Bistro#2024"}}});
+  auto login =
+      t.api->request("client_user_login_email_password", RequestType::post,
+                     {.data = json::object{{"email", "owner@kelvora-demo.test"}, {"password", "Bistro#2024"}}});
   ASSERT_TRUE(test::waitFor(login));
   ASSERT_TRUE(login.result() && *login.result()->isSuccess());
   t.api->setSession({"demo-client", "branch-central", std::string(login.result()->body()->at("token").as_string())});

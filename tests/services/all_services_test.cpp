@@ -110,8 +110,9 @@ TEST(AllServices, ClearingAllDataKeepsThePaidAndOpenOrders) {
     Terminal t(dir);
     t.registry.runReadySteps();
     auto& orders = t.registry.get<OrderService>();
-    paidId = orders.addOrder(PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, t.clock.now())
-                                 .copyWith({.isPaid = true}))
+    paidId = orders
+                 .addOrder(PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, t.clock.now())
+                               .copyWith({.isPaid = true}))
                  .localId;
     orders.addOrder(PosOrderModel::createWithWholeTable("S2", OrderType::DINE_IN, t.clock.now()));
     test::seed(t.registry.get<MarketplaceService>().providerNames).add("Swiggy");

@@ -181,7 +181,8 @@ TEST(OngoingOrderList, APageThatReadsDropsTheProblemOfTheOneBefore) {
       << screen.statusLabel()->text().toStdString();
   screen.nextPage()->click();
   EXPECT_EQ(cell(screen.table(), 0, "Bill No"), "S3");
-  EXPECT_FALSE(screen.statusLabel()->text().contains(QStringLiteral("ORDER_LIST"))) << screen.statusLabel()->text().toStdString();
+  EXPECT_FALSE(screen.statusLabel()->text().contains(QStringLiteral("ORDER_LIST")))
+      << screen.statusLabel()->text().toStdString();
 }
 
 TEST(OrderHistoryModelTest, AnOrderThatCannotBeReadIsShownAsSuchAndNamed) {

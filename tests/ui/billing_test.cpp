@@ -879,7 +879,8 @@ TEST(BillingSettings, APaidOrderKeepsItsBillAndOutlivesItsTable) {
   state.roundedBill(!paid.roundedBill);
   EXPECT_EQ(t.stored(paid.localId), paid);
   ASSERT_EQ(toasts.size(), 3);
-  for (const auto& toast : toasts) EXPECT_EQ(toast, QStringLiteral("This order is settled: its bill can no longer change."));
+  for (const auto& toast : toasts)
+    EXPECT_EQ(toast, QStringLiteral("This order is settled: its bill can no longer change."));
 
   state.deleteOrder();
   EXPECT_EQ(t.stored(paid.localId), paid) << "the sale stays for the shift report and the upload";

@@ -8,7 +8,9 @@
 
 namespace kelvora {
 
-QString settledBillText() { return QStringLiteral("This order is settled: its bill can no longer change."); }
+QString settledBillText() {
+  return QStringLiteral("This order is settled: its bill can no longer change.");
+}
 
 OrderAdjustments::OrderAdjustments(ServiceRegistry& services, std::string localId,
                                    std::function<void(const QString&)> toast, Refusal refusal, QObject* parent)

@@ -149,8 +149,8 @@ OnlineOrderTile::OnlineOrderTile(const AppOrderModel& order, AppOrderActions act
   actionRow_->setVisible(actions.accept || actions.cancel || actions.assignDelivery);
   column->addWidget(actionRow_);
   // While the back office has not answered an accept, the tile says so where its buttons were.
-  acceptingNote_ = label(QStringLiteral("Accepting… waiting for the back office"), 16, this, true,
-                         QColor::fromRgba(kAppOrderGreen));
+  acceptingNote_ =
+      label(QStringLiteral("Accepting… waiting for the back office"), 16, this, true, QColor::fromRgba(kAppOrderGreen));
   acceptingNote_->setMinimumHeight(44);
   acceptingNote_->setVisible(false);
   column->addWidget(acceptingNote_);
