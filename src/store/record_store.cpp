@@ -816,7 +816,8 @@ void RecordStore::Entry::setSummary(Element& e, std::string_view summary) {
 }
 
 std::expected<std::vector<std::string>, std::string> RecordStore::elements(const std::string& key) const {
-  return elements(key, 0, elementCount(key));
+  // Counted inside, after the places are read: a count taken now is 0 for a list that cannot be read yet.
+  return elements(key, 0, SIZE_MAX);
 }
 
 std::expected<std::vector<std::string>, std::string> RecordStore::elements(const std::string& key, std::size_t first,

@@ -204,6 +204,20 @@ TEST(OrderHistoryModelTest, AnOrderThatCannotBeReadIsShownAsSuchAndNamed) {
   EXPECT_TRUE(model.readProblem().contains("ORDER_LIST[1].guests[0]")) << model.readProblem().toStdString();
 }
 
+// A source that cannot be read at all (the stored list the file could not give at start-up) says so rather
+// than show no orders.
+TEST(OrderHistoryModelTest, ASourceThatCannotBeReadSaysSoRatherThanShowNoOrders) {
+  OrderHistorySource source;
+  source.count = [] { return std::size_t{0}; };
+  source.read = [](std::size_t, std::size_t) -> ReadResult<std::vector<PosOrderModel>> {
+    return std::unexpected(ReadError{"ORDER_LIST", "the stored orders cannot be read from the file now"});
+  };
+  source.billNumber = BillNumberOf::CountId;
+  OrderHistoryModel model(source);
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_TRUE(model.readProblem().contains("ORDER_LIST")) << model.readProblem().toStdString();
+}
+
 TEST(OngoingOrderList, ExportWritesTheMatchingOrdersAsSafeCsvAndSaysWhere) {
   Office o;
   test::TempDir documents;

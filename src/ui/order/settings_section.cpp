@@ -115,7 +115,13 @@ void OrderSettingsState::deleteOrder() {
     auto& orders = services.get<OrderService>();
     // A paid order is the record of a sale: the shift report and the upload still need it. Its table
     // is freed all the same, which is what removing it is for on the floor.
-    if (const auto now = orders.populate(localId); now && now->isPaid) {
+    const auto now = orders.populate(localId);
+    if (!now) {
+      // Gone meanwhile, or its stored text cannot be read now: nothing is removed on a guess.
+      if (hooks.toast) hooks.toast(QStringLiteral("This order cannot be read now; nothing was removed."));
+      return;
+    }
+    if (now->isPaid) {
       if (hooks.toast)
         hooks.toast(QStringLiteral("A paid order is kept for the shift report and the upload; its table is free."));
     } else {

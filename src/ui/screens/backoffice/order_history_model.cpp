@@ -124,6 +124,10 @@ void OrderHistoryModel::reload() {
     } else {
       for (auto p : positions) readOne(p);
     }
+  } else if (positions.empty()) {
+    // No rows to read: the source is asked all the same, so that one that cannot be read now says so
+    // rather than show no orders.
+    if (auto none = source_.read(first, first); !none) problem = QString::fromStdString(none.error().message());
   } else {
     for (auto p : positions) readOne(p);
   }

@@ -118,6 +118,7 @@ void OrderHistoryState::setSearch(const QString& text) {
 }
 
 void OrderHistoryState::runSearch(bool again) {
+  if (!again) searchFromFirstPage_ = true;
   const std::string needle = search_.toStdString();
   const auto billNumber = model_->source().billNumber;
   auto found = std::make_shared<std::vector<std::size_t>>();
@@ -126,9 +127,12 @@ void OrderHistoryState::runSearch(bool again) {
       [found, needle, billNumber](std::size_t position, const PosOrderModel& order) {
         if (orderMatchesSearch(order, billNumber, needle)) found->push_back(position);
       },
-      [this, found, again](std::size_t unreadable, const QString& firstError) {
-        model_->setMatches(std::move(*found), again);
-        if (unreadable > 0) {
+      [this, found](std::size_t unreadable, const QString& firstError) {
+        model_->setMatches(std::move(*found), !searchFromFirstPage_);
+        searchFromFirstPage_ = false;
+        if (auto problem = sourceProblem()) {
+          setStatus(QStringLiteral("The orders could not be searched: %1").arg(*problem), true);
+        } else if (unreadable > 0) {
           setStatus(
               QStringLiteral("%1 orders could not be read and were not searched: %2").arg(unreadable).arg(firstError),
               true);
@@ -226,8 +230,19 @@ QString OrderHistoryState::exportFolder() const {
   return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
+std::optional<QString> OrderHistoryState::sourceProblem() const {
+  auto none = model_->source().read(0, 0);
+  if (none) return std::nullopt;
+  return QString::fromStdString(none.error().message());
+}
+
 bool OrderHistoryState::exportCsv() {
   if (exporting()) return false;
+  if (auto problem = sourceProblem()) {
+    setStatus(QStringLiteral("Nothing was exported: %1").arg(*problem), true);
+    Q_EMIT exportFinished(false);
+    return false;
+  }
   const QString folder = exportFolder();
   const QString name = (kind_ == Kind::Terminal ? QStringLiteral("ongoing-orders-") : QStringLiteral("all-orders-")) +
                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +

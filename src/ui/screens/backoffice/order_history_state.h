@@ -74,6 +74,8 @@ class OrderHistoryState : public QObject {
   void uploadFinished(bool ok);
 
  private:
+  // Why the orders cannot be read at all now (the terminal's stored list unread), or none.
+  std::optional<QString> sourceProblem() const;
   using Each = std::function<void(std::size_t position, const PosOrderModel& order)>;
   using Done = std::function<void(std::size_t unreadable, const QString& firstError)>;
   // Walks the given positions (all when none), kChunk per turn; returns the walk's id. A walk whose id
@@ -91,6 +93,7 @@ class OrderHistoryState : public QObject {
   QString search_;
   int nextWalk_ = 1;
   int searchWalk_ = 0;
+  bool searchFromFirstPage_ = false;  // a new search is out (perhaps run again since): it shows page 1
   int exportWalk_ = 0;
   bool uploading_ = false;
   QString exportFolder_;
