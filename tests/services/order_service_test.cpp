@@ -70,6 +70,24 @@ class OrderServiceTest : public ::testing::Test {
     return read ? *read : std::vector<PosOrderModel>{};
   }
   std::string storedOrders() { return env_.store().read("ORDER_LIST").value_or("<absent>"); }
+  // Stores a paid S1 and an open S2, then starts again with the file unable to give its lists; null (and a
+  // failure) when the lists could not be hidden.
+  std::unique_ptr<test::HiddenLists> startWithListsHidden() {
+    orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now(), true));
+    orders_->addOrder(newOrder("S2", OrderType::TAKE_OUT, now()));
+    EXPECT_TRUE(env_.store().flush());
+    serials_.reset();
+    orders_.reset();
+    env_.reopenStore();
+    auto hidden = std::make_unique<test::HiddenLists>(env_.store().file());
+    if (!hidden->hidden()) {
+      ADD_FAILURE() << hidden->error();
+      return nullptr;
+    }
+    start(true);
+    EXPECT_TRUE(test::waitUntil([&] { return !orders_->readingStored.get(); }));
+    return hidden;
+  }
 
   test::ServiceEnvFixture env_;
   std::unique_ptr<OrderService> orders_;
@@ -333,16 +351,9 @@ TEST_F(OrderServiceTest, StoredOrdersLoadOnAWorkerAndAChangeBeforeWaitsForThem) 
 // worker's read fails, so does the read on the UI thread after it; the problem is told, no order shows,
 // and nothing of the stored list is overwritten: it is all there once the file gives it again.
 TEST_F(OrderServiceTest, AnOrderListTheFileCannotGiveIsToldAndLeftAsItIs) {
-  orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now(), true));
-  orders_->addOrder(newOrder("S2", OrderType::TAKE_OUT, now()));
-  ASSERT_TRUE(env_.store().flush());
-  serials_.reset();
-  orders_.reset();
-  env_.reopenStore();
-  test::HiddenLists hidden(env_.store().file());
-  ASSERT_TRUE(hidden.hidden()) << hidden.error();
-  start(true);
-  ASSERT_TRUE(test::waitUntil([&] { return !orders_->readingStored.get(); }));
+  auto hiddenLists = startWithListsHidden();
+  ASSERT_TRUE(hiddenLists);
+  auto& hidden = *hiddenLists;
   EXPECT_EQ(orders_->orderList.size(), 0u);
   ASSERT_FALSE(env_.store().problems().empty());
   EXPECT_EQ(env_.store().problems()[0].key, "ORDER_LIST");
@@ -359,16 +370,9 @@ TEST_F(OrderServiceTest, AnOrderListTheFileCannotGiveIsToldAndLeftAsItIs) {
 // upload too, rather than sending nothing as a success); once it can, the list is read before the next
 // change is stored, so that no change lands on an order this run never saw.
 TEST_F(OrderServiceTest, ChangesWaitForAListTheFileCouldNotGiveAtTheStart) {
-  orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now(), true));
-  orders_->addOrder(newOrder("S2", OrderType::TAKE_OUT, now()));
-  ASSERT_TRUE(env_.store().flush());
-  serials_.reset();
-  orders_.reset();
-  env_.reopenStore();
-  test::HiddenLists hidden(env_.store().file());
-  ASSERT_TRUE(hidden.hidden()) << hidden.error();
-  start(true);
-  ASSERT_TRUE(test::waitUntil([&] { return !orders_->readingStored.get(); }));
+  auto hiddenLists = startWithListsHidden();
+  ASSERT_TRUE(hiddenLists);
+  auto& hidden = *hiddenLists;
 
   const auto refused = orders_->addOrder(newOrder("S3", OrderType::TAKE_OUT, now()));
   EXPECT_TRUE(orders_->orderList.empty());
