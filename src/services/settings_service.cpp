@@ -16,14 +16,15 @@ QFuture<void> SettingsService::clearAllData() {
 
 QFuture<std::optional<json::object>> SettingsService::getAndSetAllSettings() {
   if (fetching_ && !fetching_->isFinished()) return *fetching_;
-  return *fetching_ = futures_.track(api_.request("get_cleint_user_ilc", RequestType::get, {{}, true}))
-                          .then(&context_, [this](const ApiResult& result) -> std::optional<json::object> {
-                            if (!result) return std::nullopt;
-                            auto data = result->data();
-                            if (!data || !data->is_object()) return std::nullopt;
-                            settings.set(std::make_shared<const json::object>(data->get_object()));
-                            return data->get_object();
-                          });
+  fetching_ = futures_.track(api_.request("get_cleint_user_ilc", RequestType::get, {{}, true}))
+                  .then(&context_, [this](const ApiResult& result) -> std::optional<json::object> {
+                    if (!result) return std::nullopt;
+                    auto data = result->data();
+                    if (!data || !data->is_object()) return std::nullopt;
+                    settings.set(std::make_shared<const json::object>(data->get_object()));
+                    return data->get_object();
+                  });
+  return *fetching_;
 }
 
 }  // namespace kelvora
