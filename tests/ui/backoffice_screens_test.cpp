@@ -121,6 +121,7 @@ TEST(OngoingOrderList, PagesThroughTheStoredOrdersAndSearches) {
   EXPECT_EQ(model.total(), 26u);
 
   // A change to the orders runs the search again and keeps the page it is on; a new search starts on the first.
+  model.setPageSize(10);
   screen.state().setSearch(QStringLiteral("walk"));
   ASSERT_TRUE(searched.waitFor(4));
   EXPECT_EQ(model.total(), 25u);
