@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -157,6 +158,20 @@ TEST(AppShell, ChangesThatCannotBeSavedAreToldOnceAndAgainWhenTheyAreSaved) {
   EXPECT_FALSE(s.store->flush());  // failing again is not told again
   QApplication::processEvents();
   EXPECT_EQ(visibleBoxes("Changes not saved").size(), 1);
+  // The box is told once; the strip at the top stays until the changes are saved.
+  visibleBoxes("Changes not saved").front()->close();
+  auto* strip = s.app->window()->findChild<QWidget*>(QStringLiteral("notSavingBar"));
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(strip->isVisible());
+  // Closing now would lose them: it asks, and keeping the terminal open keeps it open.
+  EXPECT_FALSE(s.app->window()->close());
+  ASSERT_EQ(visibleBoxes("Changes not saved yet").size(), 1);
+  auto* ask = visibleBoxes("Changes not saved yet").front();
+  for (auto* b : ask->buttons()) {
+    if (b->text() == "Keep Open") b->click();
+  }
+  QApplication::processEvents();
+  EXPECT_TRUE(s.app->window()->isVisible());
 
   ASSERT_TRUE(other->exec("COMMIT"));
   ASSERT_TRUE(test::waitUntil([&] {
@@ -164,6 +179,7 @@ TEST(AppShell, ChangesThatCannotBeSavedAreToldOnceAndAgainWhenTheyAreSaved) {
     return toast != nullptr && toast->text() == "Changes are saved again.";
   }));
   EXPECT_TRUE(visibleBoxes("Changes not saved").isEmpty());
+  EXPECT_FALSE(strip->isVisible());
 }
 
 TEST(ActivityFilterEvents, CoverPressMoveReleaseAndHoverOnly) {

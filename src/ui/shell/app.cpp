@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 
 #include "core/clock.h"
@@ -59,6 +61,21 @@ void App::start() {
   // One gate for the whole window: behind an unmet step no page of the stack exists.
   gate_ = new AuthGuard(navigator_->context(), window_.get());
   window_->setCentralWidget(gate_);
+  // The message box about unsaved changes is told once; this strip stays while it holds.
+  auto* bar = new QToolBar(window_.get());
+  bar->setObjectName(QStringLiteral("notSavingBar"));
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setStyleSheet(QStringLiteral("QToolBar { background: #C62828; border: none; padding: 6px; }"));
+  notSavingText_ = new QLabel(bar);
+  notSavingText_->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+  notSavingText_->setWordWrap(true);
+  bar->addWidget(notSavingText_);
+  bar->setVisible(false);
+  bar->toggleViewAction()->setVisible(false);  // not offered in the window's menu: only saving hides it
+  window_->addToolBar(Qt::TopToolBarArea, bar);
+  notSavingBar_ = bar;
+  window_->installEventFilter(this);
   auto* previews = installPrintUi(registry_.get<PrintQueue>(), window_.get());
   // A preview is no page of the stack, yet it must not stay usable over the lock: it waits behind it.
   connect(gate_, &AuthGuard::pagesReleased, previews, &PrintPreviewPresenter::hold);
@@ -88,6 +105,11 @@ void App::start() {
 }
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
+  if (window_ && watched == window_.get() && event->type() == QEvent::Close && !closeAnyway_ && !store_.flush()) {
+    event->ignore();
+    askToCloseUnsaved();
+    return true;
+  }
   if (window_ && watched == window_->windowHandle() && event->type() == QEvent::Expose && !readyScheduled_) {
     readyScheduled_ = true;
     // The exposure paints the first frame; the ready steps run right after it.
@@ -127,8 +149,34 @@ void App::reportStoreProblems() {
   box->open();
 }
 
-// Told once when changes stop reaching the disk, and once when they do again.
+void App::askToCloseUnsaved() {
+  if (closeUnsavedBox_) return;
+  auto* box = new QMessageBox(
+      QMessageBox::Warning, tr("Changes not saved yet"),
+      tr("Closing the terminal now loses the changes that are not saved yet. Keep it open until \"Changes are "
+         "saved again.\" is shown.\n\n%1")
+          .arg(QString::fromStdString(store_.health.get().message)),
+      QMessageBox::NoButton, window_.get());
+  auto* keep = box->addButton(tr("Keep Open"), QMessageBox::RejectRole);
+  auto* close = box->addButton(tr("Close Anyway"), QMessageBox::DestructiveRole);
+  box->setDefaultButton(keep);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QMessageBox::buttonClicked, this, [this, close](QAbstractButton* clicked) {
+    if (clicked != close) return;
+    closeAnyway_ = true;
+    window_->close();
+  });
+  closeUnsavedBox_ = box;
+  box->open();
+}
+
+// Told once when changes stop reaching the disk, and once when they do again; the strip at the top
+// says so all the while.
 void App::showStoreHealth(const StoreHealth& health) {
+  if (notSavingBar_) {
+    notSavingText_->setText(QString::fromStdString(health.message));
+    notSavingBar_->setVisible(!health.saving);
+  }
   if (!health.saving) {
     if (toldNotSaving_) return;
     toldNotSaving_ = true;

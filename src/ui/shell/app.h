@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QObject>
@@ -60,6 +61,8 @@ class App : public QObject {
   void runReadySteps();
   void reportStoreProblems();
   void showStoreHealth(const StoreHealth& health);
+  // A close while changes cannot be written asks first: closing then loses them.
+  void askToCloseUnsaved();
 
   RecordStore& store_;
   const Clock& clock_;
@@ -78,6 +81,10 @@ class App : public QObject {
   bool toldNotSaving_ = false;
   std::size_t reportedProblems_ = 0;  // stored values kept aside that the user has been told of
   QPointer<QMessageBox> notSavingBox_;
+  QWidget* notSavingBar_ = nullptr;  // stays at the top of the window while changes are not saved
+  QLabel* notSavingText_ = nullptr;
+  QPointer<QMessageBox> closeUnsavedBox_;
+  bool closeAnyway_ = false;
 };
 
 }  // namespace kelvora
