@@ -10,16 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include "common/hidden_lists.h"
 #include "common/seed_for_test.h"
 #include "common/sign_in_fixtures.h"
 #include "common/terminal.h"
 #include "core/clock.h"
 #include "core/date_time.h"
+#include "core/models/app_order_model.h"
 #include "core/table/table_status.h"
 #include "printing/print_queue.h"
+#include "services/online_order_service.h"
 #include "services/order_service.h"
 #include "services/printer_service.h"
 #include "services/register_service.h"
+#include "services/serial_number_service.h"
 #include "services/service_registry.h"
 #include "services/table_service.h"
 #include "services/ticket_group_service.h"
@@ -34,6 +38,7 @@
 #include "ui/screens/order_place/dine_in_manage.h"
 #include "ui/screens/order_place/floor_model.h"
 #include "ui/screens/order_place/main_drawer.h"
+#include "ui/screens/order_place/online_manage_state.h"
 #include "ui/screens/order_place/order_place_screen.h"
 #include "ui/screens/order_place/order_place_state.h"
 #include "ui/screens/order_place/order_section.h"
@@ -174,6 +179,56 @@ TEST(OrderPlaceSections, ANewOrderTakesTheNextBillNumberAndOpensTheBillingPage) 
   ASSERT_EQ(h.orders().orderList.size(), 2u);
   EXPECT_EQ(h.orders().orderList[1].countId, "S2");
   EXPECT_EQ(h.orders().orderList[1].orderType, OrderType::DELIVERY);
+}
+
+// While the stored orders cannot be read (the file could not give them at the start), no new order is
+// started: it could not be stored, a table linked to it would point at nothing, and no bill number is spent.
+TEST(OrderPlaceSections, NoNewOrderIsStartedWhileTheStoredOrdersCannotBeRead) {
+  test::TempDir dir;
+  {
+    test::TestTerminal first(test::TerminalOptions{.folder = dir.path()});
+    first.registry.runReadySteps();
+    first.registry.get<OrderService>().addOrder(
+        PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, first.clock.now()));
+    ASSERT_TRUE(first.store->flush());
+  }
+  test::TestTerminal t(test::TerminalOptions{.folder = dir.path(), .instantRegisterWait = true});
+  test::HiddenLists hidden(t.storeFile());
+  ASSERT_TRUE(hidden.hidden()) << hidden.error();
+  t.registry.runReadySteps();
+  test::signIn(t.registry);
+  auto& orders = t.registry.get<OrderService>();
+  ASSERT_TRUE(test::waitUntil([&] { return !orders.readingStored.get(); }));
+  const auto counters = *t.registry.get<SerialNumberService>().serialNumber.get();
+  QStringList routes, refusals;
+  OrderPlaceState state(t.registry, [&](const QString& route, const RouteArgument&) { routes << route; });
+  QObject::connect(&state, &OrderPlaceState::refused, [&](const QString& text) { refusals << text; });
+
+  EXPECT_FALSE(state.startOrder(OrderType::TAKE_OUT));
+  const TableModel table{"t1", "1", std::nullopt};
+  state.openTable(table);
+  EXPECT_TRUE(routes.isEmpty());
+  ASSERT_EQ(refusals.size(), 2);
+  for (const auto& text : refusals) {
+    EXPECT_TRUE(text.startsWith("No new order can be started: the stored orders cannot be read now"))
+        << text.toStdString();
+  }
+  EXPECT_TRUE(orders.orderList.empty());
+  EXPECT_EQ(*t.registry.get<SerialNumberService>().serialNumber.get(), counters);
+
+  // An app order is not accepted either: the back office would have it accepted with nothing here to cook.
+  AppOrderModel appOrder;
+  appOrder.id = "ao-1";
+  int asked = 0;
+  QStringList toasts;
+  OnlineManageState online(
+      t.registry.get<OnlineOrderService>(), orders, t.registry.get<SerialNumberService>(),
+      [&](const QString&, std::function<void()>) { ++asked; }, [&](const QString& text) { toasts << text; });
+  online.accept(appOrder);
+  EXPECT_EQ(asked, 0);
+  ASSERT_EQ(toasts.size(), 1);
+  EXPECT_TRUE(toasts[0].startsWith("This app order cannot be accepted now: the stored orders cannot be read now"))
+      << toasts[0].toStdString();
 }
 
 TEST(OrderPlaceSections, AnOrderTileOpensPaymentOnceAGuestHasPaidElseBilling) {

@@ -10,6 +10,7 @@
 #include "services/online_order_service.h"
 #include "services/order_service.h"
 #include "services/serial_number_service.h"
+#include "ui/order/new_order_refusal.h"
 
 namespace kelvora {
 
@@ -84,6 +85,11 @@ bool OnlineManageState::acceptedHere(const std::string& appOrderId) const {
 
 void OnlineManageState::accept(const AppOrderModel& order) {
   if (accepting(order.id)) return;
+  // The back office would have it accepted while no local order could be stored for the kitchen.
+  if (auto refusal = newOrderRefusal(orders_, QStringLiteral("This app order cannot be accepted now"))) {
+    if (toast_) toast_(*refusal);
+    return;
+  }
   // A tile left from a list that could not be fetched again: a second local order would bill it twice.
   if (acceptedHere(order.id)) {
     if (toast_) toast_(QStringLiteral("This app order is already accepted on this terminal: it is under Accepted."));

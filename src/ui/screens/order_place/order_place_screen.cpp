@@ -29,6 +29,7 @@
 #include "ui/common/icon_button.h"
 #include "ui/common/icons.h"
 #include "ui/common/theme.h"
+#include "ui/common/toast.h"
 #include "ui/screens/order_place/dine_in_manage.h"
 #include "ui/screens/order_place/floor_model.h"
 #include "ui/screens/order_place/main_drawer.h"
@@ -280,6 +281,7 @@ OrderPlaceScreen::OrderPlaceScreen(PageContext& context, const RouteArgument& ar
     refreshChips();
   });
   connect(state_, &OrderPlaceState::menuOpenChanged, this, [this] { refreshMenu(); });
+  connect(state_, &OrderPlaceState::refused, this, [this](const QString& text) { showToast(this, text); });
   auto& online = services.get<OnlineOrderService>();
   if (online.newOrderPollInterval().count() > 0) {
     chime_ = new Chime(this);

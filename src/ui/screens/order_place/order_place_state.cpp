@@ -12,6 +12,7 @@
 #include "services/sync_handler.h"
 #include "services/table_service.h"
 #include "services/ticket_group_service.h"
+#include "ui/order/new_order_refusal.h"
 
 namespace kelvora {
 
@@ -122,8 +123,12 @@ std::vector<PosOrderModel> OrderPlaceState::openOrders(OrderType type) const {
   return out;
 }
 
-PosOrderModel OrderPlaceState::startOrder(OrderType type) {
+std::optional<PosOrderModel> OrderPlaceState::startOrder(OrderType type) {
   auto& orders = services_.get<OrderService>();
+  if (auto refusal = newOrderRefusal(orders, QStringLiteral("No new order can be started"))) {
+    Q_EMIT refused(*refusal);
+    return std::nullopt;
+  }
   std::string countId = services_.get<SerialNumberService>().generateBillNo();
   PosOrderModel order =
       orders.addOrder(PosOrderModel::createWithWholeTable(std::move(countId), type, orders.clock().now()));
@@ -140,9 +145,10 @@ void OrderPlaceState::openTable(const TableModel& table) {
     }
     // The linked order is no longer stored: the table is free in all but its link.
   }
-  const PosOrderModel order = startOrder(OrderType::DINE_IN);
-  services_.get<TableService>().updateTable(table.copyWith(order.localId));
-  navigate_(QStringLiteral("/billing"), OrderId{order.localId});
+  const auto order = startOrder(OrderType::DINE_IN);
+  if (!order) return;
+  services_.get<TableService>().updateTable(table.copyWith(order->localId));
+  navigate_(QStringLiteral("/billing"), OrderId{order->localId});
 }
 
 QString OrderPlaceState::routeForOrder(const PosOrderModel& order) {

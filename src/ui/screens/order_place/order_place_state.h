@@ -63,8 +63,9 @@ class OrderPlaceState : public QObject {
   std::vector<PosOrderModel> openOrders(OrderType type) const;
 
   // The new-order tile of the take-out and delivery sections: a numbered order with its whole-table
-  // guest, stored, then opened on the billing page. Returns the new order.
-  PosOrderModel startOrder(OrderType type);
+  // guest, stored, then opened on the billing page. Returns the new order; none (and `refused`) when the
+  // stored orders cannot be read now, so that it could not be stored.
+  std::optional<PosOrderModel> startOrder(OrderType type);
   // A tap on a table: a free table (or one whose order is no longer stored) starts a dine-in order and is
   // linked to it; a linked table opens its order.
   void openTable(const TableModel& table);
@@ -93,6 +94,8 @@ class OrderPlaceState : public QObject {
   void selectedOrderTypeChanged(kelvora::OrderType type);
   void tableStatusFilterChanged();
   void menuOpenChanged(bool open);
+  // An action was refused; the text says why.
+  void refused(const QString& text);
 
  private:
   ServiceRegistry& services_;
