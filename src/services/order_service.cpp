@@ -243,6 +243,10 @@ void OrderService::install(Loaded loaded) {
   }
   for (auto& r : loaded.resummarise) store_.replaceElement(kOrderKey, r.index, std::move(r.text), std::move(r.summary));
   rebuildIndex();
+  // Open orders that cannot be read now would be missing from their tables (a new party would take one):
+  // the list counts as unread until they can be read.
+  if (loaded.unreadableTexts) listUnread_ = true;
+  if (listUnread_) retryUnreadList();
   orderList.assign(std::move(loaded.open));
 }
 
@@ -271,20 +275,25 @@ void OrderService::_handleStorage() {
   install(load(
       listUnread_ ? 0 : store_.elementCount(key), [&](std::size_t i) { return store_.elementSummary(key, i); },
       [&](std::span<const std::size_t> indices) { return store_.elementsAt(key, indices); }));
-  if (listUnread_) retryUnreadList();
 }
 
 bool OrderService::recoverUnreadList() {
   if (!listUnread_) return true;
-  if (!store_.elementsAt(kOrderKey, {})) return false;
-  _handleStorage();
+  if (!store_.elementsAt(kOrderKey, {})) {
+    retryUnreadList();
+    return false;
+  }
+  _handleStorage();  // tries again later itself while the open orders still cannot be read
   changed();
   return !listUnread_;
 }
 
 void OrderService::retryUnreadList() {
+  if (retryPending_) return;
+  retryPending_ = true;
   QTimer::singleShot(std::chrono::seconds(5), &context_, [this] {
-    if (listUnread_ && !recoverUnreadList()) retryUnreadList();
+    retryPending_ = false;
+    recoverUnreadList();
   });
 }
 

@@ -195,8 +195,8 @@ class OrderService final : public Service {
   std::size_t openPosition(std::size_t storedIndex) const;  // where it sits or would sit in orderList
   void changed();
   bool ensureStoredList();
-  // A list whose places the file could not give when it loaded is read again once it can, before any
-  // change is stored; until then nothing is stored and every read of the stored orders fails.
+  // A list whose places or open orders the file could not give when it loaded is read again once it
+  // can, before any change is stored; until then nothing is stored and every read of the stored orders fails.
   bool recoverUnreadList();
   void retryUnreadList();
   std::optional<ReadError> unreadListError() const;
@@ -213,8 +213,10 @@ class OrderService final : public Service {
   // (hash of local_id, stored index), sorted: one compact entry per order instead of a map node, a key
   // copy and a list each; orders whose hashes meet are told apart by their slots' own local_id.
   std::vector<std::pair<uint64_t, std::size_t>> byLocalId_;
-  bool broken_ = false;      // the stored list was unreadable: the first change writes the list anew
-  bool listUnread_ = false;  // the file could not give the list's places: it loaded empty here
+  bool broken_ = false;  // the stored list was unreadable: the first change writes the list anew
+  // The file could not give the list's places (it loaded empty here) or the open orders' texts.
+  bool listUnread_ = false;
+  bool retryPending_ = false;
   bool readInBackground_ = false;
   std::optional<QFuture<std::shared_ptr<Loaded>>> loading_;  // the worker's load, until taken in
   std::size_t uploadMaxOrders_ = 200;

@@ -398,6 +398,32 @@ TEST_F(OrderServiceTest, ChangesWaitForAListTheFileCouldNotGiveAtTheStart) {
   EXPECT_TRUE(all[2].isPaid);
 }
 
+// Open orders whose texts the file cannot give at the start (their places it can) would be missing from
+// their tables, and a new party would take one: the list counts as unread until they can be read.
+TEST_F(OrderServiceTest, OpenOrdersTheFileCouldNotGiveAreWaitedFor) {
+  orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now(), true));
+  orders_->addOrder(newOrder("S2", OrderType::DINE_IN, now()));
+  ASSERT_TRUE(env_.store().flush());
+  serials_.reset();
+  orders_.reset();
+  env_.reopenStore();
+  auto db = SqliteDb::open(env_.store().file().string());
+  ASSERT_TRUE(db);
+  ASSERT_TRUE(db->exec("ALTER TABLE record_element RENAME COLUMN value TO hidden_value")) << db->lastError();
+  start(true);
+  ASSERT_TRUE(test::waitUntil([&] { return !orders_->readingStored.get(); }));
+  orders_->addOrder(newOrder("S3", OrderType::DINE_IN, now()));
+  EXPECT_TRUE(orders_->orderList.empty()) << "nothing is taken while the open orders cannot be read";
+  EXPECT_FALSE(orders_->ordersPaidSince(now() - std::chrono::hours(1)));
+
+  ASSERT_TRUE(db->exec("ALTER TABLE record_element RENAME COLUMN hidden_value TO value")) << db->lastError();
+  orders_->addOrder(newOrder("S4", OrderType::DINE_IN, now()));
+  EXPECT_EQ(countIds(orders_->orderList.items()), (std::vector<std::string>{"S2", "S4"}));
+  ASSERT_TRUE(env_.store().flush());
+  restart();
+  EXPECT_EQ(countIds(stored()), (std::vector<std::string>{"S1", "S2", "S4"}));
+}
+
 // One stored order that cannot be read is named and left as it is; the others load and the run's
 // changes are stored without overwriting it.
 TEST_F(OrderServiceTest, AnUnreadableStoredOrderIsNamedAndLeftAsItIs) {
