@@ -49,13 +49,13 @@ ImageCache::ImageCache(Limits limits, QObject* parent)
 std::optional<QImage> ImageCache::find(const std::string& text) {
   const QString url = QString::fromStdString(text);
   if (const QImage* image = images_.object(url)) return *image;
-  fetch(url);
+  if (!tooLargeToKeep_.contains(url)) fetch(url);
   return std::nullopt;
 }
 
-void ImageCache::insert(const std::string& url, QImage image) {
+bool ImageCache::insert(const std::string& url, QImage image) {
   const auto cost = std::max<qint64>(1, image.sizeInBytes());
-  images_.insert(QString::fromStdString(url), new QImage(std::move(image)), cost);
+  return images_.insert(QString::fromStdString(url), new QImage(std::move(image)), cost);
 }
 
 void ImageCache::whenSettled(const std::string& text, QObject* context, std::function<void(bool)> done) {
@@ -64,7 +64,7 @@ void ImageCache::whenSettled(const std::string& text, QObject* context, std::fun
     done(true);
     return;
   }
-  if (!fetch(url)) {
+  if (tooLargeToKeep_.contains(url) || !fetch(url)) {
     done(false);
     return;
   }
@@ -132,7 +132,14 @@ bool ImageCache::fetch(const QString& url) {
         Q_EMIT failed(url, d.error);
         return;
       }
-      insert(url.toStdString(), std::move(d.image));
+      if (!insert(url.toStdString(), std::move(d.image))) {
+        // Dropped at once, it would be fetched and decoded again at every redraw that asks for it.
+        tooLargeToKeep_.insert(url);
+        qCWarning(lcImages) << "image" << url << "not used: too large to keep in memory";
+        settle(url);
+        Q_EMIT failed(url, QStringLiteral("image too large to keep in memory"));
+        return;
+      }
       settle(url);
       Q_EMIT loaded(url);
     });

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -19,7 +20,8 @@ namespace kelvora {
 
 // Images of print documents (the bill's logo), fetched over http(s) and decoded off the UI thread, kept
 // in memory up to a bound (least recently used go first). A document drawn before its image has arrived
-// is drawn without it; a failed fetch is tried again the next time the image is asked for.
+// is drawn without it; a failed fetch is tried again the next time the image is asked for, except for an
+// image larger than the whole bound, which is never kept and so not fetched again.
 class ImageCache : public QObject {
   Q_OBJECT
  public:
@@ -39,7 +41,8 @@ class ImageCache : public QObject {
 
   // The image when loaded; otherwise starts fetching it (unless already under way) and returns none.
   std::optional<QImage> find(const std::string& url);
-  void insert(const std::string& url, QImage image);
+  // False when the image is larger than the whole memory bound (it is not kept).
+  bool insert(const std::string& url, QImage image);
   // Calls `done(loaded)` once the image is in memory (true) or cannot be had (false): at once when it
   // is already known, else when the fetch under way (started if needed) ends. `context` ends the wait.
   void whenSettled(const std::string& url, QObject* context, std::function<void(bool loaded)> done);
@@ -60,6 +63,7 @@ class ImageCache : public QObject {
   QNetworkAccessManager* network_;
   QCache<QString, QImage> images_;
   QHash<QString, bool> pending_;
+  QSet<QString> tooLargeToKeep_;
 };
 
 }  // namespace kelvora

@@ -82,24 +82,29 @@ QFuture<void> RegisterService::getRegisterById(std::optional<std::string> id) {
   // The timer's functor may outlive the service: it holds the promise weakly, the guard strongly.
   const std::weak_ptr<QPromise<void>> promise = futures_.promise<void>();
   auto future = promise.lock()->future();
-  QTimer::singleShot(registerWait_, &context_, [this, wanted = std::move(wanted), promise] {
-    getALlRegister().then(&context_, [this, wanted, promise](const std::optional<std::vector<RegisterModel>>& list) {
-      bool found = false;
-      if (list) {
-        for (const auto& reg : *list) {
-          if (reg.id == wanted) {
-            currentRegister.set(std::make_shared<const RegisterModel>(reg));
-            found = true;
-          }
-        }
-        // The register restored at start is gone from the back office: select one anew. (Offline, the
-        // stored one stays in use.)
-        if (!found && storedRegister_ && currentRegister.get() == storedRegister_) currentRegister.set(nullptr);
-      }
-      storedRegister_.reset();
-      if (auto p = promise.lock()) p->finish();
-    });
-  });
+  // The register as it was when asked: a choice made while the answer was on its way (a shift ended and
+  // released it, another register was picked) is not undone by the late answer.
+  QTimer::singleShot(
+      registerWait_, &context_, [this, wanted = std::move(wanted), promise, asked = currentRegister.get()] {
+        getALlRegister().then(&context_,
+                              [this, wanted, promise, asked](const std::optional<std::vector<RegisterModel>>& list) {
+                                bool found = false;
+                                if (list && currentRegister.get() == asked) {
+                                  for (const auto& reg : *list) {
+                                    if (reg.id == wanted) {
+                                      currentRegister.set(std::make_shared<const RegisterModel>(reg));
+                                      found = true;
+                                    }
+                                  }
+                                  // The register restored at start is gone from the back office: select one anew.
+                                  // (Offline, the stored one stays in use.)
+                                  if (!found && storedRegister_ && currentRegister.get() == storedRegister_)
+                                    currentRegister.set(nullptr);
+                                }
+                                storedRegister_.reset();
+                                if (auto p = promise.lock()) p->finish();
+                              });
+      });
   return future;
 }
 

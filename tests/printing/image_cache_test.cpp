@@ -35,16 +35,21 @@ TEST(ImageCache, FetchesOffTheUiThreadScalesWideImagesAndRefusesTooLargeAnswers)
     const char* name;
     qint64 downloadBytes;
     int maxWidth;
+    qint64 memoryBytes;
     bool loaded;
     int width;
-  } cases[] = {{"as served", 1 << 20, 1024, true, 160},
-               {"scaled down", 1 << 20, 80, true, 80},
-               {"answer too large", 100, 1024, false, 0}};
+    const char* reason;
+  } cases[] = {{"as served", 1 << 20, 1024, 1 << 20, true, 160, ""},
+               {"scaled down", 1 << 20, 80, 1 << 20, true, 80, ""},
+               {"answer too large", 100, 1024, 1 << 20, false, 0, "image too large"},
+               // Larger decoded than the whole bound: refused once, not fetched again at the next redraw.
+               {"too large to keep", 1 << 20, 1024, 160 * 160 * 4 - 1, false, 0, "image too large to keep in memory"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ImageCache::Limits limits;
     limits.downloadBytes = c.downloadBytes;
     limits.maxWidth = c.maxWidth;
+    limits.memoryBytes = c.memoryBytes;
     ImageCache cache(limits, nullptr);
     QString reason;
     QObject::connect(&cache, &ImageCache::failed, [&](const QString&, const QString& r) { reason = r; });
@@ -58,8 +63,9 @@ TEST(ImageCache, FetchesOffTheUiThreadScalesWideImagesAndRefusesTooLargeAnswers)
     if (image) {
       EXPECT_EQ(image->width(), c.width);
     } else {
-      EXPECT_EQ(reason, QStringLiteral("image too large"));
+      EXPECT_EQ(reason, QString::fromLatin1(c.reason));
     }
+    if (std::string_view(c.name) == "too large to keep") EXPECT_FALSE(cache.isFetching(logo));
   }
 }
 

@@ -170,6 +170,19 @@ TEST_F(SignInServicesTest, StoredRegisterComesBackByIdentifierWithoutHashingTwic
   EXPECT_EQ(t->get<RegisterService>().currentRegister.get()->name, "Bar");
 }
 
+// The register refresh of a sync answers late when the back office is slow: a shift end that released the
+// register meanwhile is not undone by it.
+TEST_F(SignInServicesTest, ALateRegisterRefreshLeavesARegisterReleasedMeanwhile) {
+  signInToRegister();
+  auto& reg = t->get<RegisterService>();
+  ASSERT_TRUE(server().setDelay(300));
+  auto refresh = reg.getRegisterById();
+  reg.setRegister();  // what ending the shift does
+  ASSERT_TRUE(waitFor(refresh));
+  EXPECT_FALSE(reg.currentRegister.get());
+  ASSERT_TRUE(server().setDelay(0));
+}
+
 TEST_F(SignInServicesTest, EndingAShiftSendsTheSummaryAndReleasesRegisterAndStaff) {
   signInToRegister();
   ASSERT_TRUE(staffSignIn("alice123", "alice"));
