@@ -29,31 +29,34 @@ bool ShiftService::startShift(const RegisterModel& reg, const StaffModel& staff,
 
 QFuture<ActionResult> ShiftService::endShift(ShiftModel ended, RegisterService& registerService) {
   static constexpr std::string_view kStaysOpen = "the shift stays open";
+  if (ending()) return *ending_;
   QFuture<ActionResult> uploaded = orderUpload_ ? orderUpload_() : QtFuture::makeReadyFuture(ActionResult{});
-  return futures_.track(uploaded)
-      .then(&context_,
-            [this, ended = std::move(ended)](const ActionResult& upload) -> QFuture<ActionResult> {
-              if (!upload)
-                return QtFuture::makeReadyFuture(ActionResult(std::unexpected(retold(upload.error(), kStaysOpen))));
-              return futures_.track(api_.request("update_shift_summary", RequestType::post, {ended.toMap(), false}))
-                  .then(&context_, [](const ApiResult& result) -> ActionResult {
-                    // A summary the back office did not file is not an ended shift either.
-                    if (auto failure = callFailure(result, kStaysOpen)) return std::unexpected(std::move(*failure));
-                    return {};
-                  });
-            })
-      .unwrap()
-      .then(&context_, [this, &registerService](const ActionResult& result) {
-        if (!result) {
-          // Every order stays stored; only the account is asked to sign in again.
-          if (result.error().kind == ActionFailure::Kind::signInExpired && signInExpired_) signInExpired_();
-          return result;
-        }
-        shift.set(nullptr);
-        registerService.setRegister();
-        registerService.removePosUser();
-        return result;
-      });
+  ending_ =
+      futures_.track(uploaded)
+          .then(&context_,
+                [this, ended = std::move(ended)](const ActionResult& upload) -> QFuture<ActionResult> {
+                  if (!upload)
+                    return QtFuture::makeReadyFuture(ActionResult(std::unexpected(retold(upload.error(), kStaysOpen))));
+                  return futures_.track(api_.request("update_shift_summary", RequestType::post, {ended.toMap(), false}))
+                      .then(&context_, [](const ApiResult& result) -> ActionResult {
+                        // A summary the back office did not file is not an ended shift either.
+                        if (auto failure = callFailure(result, kStaysOpen)) return std::unexpected(std::move(*failure));
+                        return {};
+                      });
+                })
+          .unwrap()
+          .then(&context_, [this, &registerService](const ActionResult& result) {
+            if (!result) {
+              // Every order stays stored; only the account is asked to sign in again.
+              if (result.error().kind == ActionFailure::Kind::signInExpired && signInExpired_) signInExpired_();
+              return result;
+            }
+            shift.set(nullptr);
+            registerService.setRegister();
+            registerService.removePosUser();
+            return result;
+          });
+  return *ending_;
 }
 
 }  // namespace kelvora

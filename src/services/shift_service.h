@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/models/register_model.h"
@@ -38,8 +39,10 @@ class ShiftService final : public Service {
   // Ends the shift with its ended record: uploads the paid orders and waits, sends the summary, then
   // clears the shift and releases the register and the staff member. When the back office cannot be
   // reached or refuses either call, all stays as it was and the failure says why; a refusal with
-  // HTTP 401 also runs the sign-in-expired action (the account signs in again, the orders stay).
+  // HTTP 401 also runs the sign-in-expired action (the account signs in again, the orders stay). A call
+  // while an end is under way joins it (a page rebuilt after the lock must not file a second summary).
   QFuture<ActionResult> endShift(ShiftModel ended, RegisterService& registerService);
+  bool ending() const { return ending_ && !ending_->isFinished(); }
 
   void setOrderUpload(OrderUpload upload) { orderUpload_ = std::move(upload); }
   void setOnSignInExpired(std::function<void()> action) { signInExpired_ = std::move(action); }
@@ -57,6 +60,7 @@ class ShiftService final : public Service {
   OrderUpload orderUpload_;
   std::function<void()> signInExpired_;
   StoredRecord<ShiftModel> shiftStorage_;
+  std::optional<QFuture<ActionResult>> ending_;
 };
 
 }  // namespace kelvora

@@ -227,9 +227,20 @@ TEST_F(SignInServicesTest, EndingAShiftSendsTheSummaryAndReleasesRegisterAndStaf
   }
 
   server().setFailure("*", "none");
+  // A second end while the first is out (a page rebuilt after the lock) joins it: one summary is filed.
+  ASSERT_TRUE(server().clearRequests());
+  ASSERT_TRUE(server().setDelay(200));
   auto done = shifts.endShift(ended, reg);
+  EXPECT_TRUE(shifts.ending());
+  auto again = shifts.endShift(ended, reg);
   ASSERT_TRUE(waitFor(done));
+  ASSERT_TRUE(waitFor(again));
+  ASSERT_TRUE(server().setDelay(0));
   EXPECT_TRUE(done.result().has_value());
+  EXPECT_TRUE(again.result().has_value());
+  EXPECT_FALSE(shifts.ending());
+  const auto received = server().requests();
+  EXPECT_EQ(std::ranges::count_if(received, [](const auto& r) { return r.endpoint == "update_shift_summary"; }), 1);
   EXPECT_FALSE(shifts.shift.get());
   EXPECT_FALSE(reg.posUser.get());
   EXPECT_FALSE(reg.currentRegister.get());
