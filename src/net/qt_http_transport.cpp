@@ -68,7 +68,8 @@ std::string sizeText(qint64 bytes) {
 }  // namespace
 
 QtHttpTransport::QtHttpTransport(QObject* parent) : QObject(parent) {
-  manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+  // Each redirect is looked at (below): the request carries the sign-in token and its headers go along.
+  manager_.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
 }
 
 void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
@@ -114,7 +115,8 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
     QByteArray body;
     bool timedOut = false;
     bool tooLarge = false;
-    HttpCompletion done;  // emptied once the outcome is given: it is given once
+    std::string refusedRedirect;  // where a redirect not followed pointed
+    HttpCompletion done;          // emptied once the outcome is given: it is given once
   };
   auto transfer = std::make_shared<Transfer>();
   transfer->done = std::move(done);
@@ -151,6 +153,19 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
       reply->deleteLater();
     });
   };
+  // A redirect is followed only to the same host, and never from https down to http: the token and the
+  // account's identity must not reach another server.
+  connect(reply, &QNetworkReply::redirected, reply, [reply, transfer, from = url](const QUrl& to) {
+    const QString scheme = to.scheme().toLower();
+    const bool sameHost = to.host().compare(from.host(), Qt::CaseInsensitive) == 0;
+    const bool downgrade = from.scheme().toLower() == QLatin1String("https") && scheme != QLatin1String("https");
+    if (sameHost && !downgrade && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+      Q_EMIT reply->redirectAllowed();
+      return;
+    }
+    transfer->refusedRedirect = to.toString().toStdString();
+    reply->abort();
+  });
   connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, transfer, maxBytes, moved, tooLarge]() {
     moved();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -168,6 +183,12 @@ void QtHttpTransport::send(HttpRequest request, HttpCompletion done) {
             idle->stop();
             reply->deleteLater();
             if (!transfer->done) return;
+            if (!transfer->refusedRedirect.empty()) {
+              done(std::unexpected(ApiError{ApiError::Kind::connection,
+                                            "Not followed: " + url + " redirects the request to another server (" +
+                                                transfer->refusedRedirect + ")"}));
+              return;
+            }
             if (transfer->timedOut) {
               done(std::unexpected(ApiError{ApiError::Kind::timeout, "No data from " + url + " for " +
                                                                          std::to_string(idleTimeout.count()) + " ms"}));
