@@ -301,6 +301,16 @@ TEST(OrderList, ShowsTheBackOfficesOrdersAndKeepsThemWhenAFetchFails) {
   EXPECT_EQ(screen.state().model().rowCount(), 1);
   EXPECT_TRUE(screen.state().status().error);
   EXPECT_TRUE(screen.statusLabel()->text().startsWith("The orders could not be loaded"));
+
+  // TRY AGAIN fetches again, and goes once the list is in.
+  ASSERT_TRUE(screen.retryButton()->isVisibleTo(&screen));
+  const auto second = takeOut("S2", 30, "Bo");
+  o.t.script().answer(
+      200, toJsonText(json::object{{"status", "success"}, {"response", json::array{first.toMap(), second.toMap()}}}));
+  screen.retryButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return screen.state().model().rowCount() == 2; }));
+  EXPECT_FALSE(screen.retryButton()->isVisibleTo(&screen));
+  EXPECT_FALSE(screen.state().status().error);
 }
 
 TEST(OrderList, PrintSendsTheShownPageToTheBillingPrinters) {

@@ -10,6 +10,7 @@
 #include "services/admin_service.h"
 #include "services/new_branch_service.h"
 #include "services/staff_service.h"
+#include "ui/common/custom_button.h"
 #include "ui/screens/auth/staff_selection_screen.h"
 #include "ui/shell/navigator.h"
 #include "ui/shell/routes.h"
@@ -65,6 +66,13 @@ TEST_F(StaffSelectionFetchTest, TheListIsFetchedEachTimeThePageShowsWithTheSigne
   screen->show();
   ASSERT_TRUE(waitUntil([&] { return screen->status().contains("could not be loaded"); }));
   EXPECT_EQ(screen->names().size(), 4);
+  // TRY AGAIN fetches again without leaving the page.
+  ASSERT_TRUE(screen->retryButton()->isVisible());
+  ASSERT_TRUE(server().setFailure("get_all_billing_user", "none"));
+  const auto callsBefore = staffCalls().size();
+  screen->retryButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return staffCalls().size() > callsBefore && screen->status().isEmpty(); }));
+  EXPECT_FALSE(screen->retryButton()->isVisible());
 
   screen.reset();
   store->flush();

@@ -7,6 +7,7 @@
 
 #include "services/service_registry.h"
 #include "services/staff_service.h"
+#include "ui/common/custom_button.h"
 #include "ui/common/icons.h"
 #include "ui/common/theme.h"
 #include "ui/common/title_bar.h"
@@ -33,6 +34,10 @@ StaffSelectionScreen::StaffSelectionScreen(PageContext& context, QWidget* parent
   status_->setAlignment(Qt::AlignHCenter);
   status_->hide();
   layout->addWidget(status_);
+  retry_ = new CustomButton(
+      QStringLiteral("TRY AGAIN"), true, [this] { state_->refresh(); }, this);
+  retry_->hide();
+  layout->addWidget(retry_, 0, Qt::AlignHCenter);
 
   model_ = new ObservableListModel<StaffModel>(state_->staff(), &StaffSelectionState::rowData, this);
   view_ = cardListView(
@@ -44,6 +49,10 @@ StaffSelectionScreen::StaffSelectionScreen(PageContext& context, QWidget* parent
     const QString text = state_->status();
     status_->setText(text);
     status_->setVisible(!text.isEmpty());
+    const auto phase = state_->fetch().phase();
+    retry_->setBusy(phase == ListFetch::Phase::Loading);
+    retry_->setVisible(phase == ListFetch::Phase::Failed ||
+                       (phase == ListFetch::Phase::Loading && !retry_->isHidden()));
   });
 }
 

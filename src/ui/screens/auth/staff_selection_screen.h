@@ -11,6 +11,7 @@ class QListView;
 
 namespace kelvora {
 
+class CustomButton;
 template <class T>
 class ObservableListModel;
 
@@ -27,6 +28,8 @@ class StaffSelectionScreen : public QWidget {
   QStringList names() const;
   // "Loading staff…" while the fetch runs, a failure after it, empty otherwise.
   QString status() const { return state_->status(); }
+  // Shown after a failed fetch: fetches again.
+  CustomButton* retryButton() const { return retry_; }
 
  protected:
   // Fetches the staff list every time the screen is shown, not when it is built: behind the sign-in
@@ -38,6 +41,7 @@ class StaffSelectionScreen : public QWidget {
   ObservableListModel<StaffModel>* model_ = nullptr;
   QListView* view_ = nullptr;
   QLabel* status_ = nullptr;
+  CustomButton* retry_ = nullptr;
 };
 
 }  // namespace kelvora

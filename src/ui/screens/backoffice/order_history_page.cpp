@@ -122,6 +122,18 @@ OrderHistoryPage::OrderHistoryPage(PageContext& context, OrderHistoryState::Kind
   status_->setFont(Theme::font(15));
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   statusRow->addWidget(status_, 1);
+  if (kind == OrderHistoryState::Kind::BackOffice) {
+    retry_ = new CustomButton(
+        QStringLiteral("TRY AGAIN"), true, [this] { state_->refresh(); }, this);
+    retry_->setVisible(false);
+    statusRow->addWidget(retry_);
+    connect(&state_->fetch(), &ListFetch::phaseChanged, this, [this](ListFetch::Phase phase) {
+      retry_->setBusy(phase == ListFetch::Phase::Loading);
+      // Shown after a failure, and kept (busy) while the fetch it started is out.
+      retry_->setVisible(phase == ListFetch::Phase::Failed ||
+                         (phase == ListFetch::Phase::Loading && !retry_->isHidden()));
+    });
+  }
   previous_ = textButton(QStringLiteral("‹ Previous"), this);
   pageLabel_ = new QLabel(this);
   pageLabel_->setFont(Theme::font(15));

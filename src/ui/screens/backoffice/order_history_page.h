@@ -34,6 +34,8 @@ class OrderHistoryPage : public QWidget {
   IconButton* settingsButton() const { return settings_; }
   QPushButton* staffButton() const { return staff_; }
   QLabel* statusLabel() const { return status_; }
+  // "All Order": shown after a failed fetch, fetches again.
+  CustomButton* retryButton() const { return retry_; }
   QLabel* pageLabel() const { return pageLabel_; }
 
  private:
@@ -52,6 +54,7 @@ class OrderHistoryPage : public QWidget {
   IconButton* settings_ = nullptr;
   QPushButton* staff_ = nullptr;
   QLabel* status_ = nullptr;
+  CustomButton* retry_ = nullptr;
   QLabel* pageLabel_ = nullptr;
 };
 
