@@ -70,15 +70,19 @@ class OrderServiceTest : public ::testing::Test {
     return read ? *read : std::vector<PosOrderModel>{};
   }
   std::string storedOrders() { return env_.store().read("ORDER_LIST").value_or("<absent>"); }
-  // Stores a paid S1 and an open S2, then starts again with the file unable to give its lists; null (and a
-  // failure) when the lists could not be hidden.
-  std::unique_ptr<test::HiddenLists> startWithListsHidden() {
+  // Stores a paid S1 and an open S2 and opens the store again, the services not yet started.
+  void storePaidAndOpenAndReopen() {
     orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now(), true));
     orders_->addOrder(newOrder("S2", OrderType::TAKE_OUT, now()));
     EXPECT_TRUE(env_.store().flush());
     serials_.reset();
     orders_.reset();
     env_.reopenStore();
+  }
+  // Stores a paid S1 and an open S2, then starts again with the file unable to give its lists; null (and a
+  // failure) when the lists could not be hidden.
+  std::unique_ptr<test::HiddenLists> startWithListsHidden() {
+    storePaidAndOpenAndReopen();
     auto hidden = std::make_unique<test::HiddenLists>(env_.store().file());
     if (!hidden->hidden()) {
       ADD_FAILURE() << hidden->error();
@@ -401,12 +405,7 @@ TEST_F(OrderServiceTest, ChangesWaitForAListTheFileCouldNotGiveAtTheStart) {
 // Open orders whose texts the file cannot give at the start (their places it can) would be missing from
 // their tables, and a new party would take one: the list counts as unread until they can be read.
 TEST_F(OrderServiceTest, OpenOrdersTheFileCouldNotGiveAreWaitedFor) {
-  orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now(), true));
-  orders_->addOrder(newOrder("S2", OrderType::DINE_IN, now()));
-  ASSERT_TRUE(env_.store().flush());
-  serials_.reset();
-  orders_.reset();
-  env_.reopenStore();
+  storePaidAndOpenAndReopen();
   auto db = SqliteDb::open(env_.store().file().string());
   ASSERT_TRUE(db);
   ASSERT_TRUE(db->exec("ALTER TABLE record_element RENAME COLUMN value TO hidden_value")) << db->lastError();
