@@ -60,6 +60,15 @@ void DineInService::freeTablesOf(const std::string& orderId, const std::string& 
   for (const auto& table : linked) tables_->updateTable(table.copyWith(std::nullopt));
 }
 
+std::optional<PosOrderModel> DineInService::startAtTable(const TableModel& table) {
+  RecordStore::WriteGroup together(store_);
+  const PosOrderModel order = orders_->addOrder(
+      PosOrderModel::createWithWholeTable(serials_->generateBillNo(), OrderType::DINE_IN, clock_.now()));
+  if (!orders_->populate(order.localId)) return std::nullopt;
+  tables_->updateTable(table.copyWith(order.localId));
+  return order;
+}
+
 DineInService::Result DineInService::moveOrder(const std::string& orderId, const std::string& tableId) {
   const auto order = orders_->populate(orderId);
   if (!order) return std::unexpected(kOrderGone);

@@ -34,6 +34,9 @@ class DineInService final : public Service {
   };
   using Result = std::expected<Done, std::string>;
 
+  // A new dine-in order (its bill number, the order, the table's link) seated at `table`, in one write group:
+  // a power cut never leaves the order without its table. None when the order could not be stored.
+  std::optional<PosOrderModel> startAtTable(const TableModel& table);
   // The order's link moves to the free table `tableId`; its old table becomes free.
   Result moveOrder(const std::string& orderId, const std::string& tableId);
   // `fromId` joins `intoId` (guests, lines, KOTs, tenders) and is removed; its table becomes free.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/table/table_text.h"
+#include "services/dine_in_service.h"
 #include "services/new_branch_service.h"
 #include "services/order_service.h"
 #include "services/printer_service.h"
@@ -123,12 +124,15 @@ std::vector<PosOrderModel> OrderPlaceState::openOrders(OrderType type) const {
   return out;
 }
 
+bool OrderPlaceState::refusesNewOrder() {
+  auto refusal = newOrderRefusal(services_.get<OrderService>(), QStringLiteral("No new order can be started"));
+  if (refusal) Q_EMIT refused(*refusal);
+  return refusal.has_value();
+}
+
 std::optional<PosOrderModel> OrderPlaceState::startOrder(OrderType type) {
   auto& orders = services_.get<OrderService>();
-  if (auto refusal = newOrderRefusal(orders, QStringLiteral("No new order can be started"))) {
-    Q_EMIT refused(*refusal);
-    return std::nullopt;
-  }
+  if (refusesNewOrder()) return std::nullopt;
   std::string countId = services_.get<SerialNumberService>().generateBillNo();
   PosOrderModel order =
       orders.addOrder(PosOrderModel::createWithWholeTable(std::move(countId), type, orders.clock().now()));
@@ -145,9 +149,12 @@ void OrderPlaceState::openTable(const TableModel& table) {
     }
     // The linked order is no longer stored: the table is free in all but its link.
   }
-  const auto order = startOrder(OrderType::DINE_IN);
-  if (!order) return;
-  services_.get<TableService>().updateTable(table.copyWith(order->localId));
+  if (refusesNewOrder()) return;
+  const auto order = services_.get<DineInService>().startAtTable(table);
+  if (!order) {
+    Q_EMIT refused(QStringLiteral("No new order can be started: it could not be stored."));
+    return;
+  }
   navigate_(QStringLiteral("/billing"), OrderId{order->localId});
 }
 

@@ -98,6 +98,8 @@ class OrderPlaceState : public QObject {
   void refused(const QString& text);
 
  private:
+  // True, and `refused` said why, when no new order can be stored now.
+  bool refusesNewOrder();
   ServiceRegistry& services_;
   Navigate navigate_;
   OrderType selectedOrderType_ = OrderType::DINE_IN;
