@@ -14,7 +14,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcKitchen, "kelvora.kitchen")
 
-using Completion = std::expected<void, std::string>;
+using Completion = KotCompletion;
 
 std::string stillOpen(const std::string& kotName) {
   return kotName + " stays open";
@@ -29,8 +29,8 @@ QFuture<Completion> ready(Completion result) {
 }
 
 // The KOT is completed on the order as stored now: a line state set while the report was out stays.
-Completion storeCompleted(OrderService& orders, const std::string& orderLocalId, const std::string& kotLocalId,
-                          bool paid, bool linesReady) {
+std::expected<void, std::string> storeKotCompleted(OrderService& orders, const std::string& orderLocalId,
+                                                   const std::string& kotLocalId, bool paid, bool linesReady) {
   const auto stored = orders.populate(orderLocalId);
   if (!stored || stored->isPaid) return std::unexpected(std::string(kOrderNotOpenMessage));
   const KotModel* kot = findKot(*stored, kotLocalId);
@@ -42,6 +42,13 @@ Completion storeCompleted(OrderService& orders, const std::string& orderLocalId,
   if (!next) return std::unexpected(std::string("This KOT is no longer on its order"));
   orders.updateOrder(*next);
   return {};
+}
+
+Completion storeCompleted(OrderService& orders, const std::string& orderLocalId, const std::string& kotLocalId,
+                          bool paid, bool linesReady, std::string note = {}) {
+  auto stored = storeKotCompleted(orders, orderLocalId, kotLocalId, paid, linesReady);
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  return KotCompleted{std::move(note)};
 }
 
 }  // namespace
@@ -99,10 +106,13 @@ QFuture<Completion> complete(OrderService& orders, const std::string& orderLocal
                                                         : message)));
                 return;
               }
-              // The back office's yes or no is not what completes the KOT: the food has left.
-              if (!*answer)
+              // The back office's yes or no is not what completes the KOT: the food has left. A no is said.
+              std::string note;
+              if (!*answer) {
                 qCInfo(lcKitchen) << "the back office refused the out-for-delivery report of" << name.c_str();
-              finish(storeCompleted(orders, orderLocalId, kotLocalId, true, linesReady));
+                note = name + " is completed, but the back office did not mark the app order out for delivery.";
+              }
+              finish(storeCompleted(orders, orderLocalId, kotLocalId, true, linesReady, std::move(note)));
             })
       .onCanceled(orders.context(), [promise] {
         promise->future().cancel();

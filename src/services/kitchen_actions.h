@@ -19,16 +19,22 @@ std::expected<void, std::string> setKotLineState(OrderService& orders, const std
                                                  const std::string& kotLocalId, const std::string& lineId,
                                                  KotProcessType state);
 
+// A completed KOT, with what the kitchen should be told beyond that (empty: nothing).
+struct KotCompleted {
+  std::string note;
+};
+using KotCompletion = std::expected<KotCompleted, std::string>;
+
 // Completes the KOT (the caller has asked first). An app order is first reported out for delivery
-// through the order service's reporter and then stored as paid, whatever the back office answered;
+// through the order service's reporter and then stored as paid, whatever the back office answered (a
+// refusal is said in the note: the food has left, but the back office does not show it on its way);
 // when the report cannot be made (no reporter, no back-office id, the request failed) nothing changes
 // and the error says so: the KOT stays open and can be completed again. Other orders stay unpaid.
-QFuture<std::expected<void, std::string>> completeKot(OrderService& orders, const std::string& orderLocalId,
-                                                      const std::string& kotLocalId);
+QFuture<KotCompletion> completeKot(OrderService& orders, const std::string& orderLocalId,
+                                   const std::string& kotLocalId);
 // The kitchen board's "Food Ready": completeKot, with every guest line of the KOT stored READY in the
 // same change, so that the KOT screen shows the food ready as well.
-QFuture<std::expected<void, std::string>> bumpKot(OrderService& orders, const std::string& orderLocalId,
-                                                  const std::string& kotLocalId);
+QFuture<KotCompletion> bumpKot(OrderService& orders, const std::string& orderLocalId, const std::string& kotLocalId);
 
 // Prints the KOT again, on the same printers as when it was fired, with the order as stored now.
 // The value is the number of printers the ticket was started on.

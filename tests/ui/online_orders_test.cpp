@@ -442,46 +442,57 @@ TEST_F(AppOrderSectionTest, ALongPressOnAnAcceptedOrderShowsItsAppOrderWithoutAc
 }
 
 // Accept, fire, complete: the back office hears "accepted", "in_process" and "out_for_delivery", and the
-// paid order leaves the Accepted list.
+// paid order leaves the Accepted list. A back office that refuses the out-for-delivery report leaves the
+// KOT completed (the food has left) and the order paid, and the kitchen is told.
 TEST_F(AppOrderSectionTest, TheWholeLifeOfAnAppOrderReachesTheBackOffice) {
   auto* section = openSection();
   ASSERT_NE(section, nullptr);
-  auto* maya = tileOf(section, "Maya Fernandes");
-  ASSERT_NE(maya, nullptr);
-  const std::string id = maya->appOrder().id;
-  accept(section, maya);
-  EXPECT_EQ(backOfficeStatus(id), "accepted");
-  ASSERT_EQ(orders().allAppOrder().size(), 1u);
-  const std::string localId = orders().allAppOrder()[0].localId;
+  auto life = [&](const std::string& customer, bool refused) {
+    SCOPED_TRACE(customer);
+    auto* tile = tileOf(section, customer);
+    ASSERT_NE(tile, nullptr);
+    const std::string id = tile->appOrder().id;
+    accept(section, tile);
+    EXPECT_EQ(backOfficeStatus(id), "accepted");
+    ASSERT_EQ(orders().allAppOrder().size(), 1u);
+    const std::string localId = orders().allAppOrder()[0].localId;
 
-  // Fire all on the billing screen: reported in process, and the screen is left.
-  std::vector<QString> replaced;
-  BillingHooks hooks;
-  hooks.replace = [&](const QString& route, const RouteArgument&) { replaced.push_back(route); };
-  hooks.confirm = [](const QString&, std::function<void(bool)> answer) { answer(true); };
-  std::vector<QString> said;
-  hooks.toast = [&](const QString& text) { said.push_back(text); };
-  BillingState billing(terminal_->registry, localId, hooks);
-  billing.fireAll();
-  ASSERT_TRUE(test::waitUntil([&] { return !replaced.empty(); }));
-  EXPECT_EQ(replaced, std::vector<QString>{QStringLiteral("/order-place")});
-  // This terminal has no printer: the only word is that the ticket was not printed.
-  for (const QString& text : said) EXPECT_TRUE(text.contains(QStringLiteral("was not printed"))) << text.toStdString();
-  EXPECT_EQ(backOfficeStatus(id), "in_process");
-  auto fired = orders().populate(localId);
-  ASSERT_TRUE(fired.has_value());
-  ASSERT_EQ(fired->kotList.size(), 1u);
+    // Fire all on the billing screen: reported in process, and the screen is left.
+    std::vector<QString> replaced;
+    BillingHooks hooks;
+    hooks.replace = [&](const QString& route, const RouteArgument&) { replaced.push_back(route); };
+    hooks.confirm = [](const QString&, std::function<void(bool)> answer) { answer(true); };
+    std::vector<QString> said;
+    hooks.toast = [&](const QString& text) { said.push_back(text); };
+    BillingState billing(terminal_->registry, localId, hooks);
+    billing.fireAll();
+    ASSERT_TRUE(test::waitUntil([&] { return !replaced.empty(); }));
+    EXPECT_EQ(replaced, std::vector<QString>{QStringLiteral("/order-place")});
+    // This terminal has no printer: the only word is that the ticket was not printed.
+    for (const QString& text : said)
+      EXPECT_TRUE(text.contains(QStringLiteral("was not printed"))) << text.toStdString();
+    EXPECT_EQ(backOfficeStatus(id), "in_process");
+    auto fired = orders().populate(localId);
+    ASSERT_TRUE(fired.has_value());
+    ASSERT_EQ(fired->kotList.size(), 1u);
 
-  // The KOT is completed on the KOT screen: reported out for delivery, and the order is paid.
-  auto completed = completeKot(orders(), localId, fired->kotList[0].localId);
-  ASSERT_TRUE(test::waitFor(completed));
-  ASSERT_TRUE(completed.result().has_value()) << completed.result().error();
-  const auto paid = orders().populate(localId);
-  ASSERT_TRUE(paid.has_value());
-  EXPECT_TRUE(paid->isPaid);
-  EXPECT_EQ(backOfficeStatus(id), "out_for_delivery");
-  showStatus(section, AppOrderStatus::ACCEPTED);
-  EXPECT_EQ(section->acceptedSection()->orderCount(), 0);
+    // The KOT is completed on the KOT screen: reported out for delivery, and the order is paid.
+    if (refused) ASSERT_TRUE(server().setFailure("update_order", "error"));
+    auto completed = completeKot(orders(), localId, fired->kotList[0].localId);
+    ASSERT_TRUE(test::waitFor(completed));
+    ASSERT_TRUE(server().setFailure("*", "none"));
+    ASSERT_TRUE(completed.result().has_value()) << completed.result().error();
+    const auto paid = orders().populate(localId);
+    ASSERT_TRUE(paid.has_value());
+    EXPECT_TRUE(paid->isPaid);
+    EXPECT_EQ(backOfficeStatus(id), refused ? "in_process" : "out_for_delivery");
+    EXPECT_EQ(completed.result()->note.empty(), !refused) << completed.result()->note;
+    showStatus(section, AppOrderStatus::ACCEPTED);
+    EXPECT_EQ(section->acceptedSection()->orderCount(), 0);
+    showStatus(section, AppOrderStatus::NEW_ORDER);
+  };
+  life("Maya Fernandes", false);
+  life("Jonah Becker", true);
 }
 
 TEST_F(AppOrderSectionTest, AFiredAppOrderTheBackOfficeWasNotToldAboutStaysOnTheBillingScreenAndSaysSo) {

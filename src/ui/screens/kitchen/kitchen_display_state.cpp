@@ -127,10 +127,11 @@ void KitchenDisplayState::bump(const KitchenTile& tile) {
     if (!self || self->isBumping(asked.kotId)) return;
     self->setBumping(asked, true);
     self->futures_.track(bumpKot(self->services_.get<OrderService>(), asked.orderId, asked.kotId))
-        .then(self.data(), [self, asked](const std::expected<void, std::string>& done) {
+        .then(self.data(), [self, asked](const KotCompletion& done) {
           if (!self) return;
           self->setBumping(asked, false);
-          if (!done) self->say(done.error());
+          if (!done) return self->say(done.error());
+          if (!done->note.empty()) self->say(done->note);
         });
   });
 }

@@ -149,10 +149,11 @@ void KotScreenState::complete(const std::string& kotId) {
                    if (!self || self->isCompleting(kotId)) return;
                    self->setCompleting(kotId, true);
                    self->futures_.track(completeKot(self->services_.get<OrderService>(), orderId, kotId))
-                       .then(self.data(), [self, kotId](const std::expected<void, std::string>& done) {
+                       .then(self.data(), [self, kotId](const KotCompletion& done) {
                          if (!self) return;
                          self->setCompleting(kotId, false);
-                         if (!done) self->say(done.error());
+                         if (!done) return self->say(done.error());
+                         if (!done->note.empty()) self->say(done->note);
                        });
                  });
 }
