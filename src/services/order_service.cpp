@@ -244,8 +244,14 @@ void OrderService::install(Loaded loaded) {
   for (auto& r : loaded.resummarise) store_.replaceElement(kOrderKey, r.index, std::move(r.text), std::move(r.summary));
   rebuildIndex();
   // Open orders that cannot be read now would be missing from their tables (a new party would take one):
-  // the list counts as unread until they can be read.
-  if (loaded.unreadableTexts) listUnread_ = true;
+  // the list counts as unread while that may pass (a busy file). A failure that stays (a damaged file) must
+  // not stop all order work: after a few tries the terminal goes on without them (they are reported).
+  constexpr int kTextTries = 4;
+  if (!loaded.unreadableTexts) {
+    textRetries_ = 0;
+  } else if (++textRetries_ < kTextTries) {
+    listUnread_ = true;
+  }
   if (listUnread_) retryUnreadList();
   orderList.assign(std::move(loaded.open));
 }

@@ -217,6 +217,7 @@ class OrderService final : public Service {
   // The file could not give the list's places (it loaded empty here) or the open orders' texts.
   bool listUnread_ = false;
   bool retryPending_ = false;
+  int textRetries_ = 0;  // loads in a row that could not read the open orders' texts
   bool readInBackground_ = false;
   std::optional<QFuture<std::shared_ptr<Loaded>>> loading_;  // the worker's load, until taken in
   std::size_t uploadMaxOrders_ = 200;

@@ -423,6 +423,26 @@ TEST_F(OrderServiceTest, OpenOrdersTheFileCouldNotGiveAreWaitedFor) {
   EXPECT_EQ(countIds(stored()), (std::vector<std::string>{"S1", "S2", "S4"}));
 }
 
+// Open orders whose texts stay unreadable (a damaged file) do not stop all order work for good: after a few
+// tries the terminal goes on without them, as with any stored order that cannot be read.
+TEST_F(OrderServiceTest, OpenOrdersTheFileNeverGivesAreGivenUpAfterAFewTries) {
+  storePaidAndOpenAndReopen();
+  auto db = SqliteDb::open(env_.store().file().string());
+  ASSERT_TRUE(db);
+  ASSERT_TRUE(db->exec("ALTER TABLE record_element RENAME COLUMN value TO hidden_value")) << db->lastError();
+  start(true);
+  ASSERT_TRUE(test::waitUntil([&] { return !orders_->readingStored.get(); }));
+  int refused = 0;
+  while (orders_->orderList.empty() && refused < 10) {
+    orders_->addOrder(newOrder("S" + std::to_string(3 + refused), OrderType::DINE_IN, now()));
+    if (orders_->orderList.empty()) ++refused;
+  }
+  EXPECT_EQ(refused, 2) << "a few tries, each refused, before going on without them";
+  ASSERT_EQ(orders_->orderList.size(), 1u);
+  ASSERT_FALSE(env_.store().problems().empty());
+  EXPECT_EQ(env_.store().problems()[0].key, "ORDER_LIST");
+}
+
 // One stored order that cannot be read is named and left as it is; the others load and the run's
 // changes are stored without overwriting it.
 TEST_F(OrderServiceTest, AnUnreadableStoredOrderIsNamedAndLeftAsItIs) {
