@@ -70,6 +70,19 @@ class OrderServiceTest : public ::testing::Test {
     return read ? *read : std::vector<PosOrderModel>{};
   }
   std::string storedOrders() { return env_.store().read("ORDER_LIST").value_or("<absent>"); }
+  // Stores a paid S1 and an open S2, then starts again with the file unable to give the element texts (their
+  // places it can); the connection that hid them, to give them back; none (and a failure) when it could not.
+  std::optional<SqliteDb> startWithOpenTextsHidden() {
+    storePaidAndOpenAndReopen();
+    auto db = SqliteDb::open(env_.store().file().string());
+    if (!db || !db->exec("ALTER TABLE record_element RENAME COLUMN value TO hidden_value")) {
+      ADD_FAILURE() << (db ? db->lastError() : db.error());
+      return std::nullopt;
+    }
+    start(true);
+    EXPECT_TRUE(test::waitUntil([&] { return !orders_->readingStored.get(); }));
+    return std::move(*db);
+  }
   // Stores a paid S1 and an open S2 and opens the store again, the services not yet started.
   void storePaidAndOpenAndReopen() {
     orders_->addOrder(newOrder("S1", OrderType::TAKE_OUT, now(), true));
@@ -405,12 +418,8 @@ TEST_F(OrderServiceTest, ChangesWaitForAListTheFileCouldNotGiveAtTheStart) {
 // Open orders whose texts the file cannot give at the start (their places it can) would be missing from
 // their tables, and a new party would take one: the list counts as unread until they can be read.
 TEST_F(OrderServiceTest, OpenOrdersTheFileCouldNotGiveAreWaitedFor) {
-  storePaidAndOpenAndReopen();
-  auto db = SqliteDb::open(env_.store().file().string());
+  auto db = startWithOpenTextsHidden();
   ASSERT_TRUE(db);
-  ASSERT_TRUE(db->exec("ALTER TABLE record_element RENAME COLUMN value TO hidden_value")) << db->lastError();
-  start(true);
-  ASSERT_TRUE(test::waitUntil([&] { return !orders_->readingStored.get(); }));
   orders_->addOrder(newOrder("S3", OrderType::DINE_IN, now()));
   EXPECT_TRUE(orders_->orderList.empty()) << "nothing is taken while the open orders cannot be read";
   EXPECT_FALSE(orders_->ordersPaidSince(now() - std::chrono::hours(1)));
@@ -426,12 +435,8 @@ TEST_F(OrderServiceTest, OpenOrdersTheFileCouldNotGiveAreWaitedFor) {
 // Open orders whose texts stay unreadable (a damaged file) do not stop all order work for good: after a few
 // tries the terminal goes on without them, as with any stored order that cannot be read.
 TEST_F(OrderServiceTest, OpenOrdersTheFileNeverGivesAreGivenUpAfterAFewTries) {
-  storePaidAndOpenAndReopen();
-  auto db = SqliteDb::open(env_.store().file().string());
+  auto db = startWithOpenTextsHidden();
   ASSERT_TRUE(db);
-  ASSERT_TRUE(db->exec("ALTER TABLE record_element RENAME COLUMN value TO hidden_value")) << db->lastError();
-  start(true);
-  ASSERT_TRUE(test::waitUntil([&] { return !orders_->readingStored.get(); }));
   int refused = 0;
   while (orders_->orderList.empty() && refused < 10) {
     orders_->addOrder(newOrder("S" + std::to_string(3 + refused), OrderType::DINE_IN, now()));
