@@ -29,25 +29,18 @@ QFuture<Completion> ready(Completion result) {
 }
 
 // The KOT is completed on the order as stored now: a line state set while the report was out stays.
-std::expected<void, std::string> storeKotCompleted(OrderService& orders, const std::string& orderLocalId,
-                                                   const std::string& kotLocalId, bool paid, bool linesReady) {
+Completion storeCompleted(OrderService& orders, const std::string& orderLocalId, const std::string& kotLocalId,
+                          bool paid, bool linesReady, std::string note = {}) {
   const auto stored = orders.populate(orderLocalId);
   if (!stored || stored->isPaid) return std::unexpected(std::string(kOrderNotOpenMessage));
   const KotModel* kot = findKot(*stored, kotLocalId);
   if (kot == nullptr) return std::unexpected(std::string("This KOT is no longer on its order"));
-  if (kot->isComplete) return {};
+  if (kot->isComplete) return KotCompleted{std::move(note)};
   std::optional<PosOrderModel> lines = linesReady ? withKotLinesReady(*stored, kotLocalId) : stored;
   if (!lines) return std::unexpected(std::string("This KOT is no longer on its order"));
   auto next = withKotCompleted(*lines, kotLocalId, paid);
   if (!next) return std::unexpected(std::string("This KOT is no longer on its order"));
   orders.updateOrder(*next);
-  return {};
-}
-
-Completion storeCompleted(OrderService& orders, const std::string& orderLocalId, const std::string& kotLocalId,
-                          bool paid, bool linesReady, std::string note = {}) {
-  auto stored = storeKotCompleted(orders, orderLocalId, kotLocalId, paid, linesReady);
-  if (!stored) return std::unexpected(std::move(stored.error()));
   return KotCompleted{std::move(note)};
 }
 

@@ -304,6 +304,7 @@ void OrderService::retryUnreadList() {
 }
 
 std::optional<ReadError> OrderService::unreadListError() const {
+  settle();
   if (!listUnread_) return std::nullopt;
   return ReadError{kOrderKey, "the stored orders cannot be read from the file now; try again in a moment"};
 }

@@ -100,6 +100,9 @@ class OrderService final : public Service {
   ReadResult<std::vector<PosOrderModel>> ordersPaidSince(TimePoint since) const;
   // KOTs recorded on all stored orders, open and finished (for KOT numbering).
   int64_t storedKotCount() const;
+  // Why no stored order can be read or changed now (the file could not give the list, or its open orders,
+  // when it loaded; tried again every few seconds), or none.
+  std::optional<ReadError> unreadListError() const;
   // The one reading path of a stored order's text; an error names `where`.
   static ReadResult<PosOrderModel> readStoredOrder(std::string_view text, const std::string& where);
 
@@ -199,7 +202,6 @@ class OrderService final : public Service {
   // can, before any change is stored; until then nothing is stored and every read of the stored orders fails.
   bool recoverUnreadList();
   void retryUnreadList();
-  std::optional<ReadError> unreadListError() const;
   void runUpload(std::shared_ptr<Upload> upload);
   bool loadUploaded(std::string& error);
 

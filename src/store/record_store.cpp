@@ -827,7 +827,7 @@ std::expected<std::vector<std::string>, std::string> RecordStore::elements(const
   auto it = entries_.find(key);
   if (it == entries_.end() || !it->second.isList) return std::unexpected(key + " is not a stored list");
   if (std::string error; !load(key, it->second, &error)) return std::unexpected(error);
-  last = std::min(last, elementCount(key));
+  last = std::min(last, it->second.slots.size());
   std::vector<std::size_t> indices;
   for (std::size_t i = first; i < last; ++i) indices.push_back(i);
   return elementsAt(key, indices);
