@@ -69,6 +69,8 @@ void addAllServices(ServiceRegistry& registry, ServiceEnv env) {
   auto& orders = registry.get<OrderService>();
   registry.get<DineInService>().attach(orders, registry.get<TableService>(), registry.get<SerialNumberService>());
   registry.get<ShiftService>().setOrderUpload([&orders] { return orders.orderSyncOnline(); });
+  registry.get<RegisterService>().setShiftOpen(
+      [&shifts = registry.get<ShiftService>()] { return shifts.shift.get() != nullptr; });
   registry.get<ShiftService>().setOnSignInExpired([&admin] { admin.signInExpired(); });
   // Firing an app order's lines and completing its KOT tell the back office how far it has come.
   auto& online = registry.get<OnlineOrderService>();

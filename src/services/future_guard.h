@@ -111,4 +111,55 @@ class FutureGuard {
   std::vector<Pending> pending_;
 };
 
+// One operation that callers arriving while it runs wait on too. Qt runs only the last continuation
+// attached to a future, so the operation's own future is never handed out: every caller gets a future of
+// the guard's, ended with the operation's result (or cancelled with it). Used on the UI thread.
+template <class T>
+class SharedRun {
+ public:
+  bool running() const { return state_ && state_->running; }
+
+  // Follows `operation` until it ends; callers get their futures from join().
+  void start(FutureGuard& guard, QFuture<T> operation) {
+    auto state = std::make_shared<State>();
+    state_ = state;
+    guard.track(std::move(operation))
+        .then([state](const T& result) {
+          for (const auto& p : state->take()) {
+            p->addResult(result);
+            p->finish();
+          }
+        })
+        .onCanceled([state] {
+          for (const auto& p : state->take()) {
+            p->future().cancel();
+            p->finish();
+          }
+        });
+  }
+
+  // A future of the caller's own that ends as the running operation does.
+  QFuture<T> join(FutureGuard& guard) {
+    auto p = guard.template promise<T>();
+    if (state_) state_->waiting.push_back(p);
+    return p->future();
+  }
+
+ private:
+  struct State {
+    bool running = true;
+    std::vector<std::weak_ptr<QPromise<T>>> waiting;
+    // The callers still waiting; the operation has ended.
+    std::vector<std::shared_ptr<QPromise<T>>> take() {
+      running = false;
+      std::vector<std::shared_ptr<QPromise<T>>> out;
+      for (const auto& weak : std::exchange(waiting, {})) {
+        if (auto p = weak.lock(); p && !p->future().isFinished()) out.push_back(std::move(p));
+      }
+      return out;
+    }
+  };
+  std::shared_ptr<State> state_;
+};
+
 }  // namespace kelvora

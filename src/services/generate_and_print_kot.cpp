@@ -50,7 +50,12 @@ void fire(OrderService& orders, SerialNumberService& serialNumbers, const std::s
   }
   FiredOrder fired = std::move(*built);
   serialNumbers.updateSerialNumber(fired.serialNumber);
-  orders.updateOrder(fired.order);
+  // A ticket printed for an order that was not saved would be fired again by the next tap: the kitchen
+  // would cook it twice. The number taken stays taken (a gap, never a repeat).
+  if (!orders.updateOrder(fired.order)) {
+    finish(promise, nothing(FireAllResult::Outcome::notStored));
+    return;
+  }
 
   FireAllResult result{.outcome = FireAllResult::Outcome::fired,
                        .kot = fired.kot,

@@ -17,6 +17,8 @@ class SerialNumberService;
 class ServiceRegistry;
 
 inline constexpr const char* kFireAllQuestion = "Do you went to fire all to kitchen?";
+inline constexpr const char* kKotNotStoredMessage =
+    "Nothing was sent to the kitchen: this order could not be saved with its KOT. Try again.";
 
 // Asks the user `question`; `answer(true)` fires. Screens pass a wrapper of confirmationAlert.
 using FireAllConfirm = std::function<void(const std::string& question, std::function<void(bool confirmed)> answer)>;
@@ -28,6 +30,7 @@ struct FireAllResult {
     orderGone,      // the order was removed while the question was open; nothing changed
     fired,          // the KOT was stored with the order and its print started
     nothingToFire,  // its lines were fired (or removed) while the question was open; nothing changed
+    notStored,      // the store refused the order with its KOT: nothing was printed or reported
   };
   Outcome outcome = Outcome::cancelled;
   std::optional<KotModel> kot;

@@ -40,7 +40,7 @@ Completion storeCompleted(OrderService& orders, const std::string& orderLocalId,
   if (!lines) return std::unexpected(std::string("This KOT is no longer on its order"));
   auto next = withKotCompleted(*lines, kotLocalId, paid);
   if (!next) return std::unexpected(std::string("This KOT is no longer on its order"));
-  orders.updateOrder(*next);
+  if (!orders.updateOrder(*next)) return std::unexpected(std::string(kOrderNotSavedMessage));
   return KotCompleted{std::move(note)};
 }
 
@@ -53,7 +53,7 @@ std::expected<void, std::string> setKotLineState(OrderService& orders, const std
   if (!stored || stored->isPaid) return std::unexpected(std::string(kOrderNotOpenMessage));
   auto next = withKotLineState(*stored, kotLocalId, lineId, state);
   if (!next) return std::unexpected(std::string("This KOT is no longer on its order"));
-  if (*next != *stored) orders.updateOrder(*next);
+  if (*next != *stored && !orders.updateOrder(*next)) return std::unexpected(std::string(kOrderNotSavedMessage));
   return {};
 }
 
@@ -143,7 +143,7 @@ std::expected<void, std::string> setLineCourse(OrderService& orders, const std::
   auto next = withLineCourse(*stored, guestLocalId, lineId, course);
   // The line was fired (or removed) since the screen showed it.
   if (!next) return std::unexpected(std::string("This line is no longer waiting to be fired"));
-  if (*next != *stored) orders.updateOrder(*next);
+  if (*next != *stored && !orders.updateOrder(*next)) return std::unexpected(std::string(kOrderNotSavedMessage));
   return {};
 }
 

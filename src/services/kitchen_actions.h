@@ -47,5 +47,6 @@ std::expected<void, std::string> setLineCourse(OrderService& orders, const std::
                                                const std::string& lineId, CourseType course);
 
 inline constexpr const char* kOrderNotOpenMessage = "This order is no longer open";
+inline constexpr const char* kOrderNotSavedMessage = "This change could not be saved: try again";
 
 }  // namespace kelvora

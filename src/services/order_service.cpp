@@ -521,12 +521,13 @@ PosOrderModel OrderService::addOrder(PosOrderModel order) {
   return order;
 }
 
-void OrderService::updateOrder(const PosOrderModel& given) {
+bool OrderService::updateOrder(const PosOrderModel& given) {
   settle();
-  if (!recoverUnreadList()) return;
+  if (!recoverUnreadList()) return false;
   const PosOrderModel order = withPaidTime(given);
   const std::vector<std::size_t> indices = storedIndicesOf(order.localId);
-  if (indices.empty() || !ensureStoredList()) return;
+  if (indices.empty() || !ensureStoredList()) return false;
+  bool allStored = true;
   for (std::size_t i : indices) {
     const bool wasPaid = slots_[i].paid;
     PosOrderModel next = order;
@@ -535,7 +536,10 @@ void OrderService::updateOrder(const PosOrderModel& given) {
       if (auto stored = readAt(std::span<const std::size_t>(&i, 1)); stored && stored->front().paidAt)
         next = order.copyWith({.paidAt = stored->front().paidAt});
     }
-    if (!storeReplace(i, next)) continue;
+    if (!storeReplace(i, next)) {
+      allStored = false;
+      continue;
+    }
     const std::size_t k = openPosition(i);
     const bool listed = k < openAt_.size() && openAt_[k] == i;
     // Replacing by index notifies with that index, so views repaint only the changed order.
@@ -550,6 +554,7 @@ void OrderService::updateOrder(const PosOrderModel& given) {
     }
   }
   changed();
+  return allStored;
 }
 
 void OrderService::removeOrder(std::string_view localId) {
@@ -760,9 +765,9 @@ std::vector<std::string> OrderService::unsentPaidOrders() const {
 
 QFuture<ActionResult> OrderService::orderSyncOnline() {
   settle();
-  if (running_ && !running_->isFinished()) {
+  if (running_.running()) {
     // The running upload chose its orders when it started: what was paid since goes in one more.
-    return futures_.track(*running_)
+    return running_.join(futures_)
         .then(&context_,
               [this](const ActionResult& result) -> QFuture<ActionResult> {
                 if (!result || unsentPaidOrders().empty()) return QtFuture::makeReadyFuture(result);
@@ -780,7 +785,7 @@ QFuture<ActionResult> OrderService::orderSyncOnline() {
   }
   auto upload = std::make_shared<Upload>();
   upload->promise.start();
-  running_ = upload->promise.future();
+  running_.start(futures_, upload->promise.future());
   std::string error;
   if (!loadUploaded(error)) {
     ActionFailure failure;
@@ -790,15 +795,17 @@ QFuture<ActionResult> OrderService::orderSyncOnline() {
         "The paid orders cannot be uploaded: this terminal cannot read which of them the back office "
         "already has (" +
         error + "). The paid orders stay on this terminal.";
+    QFuture<ActionResult> joined = running_.join(futures_);
     upload->promise.addResult(ActionResult(std::unexpected(std::move(failure))));
     upload->promise.finish();
-    return *running_;
+    return joined;
   }
   // The list is read once, now: orders paid while the upload is under way go with the next one.
   upload->localIds = unsentPaidOrders();
   uploadProgress.set({.running = true, .sent = 0, .pending = upload->localIds.size(), .requests = 0});
+  QFuture<ActionResult> joined = running_.join(futures_);
   runUpload(upload);
-  return *running_;
+  return joined;
 }
 
 // Sends the next batch; each accepted batch is recorded before the next one goes.

@@ -74,7 +74,8 @@ class OrderService final : public Service {
   PosOrderModel addOrder(PosOrderModel order);
   // Replaces, in place, every stored order with the same local_id; an order not stored is ignored.
   // The order that becomes paid here gets "paid_at" = now; one already paid keeps its paid time.
-  void updateOrder(const PosOrderModel& order);
+  // False when it was not stored (not found, or the store refused it): nothing of it may be acted on.
+  bool updateOrder(const PosOrderModel& order);
   // Removes the first order with this local_id; nothing happens when there is none.
   void removeOrder(std::string_view localId);
   // The first order with this local_id, open or finished, or none (also when it cannot be read).
@@ -230,12 +231,12 @@ class OrderService final : public Service {
     std::size_t element = 0;  // in "ORDER_UPLOADED"
   };
   std::unordered_map<std::string, Accepted> uploaded_;
-  std::optional<QFuture<ActionResult>> running_;
   KotPrinter kotPrinter_;
   AppOrderInProcessReporter inProcessReporter_;
   AppOrderOutForDeliveryReporter outForDeliveryReporter_;
   QObject context_;
-  FutureGuard futures_;  // after the context: its futures end before it
+  SharedRun<ActionResult> running_;  // the upload under way
+  FutureGuard futures_;              // after the context: its futures end before it
 };
 
 }  // namespace kelvora

@@ -86,24 +86,25 @@ QFuture<void> RegisterService::getRegisterById(std::optional<std::string> id) {
   // released it, another register was picked) is not undone by the late answer.
   QTimer::singleShot(
       registerWait_, &context_, [this, wanted = std::move(wanted), promise, asked = currentRegister.get()] {
-        getALlRegister().then(&context_,
-                              [this, wanted, promise, asked](const std::optional<std::vector<RegisterModel>>& list) {
-                                bool found = false;
-                                if (list && currentRegister.get() == asked) {
-                                  for (const auto& reg : *list) {
-                                    if (reg.id == wanted) {
-                                      currentRegister.set(std::make_shared<const RegisterModel>(reg));
-                                      found = true;
-                                    }
-                                  }
-                                  // The register restored at start is gone from the back office: select one anew.
-                                  // (Offline, the stored one stays in use.)
-                                  if (!found && storedRegister_ && currentRegister.get() == storedRegister_)
-                                    currentRegister.set(nullptr);
-                                }
-                                storedRegister_.reset();
-                                if (auto p = promise.lock()) p->finish();
-                              });
+        getALlRegister().then(&context_, [this, wanted, promise,
+                                          asked](const std::optional<std::vector<RegisterModel>>& list) {
+          bool found = false;
+          if (list && currentRegister.get() == asked) {
+            for (const auto& reg : *list) {
+              if (reg.id == wanted) {
+                currentRegister.set(std::make_shared<const RegisterModel>(reg));
+                found = true;
+              }
+            }
+            // The register restored at start is gone from the back office: select one anew.
+            // (Offline, the stored one stays in use; so does one whose shift is still open,
+            // which the shift's summary names.)
+            if (!found && storedRegister_ && currentRegister.get() == storedRegister_ && !(shiftOpen_ && shiftOpen_()))
+              currentRegister.set(nullptr);
+          }
+          storedRegister_.reset();
+          if (auto p = promise.lock()) p->finish();
+        });
       });
   return future;
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ class RegisterService final : public Service {
   // One tick of the lock timer: locks after 15 whole idle minutes.
   void checkLock();
 
+  // Whether a shift is open: the register restored at start is then kept even when the back office no
+  // longer lists it, as the shift's summary names it.
+  void setShiftOpen(std::function<bool()> open) { shiftOpen_ = std::move(open); }
+
   // Test hook: the wait of getRegisterById.
   void setRegisterWait(std::chrono::milliseconds wait) { registerWait_ = wait; }
 
@@ -79,6 +84,7 @@ class RegisterService final : public Service {
   RegisterPtr storedRegister_;
   QTimer lockTimer_;
   std::chrono::milliseconds registerWait_{1000};
+  std::function<bool()> shiftOpen_;
 };
 
 }  // namespace kelvora

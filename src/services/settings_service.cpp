@@ -15,16 +15,17 @@ QFuture<void> SettingsService::clearAllData() {
 }
 
 QFuture<std::optional<json::object>> SettingsService::getAndSetAllSettings() {
-  if (fetching_ && !fetching_->isFinished()) return *fetching_;
-  fetching_ = futures_.track(api_.request("get_cleint_user_ilc", RequestType::get, {{}, true}))
-                  .then(&context_, [this](const ApiResult& result) -> std::optional<json::object> {
-                    if (!result) return std::nullopt;
-                    auto data = result->data();
-                    if (!data || !data->is_object()) return std::nullopt;
-                    settings.set(std::make_shared<const json::object>(data->get_object()));
-                    return data->get_object();
-                  });
-  return *fetching_;
+  if (fetching_.running()) return fetching_.join(futures_);
+  auto fetching = futures_.track(api_.request("get_cleint_user_ilc", RequestType::get, {{}, true}))
+                      .then(&context_, [this](const ApiResult& result) -> std::optional<json::object> {
+                        if (!result) return std::nullopt;
+                        auto data = result->data();
+                        if (!data || !data->is_object()) return std::nullopt;
+                        settings.set(std::make_shared<const json::object>(data->get_object()));
+                        return data->get_object();
+                      });
+  fetching_.start(futures_, std::move(fetching));
+  return fetching_.join(futures_);
 }
 
 }  // namespace kelvora

@@ -34,8 +34,8 @@ class SettingsService final : public Service {
  private:
   RecordStore& store_;
   ApiManager& api_;
-  std::optional<QFuture<std::optional<json::object>>> fetching_;
   QObject context_;
+  SharedRun<std::optional<json::object>> fetching_;
   FutureGuard futures_;  // after the context: its futures end before it
 };
 

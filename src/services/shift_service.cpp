@@ -29,9 +29,9 @@ bool ShiftService::startShift(const RegisterModel& reg, const StaffModel& staff,
 
 QFuture<ActionResult> ShiftService::endShift(ShiftModel ended, RegisterService& registerService) {
   static constexpr std::string_view kStaysOpen = "the shift stays open";
-  if (ending()) return *ending_;
+  if (ending_.running()) return ending_.join(futures_);
   QFuture<ActionResult> uploaded = orderUpload_ ? orderUpload_() : QtFuture::makeReadyFuture(ActionResult{});
-  ending_ =
+  QFuture<ActionResult> ending =
       futures_.track(uploaded)
           .then(&context_,
                 [this, ended = std::move(ended)](const ActionResult& upload) -> QFuture<ActionResult> {
@@ -56,7 +56,8 @@ QFuture<ActionResult> ShiftService::endShift(ShiftModel ended, RegisterService& 
             registerService.removePosUser();
             return result;
           });
-  return *ending_;
+  ending_.start(futures_, std::move(ending));
+  return ending_.join(futures_);
 }
 
 }  // namespace kelvora

@@ -42,7 +42,9 @@ class ShiftService final : public Service {
   // HTTP 401 also runs the sign-in-expired action (the account signs in again, the orders stay). A call
   // while an end is under way joins it (a page rebuilt after the lock must not file a second summary).
   QFuture<ActionResult> endShift(ShiftModel ended, RegisterService& registerService);
-  bool ending() const { return ending_ && !ending_->isFinished(); }
+  bool ending() const { return ending_.running(); }
+  // The end under way, for a screen built while it runs; call only while ending().
+  QFuture<ActionResult> joinEnd() { return ending_.join(futures_); }
 
   void setOrderUpload(OrderUpload upload) { orderUpload_ = std::move(upload); }
   void setOnSignInExpired(std::function<void()> action) { signInExpired_ = std::move(action); }
@@ -56,11 +58,11 @@ class ShiftService final : public Service {
   ApiManager& api_;
   const Clock& clock_;
   QObject context_;
+  SharedRun<ActionResult> ending_;
   FutureGuard futures_;  // after the context: its futures end before it
   OrderUpload orderUpload_;
   std::function<void()> signInExpired_;
   StoredRecord<ShiftModel> shiftStorage_;
-  std::optional<QFuture<ActionResult>> ending_;
 };
 
 }  // namespace kelvora

@@ -67,6 +67,22 @@ TEST(OrderHistoryRow, ShowsZeroDiscountAndTheUnroundedTotal) {
   EXPECT_EQ(orderHistoryHeaders(true).back(), "Is Complete");
 }
 
+TEST(OrderHistoryRow, APaidTableShowsEveryGuestsLinesWhoeverPaid) {
+  auto o = order(100, false);
+  auto guest = GuestModel::create("Guest 1", kAt);
+  guest.firedPds = {fixtures::line("q", "v", 2, 30)};
+  guest.isPaid = true;
+  guest.cash = 60;
+  o.guestList.push_back(guest);
+  o.guestList[0].isPaid = true;  // the whole table paid for its own line last
+  o.guestList[0].cash = 100;
+  o.isPaid = true;
+  const auto row = OrderHistoryRow::of(o, {}, BillNumberOf::CountId);
+  EXPECT_EQ(row.subTotal, "160.00");
+  EXPECT_EQ(row.grandTotal, "160.00");
+  EXPECT_EQ(row.isComplete, "Yes");
+}
+
 TEST(OrderHistorySearch, MatchesBillNumberNameOrMobileTrimmedAndInAnyCase) {
   auto o = order(10, false);
   auto second = GuestModel::create("Tomás Ortega", kAt);

@@ -213,6 +213,46 @@ TEST(OrderPriceSummary, BilledLinesAndGuests) {
   EXPECT_TRUE(s.guestNames.empty());
 }
 
+// Order-wide flat amounts (a corkage, a flat discount, a flat service tax) are charged once: bills for part
+// of the order (guests paying apart) carry their share of them, in proportion to their sub-totals.
+TEST(OrderPriceSummary, GuestsPayingApartShareTheOrderWideFlatAmounts) {
+  PosOrderModel o = billedOrder({line("a", "v", 1, 150)});
+  o.roundedBill = false;
+  GuestModel guest = GuestModel::create("Guest 1", kNow);
+  guest.firedPds = {line("b", "v", 1, 50)};
+  o.guestList.push_back(guest);
+  o.otherCharges = {OtherChargeModel::create("Corkage", 20)};
+  o.discount = DiscountModel::create("Regulars", true, 40);
+  const std::vector taxes{serviceTax("dine_in", 0, false, 0, 0, true, 8)};
+
+  // The whole table before anyone paid: the whole order, each amount whole.
+  auto whole = OrderPriceSummaryModel::fromOrder(o, taxes);
+  EXPECT_DOUBLE_EQ(whole.orderShare, 1);
+  EXPECT_DOUBLE_EQ(whole.totalAmount, 200 - 40 + 20 + 8);
+
+  // Guest 1 alone: a quarter of the order, a quarter of each flat amount.
+  o.guestId = o.guestList[1].localId;
+  const auto apart = OrderPriceSummaryModel::fromOrder(o, taxes);
+  EXPECT_DOUBLE_EQ(apart.orderShare, 0.25);
+  EXPECT_DOUBLE_EQ(apart.discountAmount, 10);
+  EXPECT_DOUBLE_EQ(apart.otherChargeTotal, 5);
+  EXPECT_DOUBLE_EQ(apart.serviceTaxAmount, 2);
+  EXPECT_DOUBLE_EQ(apart.totalAmount, 50 - 10 + 5 + 2);
+
+  // Once Guest 1 has paid, the whole table pays the rest: together exactly the whole order.
+  o.guestList[1].isPaid = true;
+  o.guestId = o.guestList[0].localId;
+  const auto rest = OrderPriceSummaryModel::fromOrder(o, taxes);
+  EXPECT_DOUBLE_EQ(rest.orderShare, 0.75);
+  EXPECT_DOUBLE_EQ(apart.totalAmount + rest.totalAmount, whole.totalAmount);
+  EXPECT_DOUBLE_EQ(OrderPriceSummaryModel::ofEntireOrder(o, taxes).totalAmount, whole.totalAmount);
+
+  // A flat discount is measured against the whole order: one above any single guest's part still applies.
+  o.discount = DiscountModel::create("Party", true, 120);
+  o.guestId = o.guestList[1].localId;
+  EXPECT_DOUBLE_EQ(OrderPriceSummaryModel::fromOrder(o, {}).discountAmount, 30);
+}
+
 TEST(Money, AmountTexts) {
   struct Case {
     double value;

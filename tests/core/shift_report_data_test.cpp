@@ -18,6 +18,9 @@ TEST(ShiftReportData, CarriesTheShiftEndFigures) {
   t.actualClosingCash = 350;
   t.excess = -5.5;
   t.grandTotal = 330.5;
+  t.discounts = 20;
+  t.onlinePayment = 40;
+  t.walletPayment = 11;
   const TimePoint opened{std::chrono::hours(1000)}, now{std::chrono::hours(1008)};
   const auto d = shiftReportData(t, "Central", "Counter 1", "Alice Martin", opened, now);
   EXPECT_EQ(d.branchName, "Central");
@@ -32,10 +35,14 @@ TEST(ShiftReportData, CarriesTheShiftEndFigures) {
   EXPECT_DOUBLE_EQ(d.expectedCash, 355.5);
   EXPECT_DOUBLE_EQ(d.actualCash, 350);
   EXPECT_DOUBLE_EQ(d.deference, -5.5);
-  EXPECT_DOUBLE_EQ(d.grossSales, 330.5);
+  // Gross sales are before the discounts, net sales after.
+  EXPECT_DOUBLE_EQ(d.grossSales, 350.5);
+  EXPECT_DOUBLE_EQ(d.discounts, 20);
   EXPECT_DOUBLE_EQ(d.netSales, 330.5);
   EXPECT_DOUBLE_EQ(d.cash, 250.5);
   EXPECT_DOUBLE_EQ(d.card, 80);
+  EXPECT_DOUBLE_EQ(d.online, 40);
+  EXPECT_DOUBLE_EQ(d.wallet, 11);
   EXPECT_FALSE(documentText(generateShiftReport(d)).empty());
 }
 

@@ -9,6 +9,7 @@
 #include "core/models/shift_model.h"
 #include "core/models/staff_model.h"
 #include "core/order/order_price_summary_model.h"
+#include "core/order/payment_rules.h"
 #include "core/shift/shift_totals.h"
 #include "order_fixtures.h"
 
@@ -196,15 +197,15 @@ TEST_F(ShiftTotalsTest, CountsOnlyThisShiftsPaidOrdersAppOrdersAsReceiptsAndUnro
   const std::vector<PosOrderModel> orders{earlier, dineIn, app, open};
   const auto t = computeShiftTotals(orders, {}, shift, 10, 0);
 
-  const auto dineSummary = OrderPriceSummaryModel::fromOrder(dineIn, {});
-  const auto appSummary = OrderPriceSummaryModel::fromOrder(app, {});
+  const auto dineSummary = OrderPriceSummaryModel::ofEntireOrder(dineIn, {});
+  const auto appSummary = OrderPriceSummaryModel::ofEntireOrder(app, {});
   ASSERT_NE(dineSummary.totalAmount, dineSummary.roundedTotal);  // the fixture is a rounded bill
   EXPECT_EQ(t.activeReceipts, 2);
   EXPECT_EQ(t.dineIn, 1);
   EXPECT_EQ(t.takeOut, 0);
   EXPECT_EQ(t.delivery, 0);
   EXPECT_DOUBLE_EQ(t.grandTotal, dineSummary.totalAmount + appSummary.totalAmount);
-  EXPECT_DOUBLE_EQ(t.cashPayment, dineSummary.cash + appSummary.cash);
+  EXPECT_DOUBLE_EQ(t.cashPayment, dineSummary.cashKept() + appSummary.cashKept());
   EXPECT_DOUBLE_EQ(t.cardPayment, dineSummary.card + appSummary.card);
   EXPECT_DOUBLE_EQ(t.cashIn, t.cashPayment);
   EXPECT_DOUBLE_EQ(t.expectedClosingCash, 100 + t.cashIn - 10);
@@ -219,6 +220,53 @@ TEST_F(ShiftTotalsTest, CountsOnlyThisShiftsPaidOrdersAppOrdersAsReceiptsAndUnro
   EXPECT_EQ(ended.excess, 0);
   EXPECT_EQ(ended.openingCash, 100);
   EXPECT_EQ(ended.shiftClosedNotes, "all good");
+}
+
+// Orders settled the way the payment screen settles them: the whole table paying for its own lines, a guest
+// paying apart, change handed back from a larger cash tender.
+TEST_F(ShiftTotalsTest, SettledOrdersCountWhatTheySoldAndTheCashTheDrawerKept) {
+  using fixtures::line;
+  const TimePoint inShift = *parseIso8601("2026-12-14T12:00:00.000");
+  // Take-out, 380 for one line paid with a 500 note: 120 went back to the customer.
+  PosOrderModel takeOut = PosOrderModel::createWithWholeTable("S1", OrderType::TAKE_OUT, inShift);
+  takeOut.roundedBill = false;
+  takeOut.guestList[0].firedPds = {line("pizza", "v", 2, 190)};
+  takeOut = completeSelectedGuest(withSelectedGuestChanged(takeOut, {.cash = std::optional<double>(500)}));
+  ASSERT_TRUE(takeOut.isPaid);
+  // The settled order still bills what its payer paid for.
+  const auto settled = OrderPriceSummaryModel::fromOrder(takeOut, {});
+  EXPECT_DOUBLE_EQ(settled.subTotal, 380);
+  EXPECT_DOUBLE_EQ(settled.balance, -120);
+
+  // Dine-in with a 10% discount: Guest 1 pays its 100 in cash apart, then the whole table its 200 and the
+  // rest of the table by card and online.
+  PosOrderModel dineIn = PosOrderModel::createWithWholeTable("S2", OrderType::DINE_IN, inShift);
+  dineIn.roundedBill = false;
+  dineIn.discount = DiscountModel{"d", "Regulars", false, 10};
+  dineIn.guestList[0].firedPds = {line("soup", "v", 1, 200)};
+  GuestModel g1 = GuestModel::create("Guest 1", inShift);
+  g1.firedPds = {line("salad", "v", 1, 100)};
+  dineIn.guestList.push_back(g1);
+  dineIn = withSelection(dineIn, g1.localId);
+  dineIn = completeSelectedGuest(withSelectedGuestChanged(dineIn, {.cash = std::optional<double>(90)}));
+  dineIn = withSelection(dineIn, dineIn.guestList[0].localId);
+  dineIn =
+      withSelectedGuestChanged(dineIn, {.cardPayment = std::optional<CardPaymentModel>(CardPaymentModel{"t", 100})});
+  dineIn = withSelectedGuestChanged(
+      dineIn, {.onlinePayment = std::optional<PaymentOnlineModel>(PaymentOnlineModel{"UPI", "u", 80})});
+  dineIn = completeSelectedGuest(dineIn);
+  ASSERT_TRUE(dineIn.isPaid);
+
+  const std::vector<PosOrderModel> orders{takeOut, dineIn};
+  const auto t = computeShiftTotals(orders, {}, shift, 0, 0);
+  EXPECT_DOUBLE_EQ(t.grandTotal, 380 + 270);
+  EXPECT_DOUBLE_EQ(t.cashPayment, 380 + 90);
+  EXPECT_DOUBLE_EQ(t.cardPayment, 100);
+  EXPECT_DOUBLE_EQ(t.onlinePayment, 80);
+  EXPECT_DOUBLE_EQ(t.discounts, 30);
+  EXPECT_DOUBLE_EQ(t.expectedClosingCash, 100 + 470);
+  // The drawer counted as it should be can end the shift.
+  EXPECT_TRUE(computeShiftTotals(orders, {}, shift, 0, 570).excessNotNegative());
 }
 
 TEST_F(ShiftTotalsTest, OrdersCountInTheShiftTheyWerePaidIn) {

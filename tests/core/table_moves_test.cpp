@@ -6,6 +6,7 @@
 
 #include "core/order/kot_building.h"
 #include "core/order/order_price_summary_model.h"
+#include "core/order/payment_rules.h"
 #include "core/order/table_moves.h"
 
 namespace kelvora {
@@ -336,6 +337,27 @@ TEST(TableMoves, AGuestBillHoldsOnlyThatGuest) {
   EXPECT_EQ(kotNames(*whole), (std::vector<std::string>{"KOT 1"}));
   EXPECT_DOUBLE_EQ(OrderPriceSummaryModel::fromOrder(*whole, {}).subTotal, 80);
   EXPECT_FALSE(guestBillOrder(a, "nobody"));
+
+  // An order-wide charge is shared between the guests' bills, not charged on each.
+  a.otherCharges = {OtherChargeModel::create("Corkage", 50)};
+  const auto g1Charged = OrderPriceSummaryModel::fromOrder(*guestBillOrder(a, "a-g1"), {});
+  const auto wholeCharged = OrderPriceSummaryModel::fromOrder(*guestBillOrder(a, "a-whole"), {});
+  EXPECT_DOUBLE_EQ(g1Charged.otherChargeTotal, 50.0 * 420 / 500);
+  EXPECT_DOUBLE_EQ(g1Charged.otherChargeTotal + wholeCharged.otherChargeTotal, 50);
+}
+
+// After "send items to whole table" the tickets still carry the lines under the guest who ordered them;
+// the whole table's bill lists every line it is billed for, so its rows add up to its sub-total.
+TEST(TableMoves, AGuestBillAfterLinesWereSentToTheWholeTableListsWhatItBills) {
+  const auto a = sendItemsToWholeTable(tableA(), "a-g1");
+  EXPECT_EQ(guestsWithBills(a), (std::vector<std::string>{"a-whole"}));
+  const auto whole = guestBillOrder(a, "a-whole");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(kotNames(*whole), (std::vector<std::string>{"KOT 1", "KOT 3"}));
+  EXPECT_EQ(kotQuantity(*whole, "Soup"), 1);
+  EXPECT_EQ(kotQuantity(*whole, "Pizza"), 2);
+  EXPECT_EQ(kotQuantity(*whole, "Tea"), 1);
+  EXPECT_DOUBLE_EQ(OrderPriceSummaryModel::fromOrder(*whole, {}).subTotal, 80 + 400 + 20);
 }
 
 }  // namespace

@@ -232,9 +232,15 @@ TEST_F(SignInServicesTest, EndingAShiftSendsTheSummaryAndReleasesRegisterAndStaf
   ASSERT_TRUE(server().setDelay(200));
   auto done = shifts.endShift(ended, reg);
   EXPECT_TRUE(shifts.ending());
+  // The first caller hears the end too (its screen clears its busy state), not only the one that joined.
+  QObject listener;
+  int heard = 0;
+  done.then(&listener, [&heard](const ActionResult&) { ++heard; });
   auto again = shifts.endShift(ended, reg);
+  again.then(&listener, [&heard](const ActionResult&) { ++heard; });
   ASSERT_TRUE(waitFor(done));
   ASSERT_TRUE(waitFor(again));
+  EXPECT_TRUE(test::waitUntil([&] { return heard == 2; }));
   ASSERT_TRUE(server().setDelay(0));
   EXPECT_TRUE(done.result().has_value());
   EXPECT_TRUE(again.result().has_value());
@@ -321,9 +327,17 @@ TEST_F(SignInServicesTest, SettingsAndBranchRefreshKeepTheSelectedBranchFresh) {
   EXPECT_NE(t->get<NewBranchService>().selectedBranch.get(), before);  // replaced by the fetched record
   EXPECT_EQ(t->get<NewBranchService>().selectedBranch.get()->id, "branch-central");
   auto settings = t->get<SettingsService>().getAndSetAllSettings();
+  // A second fetch while the first is out (Print Bill during the start-up fetch) joins it, and both
+  // callers hear the answer.
+  QObject listener;
+  int heard = 0;
+  settings.then(&listener, [&heard](const std::optional<json::object>&) { ++heard; });
+  auto joined = t->get<SettingsService>().getAndSetAllSettings();
+  joined.then(&listener, [&heard](const std::optional<json::object>& got) { heard += got ? 1 : 0; });
   ASSERT_TRUE(waitFor(settings));
   ASSERT_TRUE(settings.result().has_value());
   EXPECT_TRUE(settings.result()->contains("iconLogoCaption"));
+  EXPECT_TRUE(test::waitUntil([&] { return heard == 2; }));
 }
 
 }  // namespace

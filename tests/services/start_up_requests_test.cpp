@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/harness.h"
+#include "core/shift/shift_totals.h"
 #include "services/admin_service.h"
 #include "services/category_service.h"
 #include "services/new_branch_service.h"
@@ -99,23 +100,39 @@ TEST_F(StartUpRequestsTest, ATerminalNotSignedInAsksForNothingAtStart) {
   EXPECT_EQ(all[0].endpoint, "get_all_service_tax");
 }
 
-TEST_F(StartUpRequestsTest, ARegisterGoneFromTheBackOfficeIsSelectedAnew) {
-  test::TempDir dir;
-  signInOnce(dir);
-  {
-    // The stored register's identifier no longer names a register of the branch.
-    auto store = std::move(*RecordStore::open(dir.path() / "records.db"));
-    auto text = parseJson(*store->read("REGISTER"));
-    ASSERT_TRUE(text && text->is_object());
-    text->as_object()["_id"] = "register-removed";
-    store->write("REGISTER", toJsonText(*text));
-    store->flush();
+TEST_F(StartUpRequestsTest, ARegisterGoneFromTheBackOfficeIsSelectedAnewUnlessItsShiftIsOpen) {
+  for (const bool shiftOpen : {false, true}) {
+    SCOPED_TRACE(shiftOpen ? "with its shift open" : "no shift open");
+    test::TempDir dir;
+    signInOnce(dir);
+    {
+      // The stored register's identifier no longer names a register of the branch.
+      auto store = std::move(*RecordStore::open(dir.path() / "records.db"));
+      auto text = parseJson(*store->read("REGISTER"));
+      ASSERT_TRUE(text && text->is_object());
+      text->as_object()["_id"] = "register-removed";
+      store->write("REGISTER", toJsonText(*text));
+      if (shiftOpen) {
+        const auto shift = startedShift("register-removed", "Counter 1", "Alice", 100, "", TimePoint{});
+        store->write("SHIFT", toJsonText(shift.toMap()));
+      }
+      store->flush();
+    }
+    ASSERT_TRUE(server().clearRequests());
+    TerminalRun run(dir, server().apiUrl());
+    auto& reg = run.get<RegisterService>();
+    run.registry.runReadySteps();
+    ASSERT_TRUE(reg.currentRegister.get());
+    if (!shiftOpen) {
+      ASSERT_TRUE(test::waitUntil([&] { return !reg.currentRegister.get(); }));
+      continue;
+    }
+    // Its open shift's summary names it: it stays until that shift ends.
+    ASSERT_TRUE(test::waitUntil([&] { return countByEndpoint().contains("get_all_register_pos"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !reg.restoring.get(); }));
+    ASSERT_TRUE(reg.currentRegister.get());
+    EXPECT_EQ(reg.currentRegister.get()->id, "register-removed");
   }
-  TerminalRun run(dir, server().apiUrl());
-  auto& reg = run.get<RegisterService>();
-  run.registry.runReadySteps();
-  ASSERT_TRUE(reg.currentRegister.get());
-  ASSERT_TRUE(test::waitUntil([&] { return !reg.currentRegister.get(); }));
 }
 
 }  // namespace

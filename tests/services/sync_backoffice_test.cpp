@@ -377,9 +377,14 @@ TEST_F(SyncBackofficeTest, JoiningARunningUploadAlsoSendsWhatWasPaidSinceItStart
   const std::size_t before = resultOf(orders.getAllDbOrder())->size();
   ASSERT_TRUE(server().setDelay(300));
   auto running = orders.orderSyncOnline();
+  // The first caller hears its upload end although another joined it.
+  QObject listener;
+  bool firstHeard = false;
+  running.then(&listener, [&firstHeard](const ActionResult&) { firstHeard = true; });
   const auto later = orders.addOrder(uploadOrder("P2", true, env_->clock().now()));
   auto joined = orders.orderSyncOnline();
   ASSERT_TRUE(test::waitFor(joined));
+  EXPECT_TRUE(test::waitUntil([&] { return firstHeard; }));
   ASSERT_TRUE(joined.result().has_value()) << joined.result().error().message;
   EXPECT_TRUE(running.isFinished());
   ASSERT_TRUE(server().setDelay(0));

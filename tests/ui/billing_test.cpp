@@ -42,6 +42,7 @@
 #include "ui/common/toast.h"
 #include "ui/models/list_filter_proxy.h"
 #include "ui/order/item_options.h"
+#include "ui/order/order_adjustments.h"
 #include "ui/order/order_charge_dialogs.h"
 #include "ui/order/order_dialogs.h"
 #include "ui/order/settings_section.h"
@@ -850,6 +851,35 @@ TEST(BillingSettings, ASettledOrderTakesNoDiscount) {
   EXPECT_FALSE(t.stored(order.localId).discount);
   EXPECT_EQ(t.dialog<AddDiscount>(), discount);
   EXPECT_EQ(t.toast(), QStringLiteral("This order is settled: its bill can no longer change."));
+}
+
+// Once a guest paid its share, the order-wide amounts it was shared into stay as they were: a discount or a
+// service tax added now would change a bill already paid, and the shift would count what nobody took.
+TEST(BillingSettings, ABillAGuestPaidAShareOfKeepsItsOrderWideAmounts) {
+  Till t;
+  auto order = fired(t, t.newOrder(OrderType::DINE_IN));
+  GuestModel paidGuest = GuestModel::create("Guest 1", t.clock.now());
+  paidGuest.firedPds = order.guestList[0].firedPds;
+  paidGuest.cash = 100;
+  paidGuest.isPaid = true;
+  order.guestList.push_back(paidGuest);
+  t.orders().updateOrder(order);
+  order = t.stored(order.localId);
+  QStringList toasts;
+  OrderSettingsHooks hooks;
+  hooks.confirm = [](const QString&, std::function<void(bool)> answer) { answer(true); };
+  hooks.toast = [&](const QString& text) { toasts << text; };
+  OrderSettingsState state(t.registry, order.localId, hooks);
+  state.serviceTax();
+  state.roundedBill(!order.roundedBill);
+  OrderAdjustments adjustments(t.registry, order.localId, [&](const QString& text) { toasts << text; }, {});
+  EXPECT_FALSE(adjustments.applyDiscount(QStringLiteral("Regulars"), true, 5));
+  EXPECT_EQ(t.stored(order.localId), order);
+  ASSERT_EQ(toasts.size(), 3);
+  for (const auto& toast : toasts) {
+    EXPECT_EQ(toast, QStringLiteral("A guest has already paid a share of this bill: its discount, charges, service "
+                                    "tax and rounding can no longer change."));
+  }
 }
 
 // A paid order's bill does not change from the panel (the back office may have it, the shift counts it),

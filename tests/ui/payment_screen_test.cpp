@@ -212,6 +212,12 @@ TEST(PaymentScreenTest, CashIsReplacedNotAddedAndCanBeRemoved) {
   EXPECT_FALSE(t.quickButtons()[3]->isHighlighted());
   EXPECT_EQ(t.removeCashButton()->label(), "Remove Cash || Amount 100.00");
   EXPECT_EQ(summary(s).balanceBox()->text(), "Balance Due 50.00");
+  // The last amount still settles the whole bill in cash: a tap replaces the 100, it does not add 50 to it.
+  EXPECT_EQ(t.quickButtons().back()->label(), "150");
+  t.quickButtons().back()->click();
+  EXPECT_EQ(p.stored(order).guestList[0].cash, 150);
+  EXPECT_EQ(summary(s).balanceBox()->text(), "Balance Payable 0.00");
+  EXPECT_TRUE(t.quickButtons().back()->isHighlighted());
   t.removeCashButton()->click();
   EXPECT_FALSE(p.stored(order).guestList[0].cash);
   EXPECT_FALSE(t.removeCashButton()->isVisible());
@@ -430,6 +436,30 @@ TEST(PaymentScreenTest, TheWholeTableSettlesTheOrderAndItsBillShowsEveryLine) {
   EXPECT_TRUE(hasLine(p.previews[0].document, "Status : Paid"));
 }
 
+// A guest paying apart gets a bill of its own lines, as its sub-total counts them, not the whole table's.
+TEST(PaymentScreenTest, AGuestPayingApartGetsABillOfItsOwnLines) {
+  Payment p;
+  PosOrderModel fired = table();
+  KotModel kot = KotModel::create("KOT 1", {}, fired.guestList, kNow);
+  for (auto& g : kot.guestList) g.pds = std::exchange(g.firedPds, {});
+  fired.kotList = {kot};
+  const auto order = p.add(fired);
+  auto* s = p.open(order);
+  ConfirmationAlert::ScopedAutoAnswer yes(true);
+  QTest::mouseClick(s->productSection()->guestCard(order.guestList[2].localId), Qt::LeftButton);
+  s->state().setCash(50);
+  summary(s).completeButton()->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(p.stored(order).guestList[2].isPaid);
+  ASSERT_EQ(p.previews.size(), 1u);
+  const auto& bill = p.previews[0].document;
+  EXPECT_TRUE(hasLine(bill, "Tea | 2 | 25.00 | 50.00"));
+  EXPECT_TRUE(hasLine(bill, "Sub Total : 50.00"));
+  for (const auto& line : documentLines(bill)) {
+    EXPECT_FALSE(line.starts_with("Bread") || line.starts_with("Soup")) << line;
+  }
+}
+
 TEST(PaymentScreenTest, ABillThatChangesWhileAskedIsNotCompleted) {
   Payment p;
   const auto order = p.add(owing(100));
@@ -554,7 +584,6 @@ TEST(PaymentScreenTest, AGuestsItemsGoToTheWholeTable) {
   const auto order = p.add(table());
   auto* s = p.open(order);
   QTest::mouseClick(s->productSection()->guestCard(order.guestList[2].localId), Qt::LeftButton);
-  s->state().setCash(5);
   QMenu* menu = s->productSection()->buildMenu();
   ASSERT_FALSE(menu->actions().isEmpty());
   EXPECT_EQ(menu->actions()[0]->text(), "Send Guest 2 items to whole table");
@@ -564,7 +593,6 @@ TEST(PaymentScreenTest, AGuestsItemsGoToTheWholeTable) {
   EXPECT_EQ(moved.guestId, order.guestList[0].localId);
   EXPECT_TRUE(moved.guestList[2].firedPds.empty());
   EXPECT_EQ(moved.guestList[0].firedPds.size(), 2u);
-  EXPECT_EQ(moved.guestList[2].cash, 5) << "payments stay where they are";
   EXPECT_EQ(s->productSection()->guestCards().size(), 2u) << "a guest without lines is no longer listed";
 }
 
@@ -593,6 +621,25 @@ TEST(PaymentScreenTest, APaidGuestsItemsStayWithIt) {
   s->state().sendItemsToWholeTable();
   EXPECT_EQ(p.stored(order).guestList[2].firedPds.size(), 1u);
   menu->close();
+}
+
+// Items go to the whole table only from a guest with no tender entered: the tender would stay behind on a
+// bill with nothing on it, and still be counted.
+TEST(PaymentScreenTest, AGuestWithATenderKeepsItsItemsUntilTheTenderIsRemoved) {
+  Payment p;
+  const auto order = p.add(table());
+  auto* s = p.open(order);
+  const std::string guest2 = order.guestList[2].localId;
+  s->state().tapGuest(guest2);
+  tenders(s).quickButtons()[2]->click();  // 20 in cash
+  ASSERT_EQ(p.stored(order).guestList[2].cash, 20);
+  EXPECT_FALSE(s->state().canSendToWholeTable());
+  s->state().sendItemsToWholeTable();
+  EXPECT_EQ(p.stored(order).guestList[2].firedPds.size(), 1u);
+  tenders(s).removeCashButton()->click();
+  EXPECT_TRUE(s->state().canSendToWholeTable());
+  s->state().sendItemsToWholeTable();
+  EXPECT_TRUE(p.stored(order).guestList[2].firedPds.empty());
 }
 
 // "Update Guest Details" finds or registers the customer with the back office and links the guest to it.

@@ -453,6 +453,23 @@ TEST(ShiftEndScreenTest, EndShiftIsBusyWhileTheBackOfficeIsSilentIgnoresRepeatsA
   EXPECT_TRUE(h.registry.get<ShiftService>().shift.get());
   EXPECT_TRUE(h.reg().posUser.get());
   EXPECT_EQ(screen->actualClosingCashField()->text(), QStringLiteral("100"));
+
+  // The page is rebuilt (after the lock) while a second end is on its way: the new page is busy, takes no
+  // other figures, and says how that end went.
+  h.api->setTimeout(std::chrono::milliseconds(1500));  // long enough to rebuild the page meanwhile
+  QTest::mouseClick(screen->endShiftButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return silent.uploads.size() == 2; }));
+  delete screen;
+  auto* rebuilt = new ShiftEndScreen(h.context(), &window);
+  rebuilt->show();
+  QSignalSpy rebuiltFinished(rebuilt, &ShiftEndScreen::endFinished);
+  EXPECT_TRUE(rebuilt->endShiftButton()->isBusy());
+  EXPECT_FALSE(rebuilt->actualClosingCashField()->isEnabled());
+  ASSERT_TRUE(waitUntil([&] { return rebuiltFinished.count() == 1; }));
+  EXPECT_FALSE(rebuiltFinished.at(0).at(0).toBool());
+  EXPECT_FALSE(rebuilt->endShiftButton()->isBusy());
+  EXPECT_TRUE(rebuilt->actualClosingCashField()->isEnabled());
+  EXPECT_EQ(rebuilt->lastFailure(), expected);
 }
 
 TEST(ShiftEndScreenTest, ClosedUserShowsTheStaffMemberWhoSignsInAfterTheScreenWasBuilt) {

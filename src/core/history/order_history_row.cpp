@@ -34,7 +34,8 @@ bool containsFolded(const std::string& haystack, const std::string& foldedNeedle
 
 OrderHistoryRow OrderHistoryRow::of(const PosOrderModel& order, std::span<const ServiceTaxModel> serviceTaxes,
                                     BillNumberOf billNumber) {
-  const auto summary = OrderPriceSummaryModel::fromOrder(order, serviceTaxes);
+  // The whole order's amounts, whichever guest was selected last and whoever has paid.
+  const auto summary = OrderPriceSummaryModel::ofEntireOrder(order, serviceTaxes);
   OrderHistoryRow row;
   row.billNo = billNumber == BillNumberOf::LocalId ? order.localId : order.countId;
   row.orderType = typeText(order.orderType);

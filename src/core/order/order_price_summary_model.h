@@ -35,10 +35,23 @@ struct OrderPriceSummaryModel {
   bool hasDue = false;
   int tenderCount = 0;
   int totalItems = 0;  // billed lines, not units
+  // The part of the order's flat amounts (each other charge, a flat discount, a flat service tax) this bill
+  // carries: 1 for a bill of every fired line, else its sub-total's part of the whole order's.
+  double orderShare = 1;
+  // Whether every guest's fired lines are billed; when not, the local_ids of the guests whose lines are.
+  bool billsEveryGuest = true;
+  std::vector<std::string> billedGuestIds;
   std::vector<std::string> guestNames;
 
   // `serviceTaxList` is the service taxes the back office defined (TaxService.serviceTaxList).
   static OrderPriceSummaryModel fromOrder(const PosOrderModel& order, std::span<const ServiceTaxModel> serviceTaxList);
+  // What the whole order sold and took: every guest's fired lines and every guest's tenders, whoever is
+  // selected and whoever has paid (the shift totals, the order history).
+  static OrderPriceSummaryModel ofEntireOrder(const PosOrderModel& order,
+                                              std::span<const ServiceTaxModel> serviceTaxList);
+
+  // The cash that stays in the drawer: the cash tendered less the change handed back.
+  double cashKept() const;
 
   // Names of the tenders above zero: "Cash", "Card", "Online", "Credit", "loyalty", "Wallet".
   std::vector<std::string> paymentMethodNames() const;

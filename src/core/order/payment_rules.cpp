@@ -90,6 +90,10 @@ PosOrderModel withSelectedGuestChanged(const PosOrderModel& order, GuestModel::C
   return order.copyWith({.guestList = std::move(guests)});
 }
 
+bool holdsTenders(const GuestModel& g) {
+  return g.cash || g.cardPayment || g.onlinePayment || g.credit || isDue(g.loyalty) || isDue(g.wallet);
+}
+
 PosOrderModel sendItemsToWholeTable(const PosOrderModel& order, std::string_view guestId) {
   std::vector<GuestModel> guests = order.guestList;
   auto whole = std::ranges::find_if(guests, [](const GuestModel& g) { return g.isWholeTable; });

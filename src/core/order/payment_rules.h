@@ -50,6 +50,9 @@ std::optional<std::string> guestSelectedByTap(const PosOrderModel& order, std::s
 // field unchanged. An order without a selected guest is returned unchanged.
 PosOrderModel withSelectedGuestChanged(const PosOrderModel& order, GuestModel::Changes changes);
 
+// The guest has a tender entered (cash, card, online, credit, loyalty or wallet), paid or not.
+bool holdsTenders(const GuestModel& guest);
+
 // Moves the fired lines of guest `guestId` to the whole-table guest (merging equal lines) and selects
 // the whole table; payments stay where they are. Unchanged when either guest is missing.
 PosOrderModel sendItemsToWholeTable(const PosOrderModel& order, std::string_view guestId);

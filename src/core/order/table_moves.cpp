@@ -1,9 +1,11 @@
 #include "core/order/table_moves.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "core/order/kot_building.h"
+#include "core/order/order_price_summary_model.h"
 #include "core/order/product_qty_merge.h"
 
 namespace kelvora {
@@ -331,13 +333,43 @@ PosOrderModel entireBillOrder(const PosOrderModel& order) {
   return out;
 }
 
+namespace {
+
+// Units of each product variant at each price: what an item table must add up to.
+std::string unitKey(const ProductQty& line) {
+  return line.productId + '\x1f' + line.variantId + '\x1f' + std::to_string(line.price);
+}
+std::map<std::string, int64_t> unitsOf(const std::vector<ProductQty>& lines) {
+  std::map<std::string, int64_t> units;
+  for (const auto& l : lines) units[unitKey(l)] += l.quantity;
+  return units;
+}
+std::map<std::string, int64_t> unitsOf(const std::vector<KotModel>& kots) {
+  std::map<std::string, int64_t> units;
+  for (const auto& k : kots)
+    for (const auto& g : k.guestList)
+      for (const auto& [key, n] : unitsOf(g.pds)) units[key] += n;
+  return units;
+}
+
+}  // namespace
+
 std::optional<PosOrderModel> guestBillOrder(const PosOrderModel& order, std::string_view guestId) {
   const GuestModel* found = findGuest(order.guestList, guestId);
   if (found == nullptr) return std::nullopt;
   GuestModel guest = *found;
-  // Billed for its own lines only, paid or not.
+  // Billed for its own lines only, paid or not, and its part of the order's flat amounts (the bills of all
+  // guests together charge each of them once).
   guest.isWholeTable = false;
+  PosOrderModel within = order;
+  for (auto& g : within.guestList) {
+    if (g.localId == guest.localId) g.isWholeTable = false;
+  }
+  within.guestId = guest.localId;
+  const double share = OrderPriceSummaryModel::fromOrder(within, {}).orderShare;
   PosOrderModel out = order;
+  for (auto& charge : out.otherCharges) charge.value *= share;
+  if (out.discount && out.discount->isFlat) out.discount->value *= share;
   out.guestList = {guest};
   out.guestId = guest.localId;
   out.isPaid = guest.isPaid;
@@ -351,6 +383,27 @@ std::optional<PosOrderModel> guestBillOrder(const PosOrderModel& order, std::str
     mine.pds.clear();
     mine.guestList = {*copy};
     out.kotList.push_back(std::move(mine));
+  }
+  // The item table lists the guest's lines as the tickets carried them. Lines sent to another guest (to
+  // the whole table) since then make the tickets disagree with what the guest pays for: the bill then lists
+  // the billed lines themselves, under every ticket that carried one of them.
+  if (const auto billed = unitsOf(guest.firedPds); unitsOf(out.kotList) != billed) {
+    std::vector<KotModel> carried;
+    for (const auto& k : order.kotList) {
+      const bool carries = std::ranges::any_of(k.guestList, [&](const GuestModel& copy) {
+        return std::ranges::any_of(copy.pds, [&](const ProductQty& l) { return billed.contains(unitKey(l)); });
+      });
+      if (!carries) continue;
+      KotModel named = k;
+      named.pds.clear();
+      named.guestList.clear();
+      carried.push_back(std::move(named));
+    }
+    if (carried.empty()) carried.push_back(KotModel{});
+    GuestModel lines = guest;
+    lines.pds = guest.firedPds;
+    carried.front().guestList = {lines};
+    out.kotList = std::move(carried);
   }
   return out;
 }

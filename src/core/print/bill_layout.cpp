@@ -111,6 +111,10 @@ PrintDocument generateBill(const PosOrderModel& order, const OrderPriceSummaryMo
   bool firstBlock = true;
   for (const auto& kot : order.kotList) {
     for (const auto& guest : kot.guestList) {
+      // The bill of one guest paying apart lists that guest's lines, as its sub-total counts them.
+      if (!summary.billsEveryGuest &&
+          std::ranges::find(summary.billedGuestIds, guest.localId) == summary.billedGuestIds.end())
+        continue;
       PrintItemTable table{firstBlock, {}};
       firstBlock = false;
       for (const auto& pd : guest.pds) {
@@ -132,7 +136,7 @@ PrintDocument generateBill(const PosOrderModel& order, const OrderPriceSummaryMo
   doc.add(amount("Discounted Total", summary.discountedTotal));
   doc.add(amount("Service Tax " + summary.serviceTaxPercentText(), summary.serviceTaxAmount));
   if (summary.deliveryCharge > 0) doc.add(amount("Delivery Charge", summary.deliveryCharge));
-  for (const auto& charge : order.otherCharges) doc.add(amount(charge.name, charge.value));
+  for (const auto& charge : order.otherCharges) doc.add(amount(charge.name, charge.value * summary.orderShare));
   doc.add(amount("Total (Including GST TAX VAT)", summary.totalAmount));
   if (order.roundedBill) {
     doc.add(amount("Round Adjust", summary.roundAdjust));

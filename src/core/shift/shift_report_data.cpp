@@ -17,10 +17,14 @@ ShiftReportData shiftReportData(const ShiftTotals& totals, std::string branchNam
   d.expectedCash = totals.expectedClosingCash;
   d.actualCash = totals.actualClosingCash;
   d.deference = totals.excess;
-  d.grossSales = totals.grandTotal;
+  // Gross before the discounts, so that gross less discounts is net.
+  d.grossSales = totals.grandTotal + totals.discounts;
+  d.discounts = totals.discounts;
   d.netSales = totals.grandTotal;
   d.cash = totals.cashPayment;
   d.card = totals.cardPayment;
+  d.online = totals.onlinePayment;
+  d.wallet = totals.walletPayment;
   return d;
 }
 

@@ -20,10 +20,14 @@ ShiftTotals computeShiftTotals(std::span<const PosOrderModel> orders, std::span<
   ShiftTotals t;
   for (const auto& order : orders) {
     if (!countsForShift(order, shift)) continue;
-    const auto summary = OrderPriceSummaryModel::fromOrder(order, serviceTaxes);
+    // The whole order, not the guest last selected: a table that paid guest by guest sold all of it.
+    const auto summary = OrderPriceSummaryModel::ofEntireOrder(order, serviceTaxes);
     t.grandTotal += summary.totalAmount;
     t.cardPayment += summary.card;
-    t.cashPayment += summary.cash;
+    t.cashPayment += summary.cashKept();
+    t.onlinePayment += summary.online;
+    t.walletPayment += summary.wallet;
+    t.discounts += summary.discountAmount;
     t.activeReceipts += 1;
     switch (order.orderType) {
       case OrderType::DINE_IN:

@@ -19,7 +19,11 @@ struct ShiftTotals {
   int64_t delivery = 0;
   double grandTotal = 0;
   double cardPayment = 0;
-  double cashPayment = 0;
+  double cashPayment = 0;  // the cash kept: change handed back is not in the drawer
+  // For the printed report only; the shift record sends none of these.
+  double onlinePayment = 0;
+  double walletPayment = 0;
+  double discounts = 0;
   double openingCash = 0;
   double cashIn = 0;
   double cashOut = 0;

@@ -1,5 +1,7 @@
 #include "ui/order/order_adjustments.h"
 
+#include <algorithm>
+
 #include "core/models/discount_model.h"
 #include "core/order/payment_rules.h"
 #include "services/order_service.h"
@@ -10,6 +12,16 @@ namespace kelvora {
 
 QString settledBillText() {
   return QStringLiteral("This order is settled: its bill can no longer change.");
+}
+
+std::optional<QString> billChangeRefusal(const PosOrderModel& order) {
+  if (order.isPaid) return settledBillText();
+  if (std::ranges::any_of(order.guestList, [](const GuestModel& g) { return g.isPaid; })) {
+    return QStringLiteral(
+        "A guest has already paid a share of this bill: its discount, charges, service tax and "
+        "rounding can no longer change.");
+  }
+  return std::nullopt;
 }
 
 OrderAdjustments::OrderAdjustments(ServiceRegistry& services, std::string localId,
@@ -46,6 +58,7 @@ bool OrderAdjustments::mayChange() {
     refused = settledBillText();
   else if (refusal_)
     refused = refusal_(*order_);
+  if (order_ && !refused) refused = billChangeRefusal(*order_);
   if (refused && toast_) toast_(*refused);
   return !refused;
 }

@@ -17,6 +17,9 @@ class ServiceRegistry;
 
 // What a page says when asked to change the bill of a paid order: the back office may already have it.
 QString settledBillText();
+// Why the order's bill-wide amounts (discount, other charges, service tax, rounding) cannot change now: the
+// order is paid, or a guest has paid its part (which those amounts were shared into); none when they can.
+std::optional<QString> billChangeRefusal(const PosOrderModel& order);
 
 // What an order costs beyond its lines, without a widget: its discount and its other charges, read
 // from the stored order (by local_id, at every stored change) and changed through OrderService. The

@@ -48,7 +48,7 @@ void OrderSettingsState::say(const QString& text) {
 void OrderSettingsState::store(const std::function<PosOrderModel(const PosOrderModel&)>& build) {
   follow();
   if (!order_) return say(QStringLiteral("This order is no longer open"));
-  if (order_->isPaid) return say(settledBillText());
+  if (auto refused = billChangeRefusal(*order_)) return say(*refused);
   services_.get<OrderService>().updateOrder(build(*order_));
   follow();
 }

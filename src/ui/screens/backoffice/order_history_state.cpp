@@ -301,7 +301,7 @@ bool OrderHistoryState::printShown() {
   const auto now = services_.get<OrderService>().clock().now();
   const auto doc = orderListDocument(title().toStdString(), toLongDateTime(now), model_->shownRows());
   services_.get<PrintQueue>().print(doc, printers.items(), title());
-  setStatus(QStringLiteral("The shown orders were sent to the billing printers."));
+  setStatus(QStringLiteral("The list of the shown orders is on its way to the billing printers."));
   return true;
 }
 

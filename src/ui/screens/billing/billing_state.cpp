@@ -315,6 +315,7 @@ void BillingState::followFiring(QFuture<FireAllResult> firing) {
     Q_EMIT self->firingChanged(false);
     self->follow();
     if (result.outcome == FireAllResult::Outcome::orderGone) self->say("This order is no longer open");
+    if (result.outcome == FireAllResult::Outcome::notStored) self->say(kKotNotStoredMessage);
     if (result.outcome == FireAllResult::Outcome::nothingToFire) {
       self->say("Nothing was fired: these lines went to the kitchen meanwhile");
     }

@@ -97,6 +97,8 @@ void CourseManageState::fireAllCourse() {
             return self->say(kOrderNotOpenMessage);
           case FireAllResult::Outcome::nothingToFire:
             return self->say("Nothing was fired: these lines went to the kitchen meanwhile");
+          case FireAllResult::Outcome::notStored:
+            return self->say(kKotNotStoredMessage);
           case FireAllResult::Outcome::cancelled:
             return;
           case FireAllResult::Outcome::fired:

@@ -120,9 +120,10 @@ void PaymentState::tapGuest(const std::string& guestId) {
 
 bool PaymentState::canSendToWholeTable() const {
   const GuestModel* g = selectedGuest();
-  // A paid guest's lines stay with its paid bill: moving them would bill them again.
+  // A paid guest's lines stay with its paid bill: moving them would bill them again. Tenders entered for the
+  // lines stay with the guest too: they are removed first, or they would be left on a bill with nothing on it.
   return g != nullptr && !g->isWholeTable && !g->isPaid && !order_->isPaid && !g->firedPds.empty() &&
-         wholeTableGuest(*order_) != nullptr;
+         !holdsTenders(*g) && wholeTableGuest(*order_) != nullptr;
 }
 
 void PaymentState::sendItemsToWholeTable() {
@@ -191,7 +192,8 @@ void PaymentState::selectOption(PaymentOptionType option) {
 }
 
 std::vector<double> PaymentState::quickAmounts() const {
-  return quickCashAmounts(summary_.balance);
+  // The last amount settles the bill with cash alone: a tap replaces the cash already entered, so it counts.
+  return quickCashAmounts(summary_.balance + summary_.cash);
 }
 
 bool PaymentState::isCurrentCash(double amount) const {
@@ -312,7 +314,8 @@ std::vector<PaymentState::Row> PaymentState::chargeRows() const {
   };
   if (isDue(s.deliveryCharge)) rows.push_back({QStringLiteral("Delivery Charge"), amountText(s.deliveryCharge)});
   if (order_) {
-    for (const auto& charge : order_->otherCharges) rows.push_back({fromStd(charge.name), amountText(charge.value)});
+    for (const auto& charge : order_->otherCharges)
+      rows.push_back({fromStd(charge.name), amountText(charge.value * s.orderShare)});
   }
   return rows;
 }

@@ -146,6 +146,9 @@ ShiftEndScreen::ShiftEndScreen(PageContext& context, QWidget* parent) : QWidget(
   // The staff member may sign in after the page was built (a restart keeps the shift, not the staff).
   subscriptions_.push_back(services.get<RegisterService>().posUser.subscribe([this](const auto&) { recompute(); }));
   recompute();
+  // Rebuilt (after the lock) while an end started here is still on its way: busy, not a second form.
+  auto& shifts = services.get<ShiftService>();
+  if (shifts.ending()) followEnd(shifts.joinEnd());
 }
 
 QLabel* ShiftEndScreen::addRow(QGridLayout* grid, const QString& label) {
@@ -252,22 +255,27 @@ void ShiftEndScreen::endShift() {
   if (!shift || !staff) return;
   const ShiftModel ended = endedShift(*shift, totals_, staff->billingUserName, closedNotes_->text().toStdString(),
                                       services.get<TimerService>().now.get());
+  followEnd(services.get<ShiftService>().endShift(ended, reg));
+}
+
+// Busy until the end is through, then says how it went.
+void ShiftEndScreen::followEnd(QFuture<ActionResult> end) {
   ending_ = true;  // one end at a time
   endShift_->setBusy(true);
+  form_->setEnabled(false);  // the figures on their way are the ones filed
   lastFailure_.clear();
   QPointer<QWidget> window = this->window();
   QPointer<ShiftEndScreen> self = this;
-  services.get<ShiftService>()
-      .endShift(ended, reg)
-      .then(&services.get<ShiftService>().contextObject(), [window, self](const ActionResult& result) {
-        showToast(window, result ? kEnded : QString::fromStdString(result.error().message));
-        if (self) {
-          self->ending_ = false;
-          self->endShift_->setBusy(false);
-          if (!result) self->lastFailure_ = QString::fromStdString(result.error().message);
-          Q_EMIT self->endFinished(result.has_value());
-        }
-      });
+  end.then(&context_.services.get<ShiftService>().contextObject(), [window, self](const ActionResult& result) {
+    showToast(window, result ? kEnded : QString::fromStdString(result.error().message));
+    if (self) {
+      self->ending_ = false;
+      self->endShift_->setBusy(false);
+      self->form_->setEnabled(true);
+      if (!result) self->lastFailure_ = QString::fromStdString(result.error().message);
+      Q_EMIT self->endFinished(result.has_value());
+    }
+  });
 }
 
 // "END SHIFT" cannot run yet: say what is missing rather than doing nothing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QHash>
 #include <QWidget>
 
@@ -7,6 +8,7 @@
 
 #include "core/observable.h"
 #include "core/shift/shift_totals.h"
+#include "services/action_result.h"
 #include "ui/shell/page_context.h"
 
 class QFrame;
@@ -52,6 +54,7 @@ class ShiftEndScreen : public QWidget {
   QLabel* addRow(QGridLayout* grid, const QString& label);
   void recompute();
   void endShift();
+  void followEnd(QFuture<ActionResult> end);
   void explainInactive();
   // Reads the shift's paid orders again if they could not be read; false, told, while they still cannot.
   bool ordersRead();
