@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -117,41 +118,54 @@ class FutureGuard {
 template <class T>
 class SharedRun {
  public:
-  bool running() const { return state_ && state_->running; }
+  bool running() const { return state_ && !state_->ended; }
 
-  // Follows `operation` until it ends; callers get their futures from join().
-  void start(FutureGuard& guard, QFuture<T> operation) {
+  // Follows `operation` until it ends and returns the first caller's future; later callers join(). The
+  // first caller is waiting before the operation is followed, as it may have ended already.
+  QFuture<T> start(FutureGuard& guard, QFuture<T> operation) {
     auto state = std::make_shared<State>();
     state_ = state;
+    QFuture<T> first = join(guard);
     guard.track(std::move(operation))
         .then([state](const T& result) {
-          for (const auto& p : state->take()) {
+          state->result = result;
+          for (const auto& p : state->end()) {
             p->addResult(result);
             p->finish();
           }
         })
         .onCanceled([state] {
-          for (const auto& p : state->take()) {
+          for (const auto& p : state->end()) {
             p->future().cancel();
             p->finish();
           }
         });
+    return first;
   }
 
-  // A future of the caller's own that ends as the running operation does.
+  // A future of the caller's own that ends as the last operation started does (at once when it has).
   QFuture<T> join(FutureGuard& guard) {
     auto p = guard.template promise<T>();
-    if (state_) state_->waiting.push_back(p);
+    if (!state_ || (state_->ended && !state_->result)) {
+      p->future().cancel();
+      p->finish();
+    } else if (state_->ended) {
+      p->addResult(*state_->result);
+      p->finish();
+    } else {
+      state_->waiting.push_back(p);
+    }
     return p->future();
   }
 
  private:
   struct State {
-    bool running = true;
+    bool ended = false;
+    std::optional<T> result;
     std::vector<std::weak_ptr<QPromise<T>>> waiting;
-    // The callers still waiting; the operation has ended.
-    std::vector<std::shared_ptr<QPromise<T>>> take() {
-      running = false;
+    // The callers still waiting, now that the operation has ended.
+    std::vector<std::shared_ptr<QPromise<T>>> end() {
+      ended = true;
       std::vector<std::shared_ptr<QPromise<T>>> out;
       for (const auto& weak : std::exchange(waiting, {})) {
         if (auto p = weak.lock(); p && !p->future().isFinished()) out.push_back(std::move(p));

@@ -785,7 +785,7 @@ QFuture<ActionResult> OrderService::orderSyncOnline() {
   }
   auto upload = std::make_shared<Upload>();
   upload->promise.start();
-  running_.start(futures_, upload->promise.future());
+  QFuture<ActionResult> joined = running_.start(futures_, upload->promise.future());
   std::string error;
   if (!loadUploaded(error)) {
     ActionFailure failure;
@@ -795,7 +795,6 @@ QFuture<ActionResult> OrderService::orderSyncOnline() {
         "The paid orders cannot be uploaded: this terminal cannot read which of them the back office "
         "already has (" +
         error + "). The paid orders stay on this terminal.";
-    QFuture<ActionResult> joined = running_.join(futures_);
     upload->promise.addResult(ActionResult(std::unexpected(std::move(failure))));
     upload->promise.finish();
     return joined;
@@ -803,7 +802,6 @@ QFuture<ActionResult> OrderService::orderSyncOnline() {
   // The list is read once, now: orders paid while the upload is under way go with the next one.
   upload->localIds = unsentPaidOrders();
   uploadProgress.set({.running = true, .sent = 0, .pending = upload->localIds.size(), .requests = 0});
-  QFuture<ActionResult> joined = running_.join(futures_);
   runUpload(upload);
   return joined;
 }

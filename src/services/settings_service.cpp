@@ -24,8 +24,7 @@ QFuture<std::optional<json::object>> SettingsService::getAndSetAllSettings() {
                         settings.set(std::make_shared<const json::object>(data->get_object()));
                         return data->get_object();
                       });
-  fetching_.start(futures_, std::move(fetching));
-  return fetching_.join(futures_);
+  return fetching_.start(futures_, std::move(fetching));
 }
 
 }  // namespace kelvora

@@ -56,8 +56,7 @@ QFuture<ActionResult> ShiftService::endShift(ShiftModel ended, RegisterService& 
             registerService.removePosUser();
             return result;
           });
-  ending_.start(futures_, std::move(ending));
-  return ending_.join(futures_);
+  return ending_.start(futures_, std::move(ending));
 }
 
 }  // namespace kelvora

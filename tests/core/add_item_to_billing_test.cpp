@@ -57,6 +57,13 @@ TEST(JoinProductQtyList, MergesEachLineOnceAndAppendsTheRest) {
   EXPECT_EQ(joinProductQtyList({}, {a1}), std::vector<ProductQty>{a1});
   EXPECT_EQ(joinProductQtyList({a1}, {}), std::vector<ProductQty>{a1});
 
+  // A line fired again at a new catalogue price stays a line of its own, so each round is billed at its price.
+  const ProductQty dearer = line("a", "v", 1, 120);
+  const auto repriced = joinProductQtyList({a2}, {dearer});
+  ASSERT_EQ(repriced.size(), 2u);
+  EXPECT_EQ(repriced[0].quantity, 2);
+  EXPECT_EQ(repriced[1], dearer);
+
   // One line of `into` absorbs at most one line of `from`; a second match stays separate, at the end.
   joined = joinProductQtyList({a2, b1}, {a1, a4});
   ASSERT_EQ(joined.size(), 3u);

@@ -267,6 +267,23 @@ TEST_F(ShiftTotalsTest, SettledOrdersCountWhatTheySoldAndTheCashTheDrawerKept) {
   EXPECT_DOUBLE_EQ(t.expectedClosingCash, 100 + 470);
   // The drawer counted as it should be can end the shift.
   EXPECT_TRUE(computeShiftTotals(orders, {}, shift, 0, 570).excessNotNegative());
+
+  // Two guests paying apart on a rounded bill, 10.40 each: each pays 11 in cash and gets nothing back.
+  PosOrderModel apart = PosOrderModel::createWithWholeTable("S3", OrderType::DINE_IN, inShift);
+  for (const char* name : {"Guest 1", "Guest 2"}) {
+    GuestModel g = GuestModel::create(name, inShift);
+    g.firedPds = {line("tea", "v", 1, 10.40)};
+    apart.guestList.push_back(g);
+  }
+  for (std::size_t i : {1u, 2u}) {
+    apart = withSelection(apart, apart.guestList[i].localId);
+    apart = completeSelectedGuest(withSelectedGuestChanged(apart, {.cash = std::optional<double>(11)}));
+  }
+  ASSERT_TRUE(apart.isPaid);
+  const std::vector<PosOrderModel> paidApart{apart};
+  const auto split = computeShiftTotals(paidApart, {}, shift, 0, 0);
+  EXPECT_DOUBLE_EQ(split.cashPayment, 22);
+  EXPECT_NEAR(split.grandTotal, 20.80, 1e-9);
 }
 
 TEST_F(ShiftTotalsTest, OrdersCountInTheShiftTheyWerePaidIn) {

@@ -121,6 +121,8 @@ TEST(TableMoves, CombineRefusals) {
   locked.modify = false;
   auto takeOut = tableB();
   takeOut.orderType = OrderType::TAKE_OUT;
+  auto guestPaid = tableB();
+  guestPaid.guestList[1].isPaid = true;
   struct Case {
     const char* what;
     PosOrderModel into, from;
@@ -134,6 +136,8 @@ TEST(TableMoves, CombineRefusals) {
       {"other locked", a, locked, "Please unlock modify order and try again"},
       {"this locked", locked, a, "Please unlock modify order and try again"},
       {"not dine-in", a, takeOut, "Only dine-in orders can be combined"},
+      {"a guest paid its share", a, guestPaid,
+       "A guest has already paid a share of this bill: its lines can no longer move"},
   };
   for (const auto& c : cases) EXPECT_EQ(combineRefusal(c.into, c.from), c.refusal) << c.what;
 }
@@ -187,6 +191,8 @@ TEST(TableMoves, TransferRefusals) {
   paidGuest.guestList[1].isPaid = true;
   auto locked = tableB();
   locked.modify = false;
+  auto guestPaidB = tableB();
+  guestPaidB.guestList[1].isPaid = true;
   const TransferChoice pizza{{}, {{"a-g1", "l-pizza"}}};
   struct Case {
     const char* what;
@@ -202,6 +208,13 @@ TEST(TableMoves, TransferRefusals) {
       {"locked receiver", a, locked, pizza, "Please unlock modify order and try again"},
       {"nothing chosen", a, tableB(), {}, "Choose the guests or lines to transfer"},
       {"gone line", a, tableB(), {{}, {{"a-g1", "l-nope"}}}, "The chosen line is no longer on this order"},
+      {"another guest paid its share",
+       paidGuest,
+       tableB(),
+       {{}, {{"a-whole", "l-soup"}}},
+       "A guest has already paid a share of this bill: its lines can no longer move"},
+      {"the receiver's guest paid its share", a, guestPaidB, pizza,
+       "A guest has already paid a share of this bill: its lines can no longer move"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(transferRefusal(c.from, c.into, c.choice), c.refusal) << c.what;
@@ -344,6 +357,10 @@ TEST(TableMoves, AGuestBillHoldsOnlyThatGuest) {
   const auto wholeCharged = OrderPriceSummaryModel::fromOrder(*guestBillOrder(a, "a-whole"), {});
   EXPECT_DOUBLE_EQ(g1Charged.otherChargeTotal, 50.0 * 420 / 500);
   EXPECT_DOUBLE_EQ(g1Charged.otherChargeTotal + wholeCharged.otherChargeTotal, 50);
+  // So is a flat service tax.
+  const std::vector taxes{ServiceTaxModel{"Service", "GST", 0, false, 0, 0, "dine_in", true, 10}};
+  EXPECT_DOUBLE_EQ(OrderPriceSummaryModel::fromOrder(*guestBillOrder(a, "a-g1"), taxes).serviceTaxAmount,
+                   10.0 * 420 / 500);
 }
 
 // After "send items to whole table" the tickets still carry the lines under the guest who ordered them;

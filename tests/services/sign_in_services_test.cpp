@@ -199,6 +199,20 @@ TEST_F(SignInServicesTest, EndingAShiftSendsTheSummaryAndReleasesRegisterAndStaf
   ended.closedUser = "Alice Martin";
   ended.actualClosingCash = 150;
 
+  // An upload that fails before anything goes out (the stored orders cannot be read) ends the end at once,
+  // and the caller hears it.
+  shifts.setOrderUpload([] {
+    ActionFailure failure;
+    failure.message = "The paid orders cannot be uploaded";
+    return QtFuture::makeReadyFuture(ActionResult(std::unexpected(failure)));
+  });
+  auto refusedAtOnce = shifts.endShift(ended, reg);
+  ASSERT_TRUE(waitFor(refusedAtOnce));
+  ASSERT_FALSE(refusedAtOnce.result().has_value());
+  EXPECT_FALSE(shifts.ending());
+  EXPECT_EQ(shifts.shift.get(), open);
+  shifts.setOrderUpload([this] { return t->get<OrderService>().orderSyncOnline(); });
+
   // Unreachable or refused, the upload or the summary: the shift stays open, the staff member signed
   // in, and the failure says so in plain words.
   struct Case {

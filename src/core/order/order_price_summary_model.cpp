@@ -95,20 +95,23 @@ OrderPriceSummaryModel OrderPriceSummaryModel::fromOrder(const PosOrderModel& or
   if (g == nullptr || !g->isWholeTable) {
     if (g != nullptr) {
       s.guestNames.push_back(g->name);
-      s.billedGuestIds.push_back(g->localId);
       addBilledLines(s, g->firedPds);
+      for (const GuestModel& guest : order.guestList) {
+        if (&guest != g) s.unbilledGuestIds.push_back(guest.localId);
+      }
     }
     billsEveryLine = std::ranges::all_of(
         order.guestList, [g](const GuestModel& guest) { return &guest == g || guest.firedPds.empty(); });
   } else {
     for (const GuestModel& guest : order.guestList) {
-      if (guest.firedPds.empty()) continue;
       if (guest.isPaid && &guest != g) {
-        billsEveryLine = false;
+        // Its lines went with its own bill; lines sent on to the whole table are the whole table's now.
+        s.unbilledGuestIds.push_back(guest.localId);
+        billsEveryLine = billsEveryLine && guest.firedPds.empty();
         continue;
       }
+      if (guest.firedPds.empty()) continue;
       s.guestNames.push_back(guest.name);
-      s.billedGuestIds.push_back(guest.localId);
       addBilledLines(s, guest.firedPds);
     }
   }
@@ -119,7 +122,6 @@ OrderPriceSummaryModel OrderPriceSummaryModel::fromOrder(const PosOrderModel& or
   // the bills together charge a corkage or take a flat discount once, not once per guest.
   OrderPriceSummaryModel entire;
   for (const GuestModel& guest : order.guestList) addBilledLines(entire, guest.firedPds);
-  s.billsEveryGuest = billsEveryLine;
   if (!billsEveryLine) s.orderShare = entire.subTotal > 0 ? s.subTotal / entire.subTotal : 0;
   // Tenders come from the selected guest only, also when it is the whole table.
   if (g != nullptr) addTenders(s, *g);

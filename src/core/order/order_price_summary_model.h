@@ -38,9 +38,9 @@ struct OrderPriceSummaryModel {
   // The part of the order's flat amounts (each other charge, a flat discount, a flat service tax) this bill
   // carries: 1 for a bill of every fired line, else its sub-total's part of the whole order's.
   double orderShare = 1;
-  // Whether every guest's fired lines are billed; when not, the local_ids of the guests whose lines are.
-  bool billsEveryGuest = true;
-  std::vector<std::string> billedGuestIds;
+  // The guests whose lines this bill does not count (the others of a guest paying apart; the guests who
+  // paid apart, on the whole table's bill): its item table leaves their tickets' lines out.
+  std::vector<std::string> unbilledGuestIds;
   std::vector<std::string> guestNames;
 
   // `serviceTaxList` is the service taxes the back office defined (TaxService.serviceTaxList).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kelvora {
 
@@ -32,6 +34,23 @@ bool isSamePQ(const ProductQty& a, const ProductQty& b) {
   return sortedAddonIds(a) == sortedAddonIds(b);
 }
 
+namespace {
+
+// Two fired lines join only at the same prices: joined, every unit would be billed at the first line's
+// price, while the KOTs show the later one (the catalogue changed between two rounds).
+bool samePrices(const ProductQty& a, const ProductQty& b) {
+  if (a.price != b.price || a.tax != b.tax) return false;
+  auto prices = [](const ProductQty& line) {
+    std::vector<std::pair<std::string_view, double>> out;
+    for (const AddonsModel& addon : line.addons) out.emplace_back(addon.id(), addon.itemAddonPrice());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  return a.addons.empty() || prices(a) == prices(b);
+}
+
+}  // namespace
+
 std::vector<ProductQty> joinProductQtyList(const std::vector<ProductQty>& into, const std::vector<ProductQty>& from) {
   std::vector<ProductQty> result;
   result.reserve(into.size() + from.size());
@@ -39,7 +58,7 @@ std::vector<ProductQty> joinProductQtyList(const std::vector<ProductQty>& into, 
   for (const ProductQty& line : into) {
     result.push_back(line);
     for (std::size_t j = 0; j < from.size(); ++j) {
-      if (!taken[j] && isSamePQ(line, from[j])) {
+      if (!taken[j] && isSamePQ(line, from[j]) && samePrices(line, from[j])) {
         taken[j] = true;
         result.back().quantity = addQuantities(result.back().quantity, from[j].quantity);
         break;

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "core/order/kot_building.h"
-#include "core/order/order_price_summary_model.h"
 #include "core/order/product_qty_merge.h"
 
 namespace kelvora {
@@ -86,6 +85,16 @@ std::optional<std::string> bothOpen(const PosOrderModel& a, const PosOrderModel&
   return std::nullopt;
 }
 
+// Once a guest has paid its share, lines coming or going would change the shares of the order-wide amounts
+// that the guest's bill was computed with (as adding items would).
+std::optional<std::string> sharesSettled(const PosOrderModel& a, const PosOrderModel& b) {
+  const auto anyPaid = [](const PosOrderModel& o) {
+    return std::ranges::any_of(o.guestList, [](const GuestModel& g) { return g.isPaid; });
+  };
+  if (anyPaid(a) || anyPaid(b)) return "A guest has already paid a share of this bill: its lines can no longer move";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> changeRefusal(const PosOrderModel& order) {
@@ -101,7 +110,8 @@ std::optional<std::string> combineRefusal(const PosOrderModel& into, const PosOr
   if (into.localId == from.localId) return "Choose another table to combine with";
   if (into.orderType != OrderType::DINE_IN || from.orderType != OrderType::DINE_IN)
     return "Only dine-in orders can be combined";
-  return bothOpen(into, from);
+  if (auto refused = bothOpen(into, from)) return refused;
+  return sharesSettled(into, from);
 }
 
 namespace {
@@ -180,7 +190,7 @@ std::optional<std::string> transferRefusal(const PosOrderModel& from, const PosO
     };
     if (!has(g->pds) && !has(g->firedPds)) return "The chosen line is no longer on this order";
   }
-  return std::nullopt;
+  return sharesSettled(from, into);
 }
 
 std::optional<TransferredOrders> transferLines(const PosOrderModel& fromOrder, const PosOrderModel& intoOrder,
@@ -358,19 +368,15 @@ std::optional<PosOrderModel> guestBillOrder(const PosOrderModel& order, std::str
   const GuestModel* found = findGuest(order.guestList, guestId);
   if (found == nullptr) return std::nullopt;
   GuestModel guest = *found;
-  // Billed for its own lines only, paid or not, and its part of the order's flat amounts (the bills of all
-  // guests together charge each of them once).
+  // Billed for its own lines only, paid or not. The other guests stay on the bill's order, unbilled, so that
+  // it carries its share of the order-wide flat amounts as the payment page does; it comes first, as the
+  // bill names the first guest.
   guest.isWholeTable = false;
-  PosOrderModel within = order;
-  for (auto& g : within.guestList) {
-    if (g.localId == guest.localId) g.isWholeTable = false;
-  }
-  within.guestId = guest.localId;
-  const double share = OrderPriceSummaryModel::fromOrder(within, {}).orderShare;
   PosOrderModel out = order;
-  for (auto& charge : out.otherCharges) charge.value *= share;
-  if (out.discount && out.discount->isFlat) out.discount->value *= share;
   out.guestList = {guest};
+  for (const auto& g : order.guestList) {
+    if (g.localId != guest.localId) out.guestList.push_back(g);
+  }
   out.guestId = guest.localId;
   out.isPaid = guest.isPaid;
   out.splitGuestList.clear();

@@ -111,10 +111,8 @@ PrintDocument generateBill(const PosOrderModel& order, const OrderPriceSummaryMo
   bool firstBlock = true;
   for (const auto& kot : order.kotList) {
     for (const auto& guest : kot.guestList) {
-      // The bill of one guest paying apart lists that guest's lines, as its sub-total counts them.
-      if (!summary.billsEveryGuest &&
-          std::ranges::find(summary.billedGuestIds, guest.localId) == summary.billedGuestIds.end())
-        continue;
+      // A bill for part of the order lists the lines its sub-total counts, not those of guests paying apart.
+      if (std::ranges::find(summary.unbilledGuestIds, guest.localId) != summary.unbilledGuestIds.end()) continue;
       PrintItemTable table{firstBlock, {}};
       firstBlock = false;
       for (const auto& pd : guest.pds) {

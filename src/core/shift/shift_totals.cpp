@@ -20,14 +20,26 @@ ShiftTotals computeShiftTotals(std::span<const PosOrderModel> orders, std::span<
   ShiftTotals t;
   for (const auto& order : orders) {
     if (!countsForShift(order, shift)) continue;
-    // The whole order, not the guest last selected: a table that paid guest by guest sold all of it.
-    const auto summary = OrderPriceSummaryModel::ofEntireOrder(order, serviceTaxes);
-    t.grandTotal += summary.totalAmount;
-    t.cardPayment += summary.card;
-    t.cashPayment += summary.cashKept();
-    t.onlinePayment += summary.online;
-    t.walletPayment += summary.wallet;
-    t.discounts += summary.discountAmount;
+    // What the order took, bill by bill: each guest that paid apart and the whole table (a table paying
+    // apart rounds and gives change per bill). An order paid without a guest's bill (an app order completed
+    // in the kitchen) counts whole.
+    auto add = [&t](const OrderPriceSummaryModel& bill) {
+      t.grandTotal += bill.totalAmount;
+      t.cardPayment += bill.card;
+      t.cashPayment += bill.cashKept();
+      t.onlinePayment += bill.online;
+      t.walletPayment += bill.wallet;
+      t.discounts += bill.discountAmount;
+    };
+    bool billed = false;
+    for (const GuestModel& guest : order.guestList) {
+      if (!guest.isPaid) continue;
+      PosOrderModel payer = order;
+      payer.guestId = guest.localId;
+      add(OrderPriceSummaryModel::fromOrder(payer, serviceTaxes));
+      billed = true;
+    }
+    if (!billed) add(OrderPriceSummaryModel::ofEntireOrder(order, serviceTaxes));
     t.activeReceipts += 1;
     switch (order.orderType) {
       case OrderType::DINE_IN:

@@ -9,6 +9,7 @@
 #include "core/models/kot_model.h"
 #include "core/models/pos_order_model.h"
 #include "core/order/order_price_summary_model.h"
+#include "core/order/payment_rules.h"
 #include "core/print/bill_layout.h"
 #include "core/print/kot_layout.h"
 #include "core/print/shift_report_layout.h"
@@ -339,6 +340,32 @@ TEST(BillLayout, ItemBlocksPerGuestOfEachKotWithHeadingOnlyOnTheFirst) {
   EXPECT_EQ(std::ranges::count_if(doc.elements,
                                   [](const PrintElement& e) { return std::holds_alternative<PrintItemTable>(e); }),
             4);  // two KOTs of two guests each
+}
+
+// A bill for part of the table lists the lines it counts: a guest paying apart only its own; the whole table
+// its own, the unpaid guests' and lines sent to it since, but not those of a guest who paid apart.
+TEST(BillLayout, ABillForPartOfTheTableListsTheLinesItCounts) {
+  PosOrderModel order = PosOrderModel::createWithWholeTable("S22", OrderType::DINE_IN, kNow);
+  order.roundedBill = false;
+  order.guestList[0].pds = {dish("b", "Bread", "", 1, CourseType::MAIN_COURSE, 50, 0)};
+  order.guestList.push_back(guest("Ben", {dish("s", "Soup", "", 1, CourseType::MAIN_COURSE, 40, 0)}));
+  order.guestList.push_back(guest("Cleo", {dish("t", "Tea", "", 2, CourseType::MAIN_COURSE, 25, 0)}));
+  order.kotList = {KotModel::create("KOT 1", {}, order.guestList, kNow)};
+  for (auto& g : order.guestList) g.firedPds = std::exchange(g.pds, {});
+  const auto items = [&](const PosOrderModel& o) {
+    std::vector<std::string> names;
+    for (const auto& l : lines(generateBill(o, OrderPriceSummaryModel::fromOrder(o, {}), BillHeader{}))) {
+      if (l.find(" | ") != std::string::npos && !l.starts_with("ITEM")) names.push_back(l.substr(0, l.find(' ')));
+    }
+    return names;
+  };
+  order.guestId = order.guestList[2].localId;
+  EXPECT_EQ(items(order), (std::vector<std::string>{"Tea"}));
+  order.guestList[2].isPaid = true;
+  order.guestList[2].cash = 50;
+  order = sendItemsToWholeTable(order, order.guestList[1].localId);  // selects the whole table
+  EXPECT_EQ(items(order), (std::vector<std::string>{"Bread", "Soup"}));
+  EXPECT_DOUBLE_EQ(OrderPriceSummaryModel::fromOrder(order, {}).subTotal, 90);
 }
 
 TEST(BillLayout, HeaderAndFooterUseTheDeploymentTexts) {
