@@ -222,6 +222,24 @@ TEST(TableMoves, TransferRefusals) {
   }
 }
 
+// The same dish fired in two rounds at two prices is two lines: moving one takes only its own records.
+TEST(TableMoves, OfADishFiredAtTwoPricesOnlyTheMovedRoundsRecordsFollow) {
+  auto a = tableA();
+  const ProductQty dearer = line("l-pizza-2", "Pizza", 220, 1);
+  KotModel k = KotModel::create("KOT 4", {}, {}, at(25));
+  k.localId = "k-KOT 4";
+  GuestModel copy = a.guestList[1];
+  copy.firedPds.clear();
+  copy.pds = {dearer};
+  k.guestList = {copy};
+  a.kotList.push_back(k);
+  a.guestList[1].firedPds.push_back(dearer);
+  const auto moved = transferLines(a, tableB(), {{}, {{"a-g1", "l-pizza-2"}}}, at(30));
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(kotQuantity(moved->from, "Pizza"), 2);
+  EXPECT_EQ(kotQuantity(moved->into, "Pizza"), 1);
+}
+
 TEST(TableMoves, AFiredLineTakesItsKotRecordsUnderTheSameKotName) {
   const auto moved = transferLines(tableA(), tableB(), {{}, {{"a-g1", "l-pizza"}}}, at(30));
   ASSERT_TRUE(moved);

@@ -34,12 +34,8 @@ bool isSamePQ(const ProductQty& a, const ProductQty& b) {
   return sortedAddonIds(a) == sortedAddonIds(b);
 }
 
-namespace {
-
-// Two fired lines join only at the same prices: joined, every unit would be billed at the first line's
-// price, while the KOTs show the later one (the catalogue changed between two rounds).
-bool samePrices(const ProductQty& a, const ProductQty& b) {
-  if (a.price != b.price || a.tax != b.tax) return false;
+bool isSameFiredLine(const ProductQty& a, const ProductQty& b) {
+  if (!isSamePQ(a, b) || a.price != b.price || a.tax != b.tax) return false;
   auto prices = [](const ProductQty& line) {
     std::vector<std::pair<std::string_view, double>> out;
     for (const AddonsModel& addon : line.addons) out.emplace_back(addon.id(), addon.itemAddonPrice());
@@ -49,7 +45,13 @@ bool samePrices(const ProductQty& a, const ProductQty& b) {
   return a.addons.empty() || prices(a) == prices(b);
 }
 
-}  // namespace
+std::string lineUnitKey(const ProductQty& line) {
+  return line.productId + '\x1f' + line.variantId + '\x1f' + std::to_string(line.price);
+}
+
+void addLineUnits(LineUnits& units, const std::vector<ProductQty>& lines) {
+  for (const auto& l : lines) units[lineUnitKey(l)] += l.quantity;
+}
 
 std::vector<ProductQty> joinProductQtyList(const std::vector<ProductQty>& into, const std::vector<ProductQty>& from) {
   std::vector<ProductQty> result;
@@ -58,7 +60,7 @@ std::vector<ProductQty> joinProductQtyList(const std::vector<ProductQty>& into, 
   for (const ProductQty& line : into) {
     result.push_back(line);
     for (std::size_t j = 0; j < from.size(); ++j) {
-      if (!taken[j] && isSamePQ(line, from[j]) && samePrices(line, from[j])) {
+      if (!taken[j] && isSameFiredLine(line, from[j])) {
         taken[j] = true;
         result.back().quantity = addQuantities(result.back().quantity, from[j].quantity);
         break;

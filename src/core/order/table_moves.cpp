@@ -1,7 +1,6 @@
 #include "core/order/table_moves.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 
 #include "core/order/kot_building.h"
@@ -267,13 +266,13 @@ std::optional<TransferredOrders> transferLines(const PosOrderModel& fromOrder, c
       const ProductQty line = *l;
       giver->firedPds.erase(l);
       to->firedPds = joinProductQtyList(to->firedPds, {line});
-      // The line's records in the KOTs (merged lines are the same line) follow it.
+      // The line's records in the KOTs (joined lines are the same line) follow it.
       for (auto& k : from.kotList) {
         GuestModel* copy = findGuest(k.guestList, guestId);
         if (copy == nullptr) continue;
         std::vector<ProductQty> records;
         std::erase_if(copy->pds, [&](const ProductQty& r) {
-          if (!isSamePQ(r, line)) return false;
+          if (!isSameFiredLine(r, line)) return false;
           records.push_back(r);
           return true;
         });
@@ -345,20 +344,15 @@ PosOrderModel entireBillOrder(const PosOrderModel& order) {
 
 namespace {
 
-// Units of each product variant at each price: what an item table must add up to.
-std::string unitKey(const ProductQty& line) {
-  return line.productId + '\x1f' + line.variantId + '\x1f' + std::to_string(line.price);
-}
-std::map<std::string, int64_t> unitsOf(const std::vector<ProductQty>& lines) {
-  std::map<std::string, int64_t> units;
-  for (const auto& l : lines) units[unitKey(l)] += l.quantity;
+LineUnits unitsOf(const std::vector<ProductQty>& lines) {
+  LineUnits units;
+  addLineUnits(units, lines);
   return units;
 }
-std::map<std::string, int64_t> unitsOf(const std::vector<KotModel>& kots) {
-  std::map<std::string, int64_t> units;
+LineUnits unitsOf(const std::vector<KotModel>& kots) {
+  LineUnits units;
   for (const auto& k : kots)
-    for (const auto& g : k.guestList)
-      for (const auto& [key, n] : unitsOf(g.pds)) units[key] += n;
+    for (const auto& g : k.guestList) addLineUnits(units, g.pds);
   return units;
 }
 
@@ -397,7 +391,7 @@ std::optional<PosOrderModel> guestBillOrder(const PosOrderModel& order, std::str
     std::vector<KotModel> carried;
     for (const auto& k : order.kotList) {
       const bool carries = std::ranges::any_of(k.guestList, [&](const GuestModel& copy) {
-        return std::ranges::any_of(copy.pds, [&](const ProductQty& l) { return billed.contains(unitKey(l)); });
+        return std::ranges::any_of(copy.pds, [&](const ProductQty& l) { return billed.contains(lineUnitKey(l)); });
       });
       if (!carries) continue;
       KotModel named = k;

@@ -5,6 +5,7 @@
 
 #include "core/models/order_type.h"
 #include "core/order/money.h"
+#include "core/order/product_qty_merge.h"
 
 namespace kelvora {
 
@@ -109,22 +110,48 @@ PrintDocument generateBill(const PosOrderModel& order, const OrderPriceSummaryMo
   doc.add(PrintSeparator{});
 
   bool firstBlock = true;
-  for (const auto& kot : order.kotList) {
-    for (const auto& guest : kot.guestList) {
-      // A bill for part of the order lists the lines its sub-total counts, not those of guests paying apart.
-      if (std::ranges::find(summary.unbilledGuestIds, guest.localId) != summary.unbilledGuestIds.end()) continue;
-      PrintItemTable table{firstBlock, {}};
-      firstBlock = false;
-      for (const auto& pd : guest.pds) {
-        const double unit = pd.price + pd.tax;
-        table.rows.push_back({pd.productName, std::to_string(pd.quantity), numToAmount(unit),
-                              numToAmount(unit * static_cast<double>(pd.quantity))});
-        for (const auto& addon : pd.addons) {
-          table.rows.push_back({" @ " + addon.name(), std::to_string(pd.quantity), numToAmount(addon.itemAddonPrice()),
-                                numToAmount(addon.itemAddonPrice() * static_cast<double>(pd.quantity))});
-        }
+  auto addBlock = [&](const std::vector<ProductQty>& lines) {
+    PrintItemTable table{firstBlock, {}};
+    firstBlock = false;
+    for (const auto& pd : lines) {
+      const double unit = pd.price + pd.tax;
+      table.rows.push_back({pd.productName, std::to_string(pd.quantity), numToAmount(unit),
+                            numToAmount(unit * static_cast<double>(pd.quantity))});
+      for (const auto& addon : pd.addons) {
+        table.rows.push_back({" @ " + addon.name(), std::to_string(pd.quantity), numToAmount(addon.itemAddonPrice()),
+                              numToAmount(addon.itemAddonPrice() * static_cast<double>(pd.quantity))});
       }
-      doc.add(std::move(table));
+    }
+    doc.add(std::move(table));
+  };
+  // A bill for part of the order lists the lines its sub-total counts, not those of guests paying apart: by
+  // ticket while the tickets carry them, else (lines sent to the whole table since) the billed lines themselves.
+  const auto& unbilled = summary.unbilledGuestIds;
+  const auto billed = [&](const std::string& guestId) {
+    return std::ranges::find(unbilled, guestId) == unbilled.end();
+  };
+  bool byTicket = true;
+  if (!unbilled.empty()) {
+    LineUnits listed, owed;
+    for (const auto& kot : order.kotList) {
+      for (const auto& guest : kot.guestList) {
+        if (billed(guest.localId)) addLineUnits(listed, guest.pds);
+      }
+    }
+    for (const auto& guest : order.guestList) {
+      if (billed(guest.localId)) addLineUnits(owed, guest.firedPds);
+    }
+    byTicket = listed == owed;
+  }
+  if (byTicket) {
+    for (const auto& kot : order.kotList) {
+      for (const auto& guest : kot.guestList) {
+        if (billed(guest.localId)) addBlock(guest.pds);
+      }
+    }
+  } else {
+    for (const auto& guest : order.guestList) {
+      if (billed(guest.localId) && !guest.firedPds.empty()) addBlock(guest.firedPds);
     }
   }
   doc.add(PrintSeparator{});

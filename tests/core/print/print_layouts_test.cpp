@@ -366,6 +366,24 @@ TEST(BillLayout, ABillForPartOfTheTableListsTheLinesItCounts) {
   order = sendItemsToWholeTable(order, order.guestList[1].localId);  // selects the whole table
   EXPECT_EQ(items(order), (std::vector<std::string>{"Bread", "Soup"}));
   EXPECT_DOUBLE_EQ(OrderPriceSummaryModel::fromOrder(order, {}).subTotal, 90);
+
+  // Lines sent to the whole table by a guest who then paid apart for a later round: the tickets carry
+  // them under that guest, so each bill lists the lines it bills itself.
+  PosOrderModel later = PosOrderModel::createWithWholeTable("S23", OrderType::DINE_IN, kNow);
+  later.roundedBill = false;
+  later.guestList.push_back(guest("Ben", {dish("s", "Soup", "", 1, CourseType::MAIN_COURSE, 40, 0)}));
+  later.guestList.push_back(guest("Cleo", {dish("c", "Cake", "", 1, CourseType::MAIN_COURSE, 30, 0)}));
+  later.kotList = {KotModel::create("KOT 1", {}, later.guestList, kNow)};
+  for (auto& g : later.guestList) g.firedPds = std::exchange(g.pds, {});
+  later = sendItemsToWholeTable(later, later.guestList[1].localId);
+  later.guestList[1].firedPds = {dish("t", "Tea", "", 1, CourseType::MAIN_COURSE, 20, 0)};
+  later.kotList.push_back(KotModel::create("KOT 2", {}, {later.guestList[1]}, kNow));
+  later.kotList.back().guestList[0].pds = later.guestList[1].firedPds;
+  later.guestList[1].isPaid = true;
+  later.guestId = later.guestList[1].localId;
+  EXPECT_EQ(items(later), (std::vector<std::string>{"Tea"}));
+  later.guestId = later.guestList[0].localId;
+  EXPECT_EQ(items(later), (std::vector<std::string>{"Soup", "Cake"}));
 }
 
 TEST(BillLayout, HeaderAndFooterUseTheDeploymentTexts) {
