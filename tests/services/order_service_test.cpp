@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QCoreApplication>
 
 #include "common/harness.h"
@@ -183,12 +185,20 @@ TEST_F(OrderServiceTest, UnknownOrdersChangeNothingAndWriteNothing) {
   const std::string before = storedOrders();
   const auto writes = env_.store().writeCount();
 
-  orders_->updateOrder(newOrder("S9", OrderType::TAKE_OUT, now()));  // a different local_id
+  EXPECT_FALSE(orders_->updateOrder(newOrder("S9", OrderType::TAKE_OUT, now())));  // a different local_id
   orders_->removeOrder("no-such-order");
   EXPECT_EQ(env_.store().writeCount(), writes);
   EXPECT_EQ(storedOrders(), before);
   EXPECT_FALSE(orders_->populate("no-such-order").has_value());
   EXPECT_EQ(orders_->orderList.size(), 1u);
+
+  // A change the store refuses (a number its text cannot carry) is said to the caller, not taken as made.
+  PosOrderModel unwritable = a;
+  unwritable.deliveryCharge = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(orders_->updateOrder(unwritable));
+  EXPECT_EQ(storedOrders(), before);
+  EXPECT_EQ(orders_->orderList[0], a);
+  EXPECT_TRUE(orders_->updateOrder(a.copyWith({.modify = false})));
 
   // Removing the last order stores an empty list, not an absent key.
   orders_->removeOrder(a.localId);

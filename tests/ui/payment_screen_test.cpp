@@ -596,6 +596,13 @@ TEST(PaymentScreenTest, AGuestsItemsGoToTheWholeTable) {
   EXPECT_EQ(s->productSection()->guestCards().size(), 2u) << "a guest without lines is no longer listed";
 }
 
+// The table opened with Guest 2 selected.
+PaymentScreen* openOnGuest2(Payment& p, const PosOrderModel& order) {
+  auto* s = p.open(order);
+  s->state().tapGuest(order.guestList[2].localId);
+  return s;
+}
+
 // The table opened, Guest 2 selected and paid in cash.
 PaymentScreen* openOnPaidGuest2(Payment& p, const PosOrderModel& order) {
   auto* s = p.open(order);
@@ -628,9 +635,7 @@ TEST(PaymentScreenTest, APaidGuestsItemsStayWithIt) {
 TEST(PaymentScreenTest, AGuestWithATenderKeepsItsItemsUntilTheTenderIsRemoved) {
   Payment p;
   const auto order = p.add(table());
-  auto* s = p.open(order);
-  const std::string guest2 = order.guestList[2].localId;
-  s->state().tapGuest(guest2);
+  auto* s = openOnGuest2(p, order);
   tenders(s).quickButtons()[2]->click();  // 20 in cash
   ASSERT_EQ(p.stored(order).guestList[2].cash, 20);
   EXPECT_FALSE(s->state().canSendToWholeTable());
@@ -646,9 +651,8 @@ TEST(PaymentScreenTest, AGuestWithATenderKeepsItsItemsUntilTheTenderIsRemoved) {
 TEST(PaymentScreenTest, UpdateGuestDetailsLinksTheGuestToTheSavedCustomer) {
   Payment p;
   const auto order = p.add(table());
-  auto* s = p.open(order);
+  auto* s = openOnGuest2(p, order);
   const std::string guest2 = order.guestList[2].localId;
-  s->state().tapGuest(guest2);
   ASSERT_EQ(p.stored(order).guestId, guest2);
   QMenu* menu = s->productSection()->buildMenu();
   QAction* details = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/order/item_tax.h"
+#include "core/order/payment_rules.h"
 #include "core/order/product_qty_merge.h"
 
 namespace kelvora {
@@ -24,7 +25,7 @@ std::string_view addItemRefusalMessage(AddItemRefusal refusal) {
 
 std::optional<AddItemRefusal> checkAddItem(const PosOrderModel& order, int64_t quantity) {
   if (!order.modify) return AddItemRefusal::kOrderLocked;
-  if (std::any_of(order.guestList.begin(), order.guestList.end(), [](const GuestModel& g) { return g.isPaid; })) {
+  if (anyGuestPaid(order)) {
     return AddItemRefusal::kBillPaid;
   }
   if (quantity <= 0) return AddItemRefusal::kNoQuantity;

@@ -94,6 +94,10 @@ bool holdsTenders(const GuestModel& g) {
   return g.cash || g.cardPayment || g.onlinePayment || g.credit || isDue(g.loyalty) || isDue(g.wallet);
 }
 
+bool anyGuestPaid(const PosOrderModel& order) {
+  return std::ranges::any_of(order.guestList, [](const GuestModel& g) { return g.isPaid; });
+}
+
 PosOrderModel sendItemsToWholeTable(const PosOrderModel& order, std::string_view guestId) {
   std::vector<GuestModel> guests = order.guestList;
   auto whole = std::ranges::find_if(guests, [](const GuestModel& g) { return g.isWholeTable; });

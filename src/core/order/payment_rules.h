@@ -52,6 +52,8 @@ PosOrderModel withSelectedGuestChanged(const PosOrderModel& order, GuestModel::C
 
 // The guest has a tender entered (cash, card, online, credit, loyalty or wallet), paid or not.
 bool holdsTenders(const GuestModel& guest);
+// Some guest of the order has paid its bill: the order's lines and order-wide amounts are then settled.
+bool anyGuestPaid(const PosOrderModel& order);
 
 // Moves the fired lines of guest `guestId` to the whole-table guest (merging equal lines) and selects
 // the whole table; payments stay where they are. Unchanged when either guest is missing.

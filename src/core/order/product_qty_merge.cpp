@@ -18,6 +18,14 @@ std::vector<std::string_view> sortedAddonIds(const ProductQty& line) {
   return ids;
 }
 
+std::vector<std::pair<std::string_view, double>> sortedAddonPrices(const ProductQty& line) {
+  std::vector<std::pair<std::string_view, double>> prices;
+  prices.reserve(line.addons.size());
+  for (const AddonsModel& addon : line.addons) prices.emplace_back(addon.id(), addon.itemAddonPrice());
+  std::sort(prices.begin(), prices.end());
+  return prices;
+}
+
 }  // namespace
 
 int64_t addQuantities(int64_t a, int64_t b) {
@@ -36,13 +44,7 @@ bool isSamePQ(const ProductQty& a, const ProductQty& b) {
 
 bool isSameFiredLine(const ProductQty& a, const ProductQty& b) {
   if (!isSamePQ(a, b) || a.price != b.price || a.tax != b.tax) return false;
-  auto prices = [](const ProductQty& line) {
-    std::vector<std::pair<std::string_view, double>> out;
-    for (const AddonsModel& addon : line.addons) out.emplace_back(addon.id(), addon.itemAddonPrice());
-    std::sort(out.begin(), out.end());
-    return out;
-  };
-  return a.addons.empty() || prices(a) == prices(b);
+  return a.addons.empty() || sortedAddonPrices(a) == sortedAddonPrices(b);
 }
 
 std::string lineUnitKey(const ProductQty& line) {

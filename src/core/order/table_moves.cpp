@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/order/kot_building.h"
+#include "core/order/payment_rules.h"
 #include "core/order/product_qty_merge.h"
 
 namespace kelvora {
@@ -87,10 +88,8 @@ std::optional<std::string> bothOpen(const PosOrderModel& a, const PosOrderModel&
 // Once a guest has paid its share, lines coming or going would change the shares of the order-wide amounts
 // that the guest's bill was computed with (as adding items would).
 std::optional<std::string> sharesSettled(const PosOrderModel& a, const PosOrderModel& b) {
-  const auto anyPaid = [](const PosOrderModel& o) {
-    return std::ranges::any_of(o.guestList, [](const GuestModel& g) { return g.isPaid; });
-  };
-  if (anyPaid(a) || anyPaid(b)) return "A guest has already paid a share of this bill: its lines can no longer move";
+  if (anyGuestPaid(a) || anyGuestPaid(b))
+    return "A guest has already paid a share of this bill: its lines can no longer move";
   return std::nullopt;
 }
 

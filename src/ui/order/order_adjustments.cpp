@@ -1,7 +1,5 @@
 #include "ui/order/order_adjustments.h"
 
-#include <algorithm>
-
 #include "core/models/discount_model.h"
 #include "core/order/payment_rules.h"
 #include "services/order_service.h"
@@ -16,7 +14,7 @@ QString settledBillText() {
 
 std::optional<QString> billChangeRefusal(const PosOrderModel& order) {
   if (order.isPaid) return settledBillText();
-  if (std::ranges::any_of(order.guestList, [](const GuestModel& g) { return g.isPaid; })) {
+  if (anyGuestPaid(order)) {
     return QStringLiteral(
         "A guest has already paid a share of this bill: its discount, charges, service tax and "
         "rounding can no longer change.");

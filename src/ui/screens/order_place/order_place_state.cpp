@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/order/payment_rules.h"
 #include "core/table/table_text.h"
 #include "services/dine_in_service.h"
 #include "services/new_branch_service.h"
@@ -159,7 +160,7 @@ void OrderPlaceState::openTable(const TableModel& table) {
 }
 
 QString OrderPlaceState::routeForOrder(const PosOrderModel& order) {
-  const bool anyPaid = std::ranges::any_of(order.guestList, [](const GuestModel& g) { return g.isPaid; });
+  const bool anyPaid = anyGuestPaid(order);
   return anyPaid ? QStringLiteral("/payment") : QStringLiteral("/billing");
 }
 

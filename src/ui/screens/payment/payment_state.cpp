@@ -407,7 +407,7 @@ void PaymentState::setPrinting(bool printing) {
 
 void PaymentState::leave() {
   if (!hooks_.leave) return;
-  const bool anyPaid = order_ && std::ranges::any_of(order_->guestList, [](const GuestModel& g) { return g.isPaid; });
+  const bool anyPaid = order_ && anyGuestPaid(*order_);
   hooks_.leave(anyPaid ? std::optional<OrderType>(order_->orderType) : std::nullopt);
 }
 
